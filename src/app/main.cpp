@@ -1,0 +1,7 @@
+// Program entry: everything happens in gameMain, which the tests can drive too.
+#include "app/app.h"
+
+int main(int, char **)
+{
+    return gameMain();
+}
