@@ -62,6 +62,8 @@ void presentFrame();
 
 int gameMain(); // the whole program; main() returns its result
 void setupVideo(bool fullscreen, bool swapControl, int width, int height, int bitsPerPixel);
+// The world's orthographic projection and the clear colour; needs a current OpenGL context.
+void setupProjection();
 void seedRandom();
 void shutdownLibraries();
 
