@@ -2,6 +2,7 @@
 // needs, and encodes such blocks back into PNG files or byte vectors.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
