@@ -1,0 +1,163 @@
+// The one error dialog: a small modal X11 window with a message and an OK button, shown before
+// SDL is touched. Without a display the message goes to standard error.
+#include <cstdio>
+#include <cstring>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include "app/app.h"
+
+constexpr int BoxWidth = 300;    // pixels
+constexpr int BoxHeight = 110;   // pixels
+constexpr int ButtonWidth = 80;  // pixels
+constexpr int ButtonHeight = 26; // pixels
+constexpr int ButtonBottomMargin = 14;
+
+struct ErrorBox {
+    Display *display;
+    Window window;
+    GC gc;
+    XFontStruct *font;
+    Atom deleteMessage;
+    const char *text;
+    bool buttonPressed;
+};
+
+static XRectangle buttonRect()
+{
+    XRectangle r;
+    r.width = ButtonWidth;
+    r.height = ButtonHeight;
+    r.x = (BoxWidth - ButtonWidth) / 2;
+    r.y = BoxHeight - ButtonHeight - ButtonBottomMargin;
+    return r;
+}
+
+static bool insideButton(int x, int y)
+{
+    XRectangle r = buttonRect();
+    return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+}
+
+static void drawCentredText(const ErrorBox &box, const char *text, int centreY)
+{
+    int length = static_cast<int>(std::strlen(text));
+    int width = box.font ? XTextWidth(box.font, text, length) : length * 6;
+    XDrawString(box.display, box.window, box.gc, (BoxWidth - width) / 2, centreY, text, length);
+}
+
+static void paintBox(const ErrorBox &box)
+{
+    XClearWindow(box.display, box.window);
+    drawCentredText(box, box.text, 40);
+    XRectangle r = buttonRect();
+    XDrawRectangle(box.display, box.window, box.gc, r.x, r.y, r.width, r.height);
+    if (box.buttonPressed)
+        XDrawRectangle(box.display, box.window, box.gc, r.x + 2, r.y + 2, r.width - 4, r.height - 4);
+    drawCentredText(box, "OK", r.y + r.height / 2 + 5);
+    XFlush(box.display);
+}
+
+static void setWindowKind(const ErrorBox &box, const char *caption)
+{
+    XStoreName(box.display, box.window, caption);
+    Atom utf8 = XInternAtom(box.display, "UTF8_STRING", False);
+    Atom netName = XInternAtom(box.display, "_NET_WM_NAME", False);
+    XChangeProperty(box.display, box.window, netName, utf8, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(caption), static_cast<int>(std::strlen(caption)));
+    Atom windowType = XInternAtom(box.display, "_NET_WM_WINDOW_TYPE", False);
+    Atom dialog = XInternAtom(box.display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+    XChangeProperty(box.display, box.window, windowType, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(&dialog), 1);
+    XSizeHints *hints = XAllocSizeHints();
+    hints->flags = PMinSize | PMaxSize;
+    hints->min_width = hints->max_width = BoxWidth;
+    hints->min_height = hints->max_height = BoxHeight;
+    XSetWMNormalHints(box.display, box.window, hints);
+    XFree(hints);
+    Atom protocols[] = {box.deleteMessage};
+    XSetWMProtocols(box.display, box.window, protocols, 1);
+}
+
+static ErrorBox openBox(Display *display, const char *caption, const char *text)
+{
+    ErrorBox box{};
+    box.display = display;
+    box.text = text;
+    int screen = DefaultScreen(display);
+    box.window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, BoxWidth, BoxHeight, 1,
+                                     BlackPixel(display, screen), WhitePixel(display, screen));
+    box.deleteMessage = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    setWindowKind(box, caption);
+    XSelectInput(display, box.window,
+                 ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask);
+    box.gc = XCreateGC(display, box.window, 0, nullptr);
+    XSetForeground(display, box.gc, BlackPixel(display, screen));
+    box.font = XLoadQueryFont(display, "fixed");
+    if (box.font)
+        XSetFont(display, box.gc, box.font->fid);
+    XMapRaised(display, box.window);
+    return box;
+}
+
+static void closeBox(ErrorBox &box)
+{
+    if (box.font)
+        XFreeFont(box.display, box.font);
+    XFreeGC(box.display, box.gc);
+    XDestroyWindow(box.display, box.window);
+    XCloseDisplay(box.display);
+}
+
+static bool dismissingKey(XKeyEvent &key)
+{
+    KeySym sym = XLookupKeysym(&key, 0);
+    return sym == XK_Return || sym == XK_KP_Enter || sym == XK_Escape || sym == XK_space;
+}
+
+// Handles one event; true once the box has been dismissed.
+static bool handleBoxEvent(ErrorBox &box, XEvent &event)
+{
+    switch (event.type) {
+    case Expose:
+        if (event.xexpose.count == 0)
+            paintBox(box);
+        return false;
+    case MapNotify:
+        // Without a window manager nobody gives the box the keyboard; take it so Enter works.
+        XSetInputFocus(box.display, box.window, RevertToParent, CurrentTime);
+        return false;
+    case KeyPress: return dismissingKey(event.xkey);
+    case ButtonPress:
+        box.buttonPressed = insideButton(event.xbutton.x, event.xbutton.y);
+        paintBox(box);
+        return false;
+    case ButtonRelease: {
+        bool clicked = box.buttonPressed && insideButton(event.xbutton.x, event.xbutton.y);
+        box.buttonPressed = false;
+        paintBox(box);
+        return clicked;
+    }
+    case ClientMessage:
+        return static_cast<Atom>(event.xclient.data.l[0]) == box.deleteMessage;
+    default: return false;
+    }
+}
+
+void showErrorBox(const char *caption, const char *text)
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "%s\n", text);
+        return;
+    }
+    ErrorBox box = openBox(display, caption, text);
+    XEvent event;
+    do {
+        XNextEvent(display, &event);
+    } while (!handleBoxEvent(box, event));
+    closeBox(box);
+}
