@@ -1,0 +1,203 @@
+// The rule book of play: crashes, bites and eats with their combo and lives, and trunks that
+// run aground on stones.
+#include "audio/audio.h"
+#include "game/game.h"
+#include "render/render.h"
+
+constexpr float ProtectionSeconds = 2.0f;     // after a crash or a bite
+constexpr float UnderwaterSeconds = 2.0f;     // first part of a dive, obstacles pass over
+constexpr float EatReachUnits = 1.0f;         // eaten only this far right of the centre
+constexpr int32_t BasePoints = 10;
+constexpr int32_t MostPoints = 160;
+constexpr float NoComboWindowSeconds = 1.0f;
+constexpr float LongestComboSeconds = 1.7f;
+constexpr uint32_t PointsPerExtraLife = 1000;
+constexpr float EffectDepth = -1.0f;          // world units
+constexpr float HitLifetimeSeconds = 0.3f;
+constexpr float HitStartScale = 0.4f;
+constexpr float HitEndScale = 1.5f;
+constexpr float FirstEatScale = 0.4f;
+constexpr float ComboEatScale = 0.5f;
+
+bool intervalOverlap(float a, float b, float c, float d)
+{
+    if (a < c && c < b)
+        return true;
+    if (a < d && d < b)
+        return true;
+    if (c >= a && b >= d)
+        return true;
+    return c <= a && b <= d;
+}
+
+Contact boxContact(const Actor &first, const Actor &second)
+{
+    Contact contact = {false, 0.0f, 0.0f};
+    const float firstHalfWidth = 0.5f * first.width;
+    const float secondHalfWidth = 0.5f * second.width;
+    const float firstHalfHeight = 0.5f * first.height;
+    const float secondHalfHeight = 0.5f * second.height;
+    contact.hit = intervalOverlap(first.x - firstHalfWidth, first.x + firstHalfWidth,
+                                  second.x - secondHalfWidth, second.x + secondHalfWidth) &&
+                  intervalOverlap(first.y - firstHalfHeight, first.y + firstHalfHeight,
+                                  second.y - secondHalfHeight, second.y + secondHalfHeight);
+    if (!contact.hit)
+        return contact;
+    // The meeting point divides the line between the centres in the ratio of the sizes, so it
+    // lies nearer the smaller box.
+    const float weightedX = first.x * second.width + second.x * first.width;
+    const float weightedY = first.y * second.height + second.y * first.height;
+    contact.x = weightedX / (first.width + second.width);
+    contact.y = weightedY / (first.height + second.height);
+    return contact;
+}
+
+void spawnEffect(float x, float y, float lifetime, float startScale, float endScale,
+                 int32_t kind, int32_t points)
+{
+    for (Effect &effect : effects) {
+        if (effect.active)
+            continue;
+        effect.x = x;
+        effect.y = y;
+        effect.z = EffectDepth;
+        effect.age = 0.0f;
+        effect.lifetime = lifetime;
+        effect.startScale = startScale;
+        effect.endScale = endScale;
+        effect.active = true;
+        effect.texture = effectTexture;
+        effect.kind = kind;
+        effect.points = points;
+        return;
+    }
+}
+
+static void endComboAndProtect()
+{
+    comboWindow = NoComboWindowSeconds;
+    invulnerableTimer = ProtectionSeconds;
+    comboTimer = 0.0f;
+}
+
+static void crash(const Contact &contact)
+{
+    playCrashCue();
+    comboPoints = BasePoints;
+    lives = lives - 1;
+    endComboAndProtect();
+    spawnEffect(contact.x, contact.y, HitLifetimeSeconds, HitStartScale, HitEndScale, EffectHit, 0);
+}
+
+static void bite(const Actor &piranha)
+{
+    playBiteCue();
+    lives = lives - 1;
+    endComboAndProtect();
+    comboPoints = BasePoints;
+    spawnEffect(piranha.x, piranha.y, HitLifetimeSeconds, HitStartScale, HitEndScale, EffectHit, 0);
+}
+
+static void advanceCombo()
+{
+    if (comboTimer > 0.0f)
+        comboPoints = comboPoints * 2 > MostPoints ? MostPoints : comboPoints * 2;
+    else
+        comboPoints = BasePoints;
+    float window = comboTimer + comboWindow;
+    if (window > LongestComboSeconds)
+        window = LongestComboSeconds;
+    comboTimer = window;
+    comboWindow = window;
+}
+
+// One life per thousand crossed; a single eat is never worth more than 160, so it crosses at
+// most one thousand.
+static void addPoints(int32_t points)
+{
+    const uint32_t old = score;
+    score = score + static_cast<uint32_t>(points);
+    if (old / PointsPerExtraLife != score / PointsPerExtraLife) {
+        lives = lives + 1 > MaxLives ? MaxLives : lives + 1;
+        extraLifeTimer = 0.0f;
+    }
+    writeScoreText();
+}
+
+static void eat(const Actor &piranha)
+{
+    playEatCue();
+    advanceCombo();
+    addPoints(comboPoints);
+    const float startScale = comboPoints == BasePoints ? FirstEatScale : ComboEatScale;
+    spawnEffect(piranha.x, piranha.y, comboTimer, startScale, 2.0f * startScale, EffectPoints,
+                comboPoints);
+}
+
+static void meetObstacle(const Contact &contact)
+{
+    if (diving && diveTimer < UnderwaterSeconds)
+        return; // the crocodile is under water
+    crash(contact);
+}
+
+static void meetPiranha(Actor &piranha)
+{
+    piranha.active = false;
+    if (piranha.x > player.x + EatReachUnits && !diving)
+        eat(piranha);
+    else
+        bite(piranha);
+}
+
+void collidePlayer()
+{
+    for (Actor &slot : riverObjects) {
+        if (!slot.active)
+            continue;
+        const Contact contact = boxContact(player, slot);
+        if (!contact.hit)
+            continue;
+        // Read afresh for every slot: a crash or bite earlier in this pass protects the rest.
+        if (invulnerableTimer > 0.0f)
+            continue;
+        switch (slot.kind) {
+        case KindTrunk:
+        case KindStone: meetObstacle(contact); break;
+        case KindPiranha: meetPiranha(slot); break;
+        default: break;
+        }
+    }
+}
+
+static void listGroundedAndFloating()
+{
+    groundedCount = 0;
+    floatingCount = 0;
+    for (int32_t index = 0; index < RiverObjectSlots; ++index) {
+        const Actor &slot = riverObjects[index];
+        if (!slot.active)
+            continue;
+        if (slot.grounded)
+            groundedIndices[groundedCount++] = index;
+        else if (slot.kind != KindPiranha)
+            floatingIndices[floatingCount++] = index;
+    }
+}
+
+// Both lists are made before any pair is tested, so a trunk grounded now stops others only
+// from the next tick on; a later grounded object overrides the speed an earlier one gave.
+void groundFloatingObjects()
+{
+    listGroundedAndFloating();
+    for (int32_t g = 0; g < groundedCount; ++g) {
+        const Actor &holder = riverObjects[groundedIndices[g]];
+        for (int32_t f = 0; f < floatingCount; ++f) {
+            Actor &floater = riverObjects[floatingIndices[f]];
+            if (floater.active && boxContact(holder, floater).hit) {
+                floater.grounded = true;
+                floater.vx = holder.vx;
+            }
+        }
+    }
+}
