@@ -1,4 +1,223 @@
-// Stand-in until the scene lands: frames stay black.
+// One whole frame: the water, the river objects pass by pass with the crocodile between them,
+// the pop-up effects and then the display of the current game state.
+#include <algorithm>
+#include <cmath>
+
+#include <GL/gl.h>
+
+#include "app/app.h"
+#include "audio/audio.h"
 #include "render/render.h"
 
-void drawFrame() {}
+constexpr float WaterDepth = -49.0f;    // world units, behind everything else
+// Texture coordinates of the water: the picture repeats twice across and one and a half times
+// up the window; the lower layer starts 0.7 in, so the two layers never line up.
+constexpr double LowerWaterLeftS = 0.7;
+constexpr double LowerWaterRightS = 2.7;
+constexpr double UpperWaterRightS = 2.0;
+constexpr double WaterRepeatsUp = 1.5;
+constexpr float UpperWaterOpacity = 0.5f;
+constexpr float UpperWaterTurnDegrees = 180.0f;
+constexpr float PiranhaShadowOpacity = 0.6f;
+constexpr float PlayerShiftX = 0.5f;        // world units; the picture sits left of the position
+constexpr float DiveBelowSeconds = 2.0f;    // the part of a dive drawn under the obstacles
+constexpr float DyingSeconds = 2.0f;        // the fade from the death to the game-over hand-off
+constexpr float DyingShrink = 0.3f;         // the dying crocodile ends at 70 % of its size
+constexpr float DiveSmallestScale = 0.8f;   // at the deepest point of a dive
+constexpr double Pi = 3.14159265358979323846;
+
+// Draw passes of the river objects, bottom to top.
+constexpr int32_t PiranhaLayer = 1;
+constexpr int32_t StoneLayer = 2;
+constexpr int32_t TrunkLayer = 3;
+
+constexpr float FieldLeft = -10.0f;
+constexpr float FieldRight = 10.0f;
+constexpr float FieldBottom = -7.5f;
+constexpr float FieldTop = 7.5f;
+
+static bool pausedInPlay()
+{
+    return gameState == StatePlaying && paused;
+}
+
+static void waterCorner(double s, double t, float x, float y)
+{
+    glTexCoord2f(static_cast<float>(s), static_cast<float>(t));
+    glVertex3f(x, y, WaterDepth);
+}
+
+// Two copies of one tiling picture, the upper one turned half a turn and half transparent, so
+// that their patterns drift against each other as the phases grow.
+void drawWater()
+{
+    const double u = waterPhaseU;
+    const double v = waterPhaseV;
+    glBindTexture(GL_TEXTURE_2D, waterTexture);
+    glEnable(GL_TEXTURE_2D);
+    glPushMatrix();
+    glDisable(GL_BLEND);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glBegin(GL_QUADS);
+    waterCorner(u + LowerWaterLeftS, v, FieldLeft, FieldBottom);
+    waterCorner(u + LowerWaterRightS, v, FieldRight, FieldBottom);
+    waterCorner(u + LowerWaterRightS, v + WaterRepeatsUp, FieldRight, FieldTop);
+    waterCorner(u + LowerWaterLeftS, v + WaterRepeatsUp, FieldLeft, FieldTop);
+    glEnd();
+    glEnable(GL_BLEND);
+    glColor4f(1.0f, 1.0f, 1.0f, UpperWaterOpacity);
+    glRotatef(UpperWaterTurnDegrees, 0.0f, 0.0f, 1.0f);
+    glBegin(GL_QUADS);
+    waterCorner(-u, v, FieldLeft, FieldBottom);
+    waterCorner(UpperWaterRightS - u, v, FieldRight, FieldBottom);
+    waterCorner(UpperWaterRightS - u, v + WaterRepeatsUp, FieldRight, FieldTop);
+    waterCorner(-u, v + WaterRepeatsUp, FieldLeft, FieldTop);
+    glEnd();
+    glDisable(GL_BLEND);
+    glPopMatrix();
+    glDisable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+static void drawObjectPass(int32_t layer)
+{
+    for (const Actor &slot : riverObjects) {
+        if (layer == PiranhaLayer)
+            glColor4f(0.0f, 0.0f, 0.0f, PiranhaShadowOpacity); // piranhas are dark silhouettes
+        else
+            glColor3f(1.0f, 1.0f, 1.0f);
+        glEnable(GL_BLEND);
+        drawActorInLayer(slot, layer);
+        glDisable(GL_BLEND);
+    }
+}
+
+// Draws the player scaled by the given factor about its own position, in the current colour.
+static void drawPlayerScaled(float scale)
+{
+    glTranslatef(player.x, player.y, 0.0f);
+    glScalef(scale, scale, 1.0f);
+    glTranslatef(-player.x, -player.y, 0.0f);
+    drawActor(player, PlayerShiftX);
+}
+
+// The crocodile darkens, fades and shrinks over the two seconds before the game-over hand-off.
+void drawDyingPlayer()
+{
+    const float k = std::min(gameOverTimer / DyingSeconds, 1.0f);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glEnable(GL_BLEND);
+    glPushMatrix();
+    // The red blink of a hit must not show on the dying crocodile.
+    player.frameSet = crocoFrames;
+    glColor4f(1.0f - k, 1.0f - k, 1.0f - k, 1.0f - k);
+    drawPlayerScaled(1.0f - DyingShrink * k);
+    glPopMatrix();
+    glDisable(GL_BLEND);
+}
+
+static void setDiveColour(float k)
+{
+    if (k < 0.5f) {
+        const float c = lerp(1.0f, 0.4f, 2.0f * k);
+        const float a = lerp(1.0f, 0.5f, 2.0f * k);
+        glColor4f(c, c, c, a);
+        return;
+    }
+    const float u = 2.0f * k - 1.0f;
+    glColor4f(lerp(0.4f, 0.0f, u), lerp(0.4f, 0.5f, u), lerp(0.4f, 1.0f, u), lerp(0.5f, 1.0f, u));
+}
+
+// The first two seconds of a dive, drawn under the stones and trunks: the crocodile sinks
+// grey and small, then comes back up blue.
+void drawDivingPlayer()
+{
+    const float k = diveTimer / DiveBelowSeconds;
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glEnable(GL_BLEND);
+    glPushMatrix();
+    // A hit cannot happen below the obstacles, so the red frames have no business here.
+    player.frameSet = crocoFrames;
+    const float scale = lerp(1.0f, DiveSmallestScale, static_cast<float>(std::sin(Pi * k)));
+    setDiveColour(k);
+    drawPlayerScaled(scale);
+    glPopMatrix();
+    glDisable(GL_BLEND);
+}
+
+static void drawPlayerBelowObstacles()
+{
+    if (!playerAlive)
+        drawDyingPlayer();
+    else if (diving && diveTimer < DiveBelowSeconds)
+        drawDivingPlayer();
+}
+
+void drawPlayerAboveObstacles()
+{
+    if (!diving)
+        glColor3f(1.0f, 1.0f, 1.0f);
+    else if (diveTimer < DiveBelowSeconds)
+        return;
+    else if (player.frameSet == crocoRedFrames)
+        glColor3f(1.0f, 1.0f, 1.0f); // the hit blink shows in its own red
+    else
+        glColor3f(0.0f, 0.5f, 1.0f); // still under water: tinted blue
+    glEnable(GL_BLEND);
+    glPushMatrix();
+    drawActor(player, PlayerShiftX);
+    glPopMatrix();
+    glDisable(GL_BLEND);
+}
+
+static void drawEffects()
+{
+    glEnable(GL_BLEND);
+    for (const Effect &slot : effects) {
+        glColor3f(1.0f, 0.0f, 0.0f);
+        drawEffect(slot);
+    }
+    glDisable(GL_BLEND);
+}
+
+static void drawStateDisplay()
+{
+    switch (gameState) {
+    case StatePlaying:
+        drawHud();
+        drawScore();
+        break;
+    case StateScoreList:
+    case StateNameEntry:
+        drawScore();
+        drawScoreTable();
+        drawTablePicture();
+        break;
+    case StateTitle:
+        drawTitlePicture();
+        break;
+    }
+}
+
+void drawFrame()
+{
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (pausedInPlay()) {
+        drawPausedWord();
+        glDisable(GL_TEXTURE_2D);
+        glDisable(GL_BLEND);
+        pauseMusic();
+        return;
+    }
+    resumeMusic();
+    drawWater();
+    drawObjectPass(PiranhaLayer);
+    if (gameState == StatePlaying)
+        drawPlayerBelowObstacles();
+    drawObjectPass(StoneLayer);
+    drawObjectPass(TrunkLayer);
+    if (gameState == StatePlaying && playerAlive)
+        drawPlayerAboveObstacles();
+    drawEffects();
+    drawStateDisplay();
+}

@@ -1,0 +1,226 @@
+// What lies over the river: the heads-up display of a game, the word PAUSED, the title picture
+// and the high-score screens.
+#include <GL/gl.h>
+
+#include "app/app.h"
+#include "render/render.h"
+#include "store/store.h"
+
+// Slot positions are worked out in double precision and rounded once, when handed to OpenGL.
+constexpr double GlyphPitch = 0.45;    // world units from one glyph to the next
+constexpr double RowStartX = -1.7;     // world units, first slot of the HUD rows
+constexpr double PausedStartX = -1.575; // centres "PAUSED" on the window
+constexpr double TableRowPitch = 0.7;  // world units between high-score rows
+constexpr float TableNameX = 5.0f;     // world units from a row's score to its name
+constexpr double ComboBarLength = 3.4; // world units of a full combo window
+constexpr float BarHeight = 0.4f;      // combo bar and life squares
+constexpr float LifeSquareSize = 0.4f;
+constexpr float ExtraLifeBlinkSeconds = 1.5f;
+constexpr float ExtraLifeBlinkPeriod = 0.25f; // seconds
+constexpr float NamingBlinkPeriod = 0.2f;     // seconds
+constexpr float TablePictureScale = 2.5f;
+constexpr float TitlePictureScale = 6.0f;
+constexpr int ScoreSlots = 8;
+constexpr char PausedWord[] = "PAUSED";
+
+static void drawLabelQuad(float left, float right, float bottom, float top)
+{
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex3f(left, bottom, 0.0f);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex3f(right, bottom, 0.0f);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex3f(right, top, 0.0f);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex3f(left, top, 0.0f);
+    glEnd();
+}
+
+static void drawPlainQuad(float left, float right, float bottom, float top)
+{
+    glBegin(GL_QUADS);
+    glVertex3f(left, bottom, 0.0f);
+    glVertex3f(right, bottom, 0.0f);
+    glVertex3f(right, top, 0.0f);
+    glVertex3f(left, top, 0.0f);
+    glEnd();
+}
+
+// A label is one picture, blended over the river in the current colour.
+static void drawLabel(TextureName texture, float left, float right, float bottom, float top)
+{
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    drawLabelQuad(left, right, bottom, top);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+}
+
+static float slotX(double first, int slot)
+{
+    return static_cast<float>(slot * GlyphPitch + first);
+}
+
+static void drawComboGroup()
+{
+    const float r = comboTimer / comboWindow;
+    if (r <= 0.0f)
+        return;
+    const float barRight = static_cast<float>(ComboBarLength * r + RowStartX);
+    drawPlainQuad(static_cast<float>(RowStartX), barRight, 0.0f, BarHeight);
+    drawLabel(comboTexture, -1.7f, 1.7f, 0.5f, 1.5f);
+}
+
+// For a moment after an extra life the newest square blinks to draw the eye to it.
+static bool lifeSquareHidden(int square)
+{
+    return extraLifeTimer < ExtraLifeBlinkSeconds && blinkOn(extraLifeTimer, ExtraLifeBlinkPeriod) &&
+           square == lives - 1;
+}
+
+static void drawLivesGroup()
+{
+    if (lives > 0) {
+        glColor3f(1.0f, 0.1f, 0.1f);
+        for (int j = 0; j < lives; ++j) {
+            glPushMatrix();
+            glTranslatef(slotX(RowStartX, j), 0.0f, 0.0f);
+            if (!lifeSquareHidden(j))
+                drawPlainQuad(0.0f, LifeSquareSize, 0.0f, LifeSquareSize);
+            glPopMatrix();
+        }
+    }
+    glColor3f(1.0f, 0.1f, 0.1f);
+    drawLabel(heartTexture, -1.7f, -0.5f, 0.5f, 1.5f);
+}
+
+void drawHud()
+{
+    glColor3f(1.0f, 1.0f, 0.0f);
+    glPushMatrix();
+    glTranslatef(7.0f, -7.0f, 0.0f);
+    drawComboGroup();
+    glPopMatrix();
+    glPushMatrix();
+    glTranslatef(-7.0f, -7.0f, 0.0f);
+    drawLivesGroup();
+    glPopMatrix();
+}
+
+// The score of the game in progress (or just finished), always with its leading zeros.
+void drawScore()
+{
+    glColor3f(1.0f, 1.0f, 0.0f);
+    glPushMatrix();
+    glTranslatef(-0.5f, -7.0f, 0.0f);
+    for (int j = 0; j < static_cast<int>(sizeof scoreText) && scoreText[j] != '\0'; ++j)
+        drawGlyphQuad(digitFrames[scoreText[j] - '0'], slotX(RowStartX, j), -0.2f, 0.4f);
+    drawLabel(scoreTexture, -1.7f, 1.7f, 0.5f, 1.5f);
+    glPopMatrix();
+}
+
+void drawPausedWord()
+{
+    glColor3f(1.0f, 1.0f, 1.0f);
+    for (int i = 0; PausedWord[i] != '\0'; ++i)
+        drawGlyphQuad(letterFrames[PausedWord[i] - 'A'], slotX(PausedStartX, i), 0.0f, 0.6f);
+}
+
+static bool rowBlinksBlue(int row)
+{
+    return gameState == StateNameEntry && row == newEntryIndex &&
+           blinkOn(gameOverTimer, NamingBlinkPeriod);
+}
+
+// A table score right-aligned in eight slots without leading zeros; -1 marks a blank slot.
+static void scoreSlotDigits(uint32_t value, int digits[ScoreSlots])
+{
+    digits[ScoreSlots - 1] = static_cast<int>(value % 10);
+    for (int k = ScoreSlots - 2; k >= 0; --k) {
+        value /= 10;
+        digits[k] = value == 0 ? -1 : static_cast<int>(value % 10);
+    }
+}
+
+// A name's letters as alphabet positions, -1 for a blank slot: anything but a lower-case letter
+// (a space is stored as 0xFF) shows as a gap, and so does every slot after the name's end.
+static void nameSlotLetters(const uint8_t name[NameBytes], int letters[NameBytes])
+{
+    bool ended = false;
+    for (int j = 0; j < NameBytes; ++j) {
+        ended = ended || name[j] == 0;
+        const bool letter = !ended && name[j] >= 'a' && name[j] <= 'z';
+        letters[j] = letter ? name[j] - 'a' : -1;
+    }
+}
+
+static void drawTableRow(const HighScoreEntry &entry)
+{
+    int digits[ScoreSlots];
+    scoreSlotDigits(entry.score, digits);
+    for (int k = 0; k < ScoreSlots; ++k) {
+        if (digits[k] >= 0)
+            drawGlyphQuad(digitFrames[digits[k]], slotX(0.0, k), 0.0f, 0.6f);
+    }
+    int letters[NameBytes];
+    nameSlotLetters(entry.name, letters);
+    for (int j = 0; j < NameBytes; ++j) {
+        if (letters[j] < 0)
+            continue;
+        glPushMatrix();
+        glTranslatef(TableNameX, 0.0f, 0.0f);
+        drawGlyphQuad(letterFrames[letters[j]], slotX(0.0, j), 0.0f, 0.6f);
+        glPopMatrix();
+    }
+}
+
+void drawScoreTable()
+{
+    glPushMatrix();
+    glTranslatef(-8.0f, 3.0f, 0.0f);
+    for (int r = 0; r < HighScoreRows; ++r) {
+        if (rowBlinksBlue(r))
+            glColor3f(0.0f, 0.0f, 1.0f);
+        else
+            glColor3f(1.0f, 1.0f, 0.0f);
+        glPushMatrix();
+        glTranslatef(0.0f, static_cast<float>(-TableRowPitch * r), 0.0f);
+        drawTableRow(highScores.rows[r]);
+        glPopMatrix();
+    }
+    glPopMatrix();
+}
+
+// The title and the picture beside the table: one whole picture in its own colours.
+static void beginPicture(TextureName texture)
+{
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBindTexture(GL_TEXTURE_2D, texture);
+}
+
+void drawTablePicture()
+{
+    beginPicture(nonvTexture);
+    glPushMatrix();
+    glTranslatef(6.5f, -5.0f, 0.0f);
+    glScalef(TablePictureScale, TablePictureScale, 1.0f);
+    drawLabelQuad(-1.0f, 1.0f, -1.0f, 1.0f);
+    glPopMatrix();
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+}
+
+void drawTitlePicture()
+{
+    beginPicture(titleTexture);
+    glPushMatrix();
+    glScalef(TitlePictureScale, TitlePictureScale, 1.0f);
+    drawLabelQuad(-1.0f, 1.0f, -1.0f, 1.0f);
+    glPopMatrix();
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+}
