@@ -25,6 +25,8 @@ constexpr int HighScoreRows = 8;
 constexpr int NameBytes = 12;
 constexpr uint8_t NameSpaceByte = 0xFF; // how a space is stored in a name
 constexpr const char *HighScoreFileName = "hiscores.dat";
+constexpr int HighScoreTableBytes = 128;
+constexpr int HighScoreFileBytes = 132; // the scrambled table, then the CRC-32 of the plain one
 
 // The key symbols the name editor knows, with the values SDL gives them.
 constexpr int32_t KeyBackspace = 8;
@@ -45,7 +47,14 @@ extern HighScoreTable highScores;
 extern int32_t newEntryIndex;
 extern int32_t nameLetters[NameBytes];
 extern int32_t nameLength;
-extern const uint8_t highScoreMask[128];
+extern const uint8_t highScoreMask[HighScoreTableBytes];
+
+// How the score file's bytes reach the disk: true when all of them were written. Tests put a
+// failing writer here to check that a broken save keeps the old file.
+typedef bool (*ScoreFileWriter)(int fd, const uint8_t *bytes, size_t length);
+extern ScoreFileWriter scoreFileWriter;
+bool writeAllBytes(int fd, const uint8_t *bytes, size_t length);
+void encodeHighScoreFile(const HighScoreTable &table, uint8_t *fileBytes); // HighScoreFileBytes
 
 void loadHighScores();
 void saveHighScores();

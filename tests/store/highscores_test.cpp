@@ -1,0 +1,445 @@
+// The high-score table: its file format, insertion order, the game-over hand-off, the name
+// editor, and saves that fail without harming the scores already on disk.
+#include "app/app.h"
+#include "store/store.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int32_t KeyUpArrow = 273;
+constexpr int32_t KeyRightCtrl = 305;
+constexpr int32_t KeyPad0 = 256;
+
+struct HighScores : ::testing::Test {
+    TempDir dir;
+    ScopedWorkingDir inDir{dir.path};
+
+    void SetUp() override
+    {
+        highScores = HighScoreTable{};
+        newEntryIndex = 0;
+        nameLength = 0;
+        std::memset(nameLetters, 0, sizeof nameLetters);
+        gameState = StateTitle;
+        scoreFileWriter = writeAllBytes;
+    }
+    void TearDown() override { scoreFileWriter = writeAllBytes; }
+};
+
+HighScoreTable tableOf(const std::vector<uint32_t> &scores)
+{
+    HighScoreTable table{};
+    for (size_t row = 0; row < scores.size(); ++row) {
+        table.rows[row].score = scores[row];
+        table.rows[row].name[0] = static_cast<uint8_t>('a' + row); // tells the rows apart
+    }
+    return table;
+}
+
+std::vector<uint32_t> scoresOf(const HighScoreTable &table)
+{
+    std::vector<uint32_t> scores;
+    for (const HighScoreEntry &entry : table.rows)
+        scores.push_back(entry.score);
+    return scores;
+}
+
+// The plain table as the file lays it out, worked out here independently of the store.
+std::string plainBytes(const HighScoreTable &table)
+{
+    std::string bytes;
+    for (const HighScoreEntry &entry : table.rows) {
+        for (int i = 0; i < 4; ++i)
+            bytes += static_cast<char>(entry.score >> (8 * i));
+        bytes.append(reinterpret_cast<const char *>(entry.name), NameBytes);
+    }
+    return bytes;
+}
+
+uint32_t checksumOf(const std::string &bytes)
+{
+    Crc32 table;
+    buildCrcTable(table);
+    return crcOfBuffer(table, bytes.data(), bytes.size());
+}
+
+std::string fileBytesOf(const HighScoreTable &table)
+{
+    std::string bytes = plainBytes(table);
+    uint32_t crc = checksumOf(bytes);
+    for (int i = 0; i < HighScoreTableBytes; ++i)
+        bytes[i] = static_cast<char>(bytes[i] ^ highScoreMask[i]);
+    for (int i = 0; i < 4; ++i)
+        bytes += static_cast<char>(crc >> (8 * i));
+    return bytes;
+}
+
+bool sameTable(const HighScoreTable &a, const HighScoreTable &b)
+{
+    return plainBytes(a) == plainBytes(b);
+}
+
+std::vector<std::string> filesIn(const std::string &folder)
+{
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+std::string nameOf(const HighScoreEntry &entry)
+{
+    return std::string(reinterpret_cast<const char *>(entry.name), NameBytes);
+}
+
+TEST_F(HighScores, FileIsTheScrambledTableFollowedByItsLittleEndianCrc)
+{
+    highScores = tableOf({123456789, 70000, 300});
+    saveHighScores();
+    std::string file = readWholeFile(HighScoreFileName);
+    ASSERT_EQ(file.size(), 132u);
+    std::string plain = plainBytes(highScores);
+    std::string unmasked = file.substr(0, HighScoreTableBytes);
+    for (int i = 0; i < HighScoreTableBytes; ++i)
+        unmasked[i] = static_cast<char>(unmasked[i] ^ highScoreMask[i]);
+    EXPECT_EQ(unmasked, plain);
+    EXPECT_NE(file.substr(0, HighScoreTableBytes), plain) << "the table must not be stored in the clear";
+    uint32_t stored = 0;
+    for (int i = 0; i < 4; ++i)
+        stored |= static_cast<uint32_t>(static_cast<uint8_t>(file[128 + i])) << (8 * i);
+    EXPECT_EQ(stored, checksumOf(plain));
+}
+
+TEST_F(HighScores, SavedTableLoadsBackUnchanged)
+{
+    HighScoreTable saved = tableOf({0xFFFFFFFF, 5000, 4000, 3000, 2000, 1000, 20, 10});
+    saved.rows[0].name[11] = NameSpaceByte;
+    highScores = saved;
+    saveHighScores();
+    highScores = tableOf({1, 1, 1});
+    loadHighScores();
+    EXPECT_TRUE(sameTable(highScores, saved));
+}
+
+TEST_F(HighScores, LoadingTakesTheFirst132BytesAndRejectsDamage)
+{
+    const HighScoreTable saved = tableOf({900, 800, 700});
+    const std::string good = fileBytesOf(saved);
+    struct Case {
+        const char *what;
+        std::string file;
+        bool keepsTable;
+    } cases[] = {
+        {"intact", good, true},
+        {"longer, extra bytes ignored", good + std::string(40, '\x5A'), true},
+        {"first table byte changed", std::string(1, static_cast<char>(good[0] ^ 1)) + good.substr(1), false},
+        {"a name byte changed", good.substr(0, 77) + static_cast<char>(good[77] ^ 0x80) + good.substr(78),
+         false},
+        {"last table byte changed", good.substr(0, 127) + static_cast<char>(good[127] + 1) + good.substr(128),
+         false},
+        {"checksum byte changed", good.substr(0, 130) + static_cast<char>(good[130] ^ 4) + good.substr(131),
+         false},
+        {"one byte short", good.substr(0, 131), false},
+        {"checksum missing", good.substr(0, 128), false},
+        {"half a table", good.substr(0, 64), false},
+        {"empty", "", false},
+    };
+    for (const Case &c : cases) {
+        writeWholeFile(HighScoreFileName, c.file);
+        highScores = tableOf({1, 2, 3, 4, 5, 6, 7, 8});
+        loadHighScores();
+        if (c.keepsTable)
+            EXPECT_TRUE(sameTable(highScores, saved)) << c.what;
+        else
+            EXPECT_TRUE(sameTable(highScores, HighScoreTable{})) << c.what;
+    }
+}
+
+TEST_F(HighScores, MissingFileGivesAnEmptyTable)
+{
+    highScores = tableOf({1, 2, 3});
+    loadHighScores();
+    EXPECT_TRUE(sameTable(highScores, HighScoreTable{}));
+}
+
+TEST_F(HighScores, ShortFileCountsMissingChecksumBytesAsZero)
+{
+    // Find a table whose checksum ends in two zero bytes: cut after 130 bytes, it still loads.
+    HighScoreTable table = tableOf({1000, 500});
+    uint32_t tag = 0;
+    while (checksumOf(plainBytes(table)) >> 16 != 0)
+        table.rows[7].score = ++tag;
+    std::string file = fileBytesOf(table);
+    writeWholeFile(HighScoreFileName, file.substr(0, 130));
+    loadHighScores();
+    EXPECT_TRUE(sameTable(highScores, table));
+}
+
+TEST_F(HighScores, NewScoreGoesBelowEqualOnesAndPushesTheRestDown)
+{
+    const std::vector<uint32_t> full = {800, 700, 600, 500, 400, 300, 200, 100};
+    struct Case {
+        std::vector<uint32_t> before;
+        uint32_t newScore;
+        int32_t row;
+        std::vector<uint32_t> after;
+    } cases[] = {
+        {{500, 400, 400, 300}, 400, 3, {500, 400, 400, 400, 300, 0, 0, 0}},
+        {full, 50, -1, full},
+        {full, 100, -1, full},
+        {full, 101, 7, {800, 700, 600, 500, 400, 300, 200, 101}},
+        {full, 450, 4, {800, 700, 600, 500, 450, 400, 300, 200}},
+        {full, 900, 0, {900, 800, 700, 600, 500, 400, 300, 200}},
+        {{}, 0, -1, {0, 0, 0, 0, 0, 0, 0, 0}},
+        {{}, 1, 0, {1, 0, 0, 0, 0, 0, 0, 0}},
+        {{0x80000000u}, 5, 1, {0x80000000u, 5, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const Case &c : cases) {
+        highScores = tableOf(c.before);
+        HighScoreTable before = highScores;
+        int32_t row = insertHighScore(c.newScore);
+        EXPECT_EQ(row, c.row) << "score " << c.newScore;
+        EXPECT_EQ(scoresOf(highScores), c.after) << "score " << c.newScore;
+        if (row < 0) {
+            EXPECT_TRUE(sameTable(highScores, before));
+            continue;
+        }
+        EXPECT_EQ(nameOf(highScores.rows[row]), std::string(NameBytes, '\0'));
+        for (int r = 0; r < row; ++r)
+            EXPECT_EQ(nameOf(highScores.rows[r]), nameOf(before.rows[r]));
+        for (int r = row + 1; r < HighScoreRows; ++r)
+            EXPECT_EQ(nameOf(highScores.rows[r]), nameOf(before.rows[r - 1])) << "row " << r;
+    }
+}
+
+TEST_F(HighScores, ZeroOnAnEmptyTableShowsTheListAndWritesAnEmptyFile)
+{
+    recordFinalScore(0);
+    EXPECT_EQ(newEntryIndex, -1);
+    EXPECT_EQ(gameState, StateScoreList);
+    EXPECT_EQ(readWholeFile(HighScoreFileName), fileBytesOf(HighScoreTable{}));
+}
+
+TEST_F(HighScores, ScoreBelowAFullTableSavesTheTableUnchanged)
+{
+    const HighScoreTable full = tableOf({800, 700, 600, 500, 400, 300, 200, 100});
+    writeWholeFile(HighScoreFileName, fileBytesOf(full) + "trailing");
+    recordFinalScore(99);
+    EXPECT_EQ(newEntryIndex, -1);
+    EXPECT_EQ(gameState, StateScoreList);
+    EXPECT_TRUE(sameTable(highScores, full));
+    EXPECT_EQ(readWholeFile(HighScoreFileName), fileBytesOf(full));
+}
+
+TEST_F(HighScores, ScoreThatEarnsARowIsOnDiskAtOnceWithAnEmptyName)
+{
+    writeWholeFile(HighScoreFileName, fileBytesOf(tableOf({500, 400, 400, 300})));
+    nameLength = 5;
+    recordFinalScore(400);
+    EXPECT_EQ(newEntryIndex, 3);
+    EXPECT_EQ(gameState, StateNameEntry);
+    EXPECT_EQ(nameLength, 0);
+    HighScoreTable expected = tableOf({500, 400, 400, 0, 300});
+    expected.rows[3] = HighScoreEntry{400, {}};
+    expected.rows[4].name[0] = 'd';
+    EXPECT_TRUE(sameTable(highScores, expected));
+    EXPECT_EQ(readWholeFile(HighScoreFileName), fileBytesOf(expected));
+}
+
+TEST_F(HighScores, DamagedFileCountsAsEmptyAtGameOver)
+{
+    std::string file = fileBytesOf(tableOf({900, 800}));
+    file[5] = static_cast<char>(file[5] ^ 0x10);
+    writeWholeFile(HighScoreFileName, file);
+    recordFinalScore(30);
+    EXPECT_EQ(newEntryIndex, 0);
+    EXPECT_EQ(scoresOf(highScores), (std::vector<uint32_t>{30, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(readWholeFile(HighScoreFileName), fileBytesOf(highScores));
+}
+
+TEST_F(HighScores, NameKeysBuildTheRowName)
+{
+    const std::string none(NameBytes, '\0');
+    struct Case {
+        const char *what;
+        std::vector<int32_t> keys;
+        std::string name;
+    } cases[] = {
+        {"letters, a space, a digit", {'b', 'o', 'b', KeySpace, '2'}, std::string("bob\xFF") + std::string(8, '\0')},
+        {"upper-case codes", {'B', 'Z', 'A'}, std::string("bza") + std::string(9, '\0')},
+        {"thirteenth letter dropped", {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm'},
+         "abcdefghijkl"},
+        {"backspace with none", {KeyBackspace}, none},
+        {"backspace removes the last", {'a', 'b', KeyBackspace, 'c'}, std::string("ac") + std::string(10, '\0')},
+        {"backspace past the start", {'a', KeyBackspace, KeyBackspace, 'q'}, std::string("q") + std::string(11, '\0')},
+        {"keys without a letter",
+         {'[', '@', '{', '`', '0', '9', KeyUpArrow, KeyRightCtrl, KeyPad0, 300 + 'a', 127, -1}, none},
+    };
+    for (const Case &c : cases) {
+        highScores = tableOf({900, 800, 700});
+        newEntryIndex = 1;
+        nameLength = 0;
+        gameState = StateNameEntry;
+        for (int32_t key : c.keys)
+            handleNameEntryKey(key);
+        EXPECT_EQ(nameOf(highScores.rows[1]), c.name) << c.what;
+        EXPECT_EQ(nameOf(highScores.rows[0]), std::string("a") + std::string(11, '\0')) << c.what;
+        EXPECT_EQ(gameState, StateNameEntry) << c.what;
+    }
+    EXPECT_FALSE(std::filesystem::exists(HighScoreFileName)) << "only Enter writes the file";
+}
+
+TEST_F(HighScores, EnterWithoutLettersDoesNothing)
+{
+    recordFinalScore(250);
+    std::string atGameOver = readWholeFile(HighScoreFileName);
+    handleNameEntryKey('x');
+    handleNameEntryKey(KeyBackspace);
+    handleNameEntryKey(KeyReturn);
+    EXPECT_EQ(gameState, StateNameEntry);
+    EXPECT_EQ(readWholeFile(HighScoreFileName), atGameOver);
+}
+
+TEST_F(HighScores, EnterWithLettersSavesTheNameAndShowsTheList)
+{
+    writeWholeFile(HighScoreFileName, fileBytesOf(tableOf({500, 100})));
+    recordFinalScore(250);
+    for (int32_t key : {int32_t('R'), int32_t('i'), int32_t('v'), KeySpace, int32_t('a')})
+        handleNameEntryKey(key);
+    handleNameEntryKey(KeyReturn);
+    EXPECT_EQ(gameState, StateScoreList);
+    HighScoreTable expected = tableOf({500, 0, 100});
+    expected.rows[1] = HighScoreEntry{250, {'r', 'i', 'v', NameSpaceByte, 'a'}};
+    expected.rows[2].name[0] = 'b';
+    EXPECT_TRUE(sameTable(highScores, expected));
+    EXPECT_EQ(readWholeFile(HighScoreFileName), fileBytesOf(expected));
+}
+
+TEST_F(HighScores, EscapeAfterTypingReloadsTheNamelessEntry)
+{
+    recordFinalScore(250);
+    handleNameEntryKey('z');
+    loadHighScores(); // what Escape in name entry does
+    EXPECT_EQ(highScores.rows[0].score, 250u);
+    EXPECT_EQ(nameOf(highScores.rows[0]), std::string(NameBytes, '\0'));
+}
+
+// ---- saves that fail -----------------------------------------------------------------------
+
+bool writeHalfThenFail(int fd, const uint8_t *bytes, size_t length)
+{
+    writeAllBytes(fd, bytes, length / 2);
+    return false;
+}
+
+TEST_F(HighScores, FailedWriteKeepsTheOldFileAndLeavesNoTemporary)
+{
+    const HighScoreTable old = tableOf({800, 600});
+    writeWholeFile(HighScoreFileName, fileBytesOf(old));
+    scoreFileWriter = writeHalfThenFail;
+    recordFinalScore(700);
+    EXPECT_EQ(gameState, StateNameEntry) << "the state must not depend on the write";
+    EXPECT_EQ(scoresOf(highScores), (std::vector<uint32_t>{800, 700, 600, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(readWholeFile(HighScoreFileName), fileBytesOf(old));
+    EXPECT_EQ(filesIn("."), std::vector<std::string>{HighScoreFileName});
+
+    handleNameEntryKey('q');
+    handleNameEntryKey(KeyReturn);
+    EXPECT_EQ(gameState, StateScoreList);
+    EXPECT_EQ(readWholeFile(HighScoreFileName), fileBytesOf(old));
+    EXPECT_EQ(filesIn("."), std::vector<std::string>{HighScoreFileName});
+
+    scoreFileWriter = writeAllBytes;
+    saveHighScores(); // the next save that works brings the file up to date
+    EXPECT_EQ(readWholeFile(HighScoreFileName), fileBytesOf(highScores));
+}
+
+TEST_F(HighScores, FileSizeLimitHitMidWriteKeepsTheOldFile)
+{
+    const std::string old = fileBytesOf(tableOf({800, 600}));
+    writeWholeFile(HighScoreFileName, old);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The kernel then cuts the write short at 100 bytes, as a full disk would.
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = {100, 100};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        recordFinalScore(700);
+        _exit(gameState == StateNameEntry && highScores.rows[1].score == 700 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(readWholeFile(HighScoreFileName), old);
+    EXPECT_EQ(filesIn("."), std::vector<std::string>{HighScoreFileName});
+}
+
+TEST_F(HighScores, UnwritableFolderChangesNothingButMemory)
+{
+    // A folder that no longer exists refuses new files even to root.
+    TempDir gone;
+    ScopedWorkingDir inGone(gone.path);
+    ASSERT_EQ(rmdir(gone.path.c_str()), 0);
+    recordFinalScore(42);
+    EXPECT_EQ(gameState, StateNameEntry);
+    EXPECT_EQ(highScores.rows[0].score, 42u);
+    handleNameEntryKey('a');
+    handleNameEntryKey(KeyReturn);
+    EXPECT_EQ(gameState, StateScoreList);
+    EXPECT_EQ(highScores.rows[0].name[0], 'a');
+}
+
+TEST_F(HighScores, FailedReplaceRemovesTheTemporary)
+{
+    // A folder in the file's place cannot be renamed over.
+    ASSERT_EQ(mkdir(HighScoreFileName, 0755), 0);
+    recordFinalScore(42);
+    EXPECT_EQ(gameState, StateNameEntry);
+    EXPECT_TRUE(std::filesystem::is_directory(HighScoreFileName));
+    EXPECT_EQ(filesIn("."), std::vector<std::string>{HighScoreFileName});
+}
+
+TEST_F(HighScores, NewFileGetsTheUsualModeAndAReplacedOneKeepsItsMode)
+{
+    struct Case {
+        mode_t umaskBits;
+        int existingMode; // -1 when there is no file yet
+        mode_t expected;
+    } cases[] = {
+        {022, -1, 0644},
+        {077, -1, 0600},
+        {002, -1, 0664},
+        {022, 0640, 0640},
+        {077, 0664, 0664},
+    };
+    for (const Case &c : cases) {
+        std::filesystem::remove(HighScoreFileName);
+        if (c.existingMode >= 0) {
+            writeWholeFile(HighScoreFileName, "old");
+            chmod(HighScoreFileName, static_cast<mode_t>(c.existingMode));
+        }
+        mode_t previous = umask(c.umaskBits);
+        saveHighScores();
+        umask(previous);
+        struct stat info;
+        ASSERT_EQ(stat(HighScoreFileName, &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.expected) << "umask " << c.umaskBits << " existing " << c.existingMode;
+        EXPECT_EQ(readWholeFile(HighScoreFileName).size(), 132u);
+    }
+}
+
+} // namespace
