@@ -1,0 +1,39 @@
+// Puts the shell and the world back to their start-up values between tests.
+#pragma once
+
+#include <SDL/SDL.h>
+
+#include "app/app.h"
+#include "game/game.h"
+
+inline void resetShell()
+{
+    gameState = StateTitle;
+    paused = false;
+    upHeld = downHeld = leftHeld = rightHeld = false;
+    quitRequested = false;
+    stepAccumulator = 0.0f;
+    firstFrame = true;
+    lastFrameTime = 0.0;
+    resetGameVariables();
+    createWorldPools();
+    setupPlayer();
+}
+
+inline SDL_Event keyEvent(Uint8 type, SDLKey sym, SDLMod mod = KMOD_NONE)
+{
+    SDL_Event event{};
+    event.type = type;
+    event.key.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = sym;
+    event.key.keysym.mod = mod;
+    return event;
+}
+
+inline SDL_Event quitEvent()
+{
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    return event;
+}
