@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <unistd.h>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -80,6 +82,11 @@ static void setWindowKind(const ErrorBox &box, const char *caption)
     XFree(hints);
     Atom protocols[] = {box.deleteMessage};
     XSetWMProtocols(box.display, box.window, protocols, 1);
+    // Lets desktop tools (and the tests) find the dialog by the process that shows it.
+    long pid = static_cast<long>(getpid());
+    Atom netPid = XInternAtom(box.display, "_NET_WM_PID", False);
+    XChangeProperty(box.display, box.window, netPid, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(&pid), 1);
 }
 
 static ErrorBox openBox(Display *display, const char *caption, const char *text)

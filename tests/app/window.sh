@@ -17,10 +17,14 @@ wait_for_exit
 [ "$game_status" -eq 0 ] || fail "left Alt+F4 ended with $game_status"
 
 start_game
-"$ZATHROWE_BINARY_DIR/tests/xkey" down Alt_R down F4 up F4 up Alt_R
+xsend down Alt_R down F4 up F4 up Alt_R
 sleep 1 # the game handles keys within a few milliseconds; a second is ample to see it stay
 kill -0 "$game_pid" 2>/dev/null || fail "right Alt+F4 quit the game"
 keys Escape
 wait_for_exit
 [ "$game_status" -eq 0 ] || fail "Escape after right Alt+F4 ended with $game_status"
+start_game
+xsend close "$game_window"
+wait_for_exit
+[ "$game_status" -eq 0 ] || fail "the close button ended the game with $game_status"
 echo "window: ok"

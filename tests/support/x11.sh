@@ -42,3 +42,4 @@ wait_for_exit() {
 }
 
 keys() { xdotool key --delay 60 "$@"; }
+xsend() { "${ZATHROWE_BINARY_DIR:?}/tests/xsend" "$@"; }
