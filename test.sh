@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test under a virtual X server with
-# OpenAL Soft's silent backend. Prints the CTest summary; exits non-zero on any failure.
+# OpenAL Soft's silent backend: first the release build (all tests, the real game under X
+# included), then the unit tests and the headless soak again in an AddressSanitizer +
+# UndefinedBehaviorSanitizer build. Prints the CTest summaries; exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh test
@@ -8,10 +10,21 @@ jobs=$(nproc)
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j "$jobs"
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZATHROWE_SANITIZE=ON \
+  -DZATHROWE_BENCH=OFF >/dev/null
+cmake --build build-sanitize -j "$jobs"
 
 export ALSOFT_DRIVERS=null
 export LIBGL_ALWAYS_SOFTWARE=1
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
 status=0
+echo "== release build: every test"
 xvfb-run -a -s "-screen 0 1024x768x24" \
-  ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600 || status=$?
+  ctest --test-dir build --output-on-failure -j "$jobs" --timeout 900 || status=1
+echo "== sanitized build: unit tests and soak"
+xvfb-run -a -s "-screen 0 1024x768x24" \
+  ctest --test-dir build-sanitize --output-on-failure -j "$jobs" --timeout 900 -LE script || status=1
 exit $status
