@@ -33,7 +33,7 @@ bool blinkOn(float t, float period)
         on = !on;
         const float rest = d - period;
         if (rest == d)
-            break; // t so large that the period vanishes in its rounding
+            return false; // t so large that the period vanishes in its rounding: hold steady
         d = rest;
     }
     return on;
