@@ -1,21 +1,158 @@
-// Stand-in until the audio engine lands: silence.
+// Audio engine: OpenAL through ALUT, every sound decoded whole at start-up with vorbisfile, one
+// looping music source and a ring of 20 cue sources taken in turn.
 #include "audio/audio.h"
 
-CueObserver cueObserver = nullptr;
-bool musicPlaying = true;
+#include <AL/al.h>
+#include <AL/alut.h>
+#include <vorbis/vorbisfile.h>
 
-static void announce(SoundCue cue)
+#include <vector>
+
+uint32_t cueSources[CueSourceCount];
+int32_t nextCueSource = 0;
+uint32_t biteBuffer, crashBuffer, deathBuffer, eatBuffer, diveBuffer;
+uint32_t musicSource;
+uint32_t musicBuffer;
+bool musicPlaying = true;
+CueObserver cueObserver = nullptr;
+
+static constexpr float MusicGain = 0.3f;
+static constexpr float CueGain = 1.0f;
+static constexpr int DecodeChunkBytes = 32768;
+static constexpr int SampleBytes = 2;     // 16-bit words
+static constexpr int LittleEndian = 0;    // ov_read's big-endian flag
+static constexpr int SignedSamples = 1;
+static constexpr int MaxChannels = 2;     // OpenAL's plain formats go no further
+
+static const char *const MusicPath = "data/jungle.ogg";
+static const char *const BitePath = "data/bite.ogg";
+static const char *const CrashPath = "data/crash.ogg";
+static const char *const DeathPath = "data/death.ogg";
+static const char *const EatPath = "data/eat.ogg";
+static const char *const DivePath = "data/dive.ogg";
+
+static const ALfloat Origin[3] = {0.0f, 0.0f, 0.0f};
+static const ALfloat AtRest[3] = {0.0f, 0.0f, 0.0f};
+static const ALfloat FacingDownZWithYUp[6] = {0.0f, 0.0f, -1.0f, 0.0f, 1.0f, 0.0f};
+
+static void placeListener()
+{
+    alListenerfv(AL_POSITION, Origin);
+    alListenerfv(AL_VELOCITY, AtRest);
+    alListenerfv(AL_ORIENTATION, FacingDownZWithYUp);
+}
+
+// Without a device or context ALUT fails quietly; every later OpenAL call is then a no-op and
+// the game runs on in silence.
+void initAudio()
+{
+    alutInit(nullptr, nullptr);
+    alGenSources(CueSourceCount, cueSources);
+    nextCueSource = 0;
+    placeListener();
+    musicBuffer = loadOggBuffer(MusicPath);
+    alGenSources(1, &musicSource);
+    setupSource(musicSource, musicBuffer, MusicGain, true);
+    biteBuffer = loadOggBuffer(BitePath);
+    crashBuffer = loadOggBuffer(CrashPath);
+    deathBuffer = loadOggBuffer(DeathPath);
+    eatBuffer = loadOggBuffer(EatPath);
+    diveBuffer = loadOggBuffer(DivePath);
+    alSourcePlay(musicSource);
+    musicPlaying = true;
+}
+
+// A decoding error ends the sound there; what was decoded before it is kept.
+static void decodeAll(OggVorbis_File &vorbisFile, std::vector<char> &pcm)
+{
+    char chunk[DecodeChunkBytes];
+    int bitstream = 0;
+    for (;;) {
+        long got = ov_read(&vorbisFile, chunk, DecodeChunkBytes, LittleEndian, SampleBytes, SignedSamples,
+                           &bitstream);
+        if (got <= 0)
+            return;
+        pcm.insert(pcm.end(), chunk, chunk + got);
+    }
+}
+
+// Returns buffer name 0, which plays as silence, for a file that cannot be opened, is not Ogg
+// Vorbis, or has more channels than a plain OpenAL buffer can hold.
+uint32_t loadOggBuffer(const char *path)
+{
+    OggVorbis_File vorbisFile;
+    if (ov_fopen(path, &vorbisFile) != 0)
+        return 0; // ov_fopen has closed the file again
+    vorbis_info *info = ov_info(&vorbisFile, -1);
+    if (!info || info->channels < 1 || info->channels > MaxChannels) {
+        ov_clear(&vorbisFile);
+        return 0;
+    }
+    ALenum format = info->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
+    ALsizei rate = static_cast<ALsizei>(info->rate);
+    std::vector<char> pcm;
+    decodeAll(vorbisFile, pcm);
+    ov_clear(&vorbisFile);
+    ALuint buffer = 0;
+    alGenBuffers(1, &buffer);
+    alBufferData(buffer, format, pcm.data(), static_cast<ALsizei>(pcm.size()), rate);
+    return buffer;
+}
+
+void setupSource(uint32_t source, uint32_t buffer, float gain, bool looping)
+{
+    alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
+    alSourcef(source, AL_PITCH, 1.0f);
+    alSourcef(source, AL_GAIN, gain);
+    alSourcefv(source, AL_POSITION, Origin);
+    alSourcefv(source, AL_VELOCITY, AtRest);
+    alSourcei(source, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
+}
+
+// The ring moves on without asking whether the source is still sounding: with 20 of them a
+// cue is only cut short by the twentieth cue after it. OpenAL refuses a new buffer on a source
+// that is still playing, and would replay the old sound instead, so the source is stopped first.
+void playCue(uint32_t buffer, float gain)
+{
+    uint32_t source = cueSources[nextCueSource];
+    alSourceStop(source);
+    alSourcei(source, AL_BUFFER, 0);
+    setupSource(source, buffer, gain, false);
+    alSourcePlay(source);
+    nextCueSource = (nextCueSource + 1) % CueSourceCount;
+}
+
+static void announceAndPlay(SoundCue cue, uint32_t buffer)
 {
     if (cueObserver)
         cueObserver(cue);
+    playCue(buffer, CueGain);
 }
 
-void initAudio() {}
-void playBiteCue() { announce(CueBite); }
-void playCrashCue() { announce(CueCrash); }
-void playDeathCue() { announce(CueDeath); }
-void playEatCue() { announce(CueEat); }
-void playDiveCue() { announce(CueDive); }
-void pauseMusic() { musicPlaying = false; }
-void resumeMusic() { musicPlaying = true; }
-void shutdownAudio() {}
+void playBiteCue() { announceAndPlay(CueBite, biteBuffer); }
+void playCrashCue() { announceAndPlay(CueCrash, crashBuffer); }
+void playDeathCue() { announceAndPlay(CueDeath, deathBuffer); }
+void playEatCue() { announceAndPlay(CueEat, eatBuffer); }
+void playDiveCue() { announceAndPlay(CueDive, diveBuffer); }
+
+// Called on every frame; the flag keeps OpenAL to one call per change.
+void pauseMusic()
+{
+    if (!musicPlaying)
+        return;
+    alSourcePause(musicSource);
+    musicPlaying = false;
+}
+
+void resumeMusic()
+{
+    if (musicPlaying)
+        return;
+    alSourcePlay(musicSource); // a paused source continues where it stopped
+    musicPlaying = true;
+}
+
+void shutdownAudio()
+{
+    alutExit();
+}

@@ -1,0 +1,82 @@
+// Scenarios that need OpenAL started afresh (another backend, or none): the test program runs
+// itself again with ZATHROWE_AUDIO_CHILD set, and the scenario runs before GoogleTest does.
+#include "audio/audio.h"
+
+#include <AL/al.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+void waitMs(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// Everything the game can do to the engine, with no device behind it.
+int playWithoutDevice()
+{
+    initAudio();
+    for (int i = 0; i < 25; ++i) {
+        playBiteCue();
+        playCrashCue();
+        playDeathCue();
+        playEatCue();
+        playDiveCue();
+    }
+    pauseMusic();
+    pauseMusic();
+    resumeMusic();
+    resumeMusic();
+    pauseMusic();
+    shutdownAudio();
+    bool silentPath = musicSource == 0 && musicBuffer == 0 && cueSources[0] == 0;
+    return silentPath && nextCueSource == 125 % CueSourceCount && !musicPlaying ? 0 : 3;
+}
+
+// Music, then a pause, then the music again with a cue over it; the parent listens to the file.
+// The stretches are long against the backend's mixing period so each shows clearly.
+constexpr int StretchMs = 700;
+constexpr int CueDelayMs = 300;
+
+int playIntoWaveFile()
+{
+    initAudio();
+    waitMs(StretchMs);
+    pauseMusic();
+    waitMs(StretchMs);
+    resumeMusic();
+    waitMs(CueDelayMs);
+    playEatCue();
+    waitMs(StretchMs);
+    shutdownAudio();
+    return musicSource != 0 && eatBuffer != 0 ? 0 : 3;
+}
+
+int runScenario(const char *scenario)
+{
+    const char *folder = std::getenv("ZATHROWE_AUDIO_FOLDER");
+    if (!folder || chdir(folder) != 0)
+        return 2;
+    if (std::strcmp(scenario, "no-device") == 0)
+        return playWithoutDevice();
+    if (std::strcmp(scenario, "wave") == 0)
+        return playIntoWaveFile();
+    return 2;
+}
+
+int runScenarioIfAsked()
+{
+    const char *scenario = std::getenv("ZATHROWE_AUDIO_CHILD");
+    if (scenario)
+        _exit(runScenario(scenario));
+    return 0;
+}
+
+[[maybe_unused]] const int scenarioChecked = runScenarioIfAsked();
+
+} // namespace

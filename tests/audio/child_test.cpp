@@ -1,0 +1,87 @@
+// The engine in fresh processes: with no audio device at all, and playing into a WAV file
+// through OpenAL Soft's wave backend, where the test listens to what came out.
+#include "audio/audio_fixtures.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+TEST(AudioWithoutDevice, GameRunsOnSilently)
+{
+    TempDir dir;
+    makeGameSounds(dir.path);
+    EXPECT_EQ(runAudioChild("no-device", dir.path, {"ALSOFT_DRIVERS=no-such-backend", "ALSOFT_CONF"}), 0)
+        << readWholeFile(dir.file("child-stderr.txt"));
+    EXPECT_EQ(readWholeFile(dir.file("child-stderr.txt")), "") << "a missing device is no news to the player";
+}
+
+constexpr size_t BlockFrames = 2205;     // 50 ms at 44,100 Hz
+constexpr double ToneHeard = 0.02;       // amplitude of a tone that is plainly there (-34 dBFS)
+constexpr int SilentPeak = 2;            // at most rounding noise in a 16-bit sample
+constexpr int StretchBlocks = 5;         // 250 ms: well inside each 700 ms stretch of the child
+
+struct Block {
+    bool music;
+    bool cue;
+    bool silent;
+};
+
+std::vector<Block> blocksOf(const WaveCapture &capture)
+{
+    std::vector<Block> blocks;
+    size_t frames = capture.samples.size() / capture.channels;
+    for (size_t first = 0; first + BlockFrames <= frames; first += BlockFrames)
+        blocks.push_back({toneAmplitude(capture, first, BlockFrames, MusicToneHz) > ToneHeard,
+                          toneAmplitude(capture, first, BlockFrames, CueToneHz) > ToneHeard,
+                          peakLevel(capture, first, BlockFrames) <= SilentPeak});
+    return blocks;
+}
+
+// The first index at or after `from` that starts `length` blocks in a row passing `test`.
+template <typename Test> size_t findRun(const std::vector<Block> &blocks, size_t from, size_t length, Test test)
+{
+    size_t run = 0;
+    for (size_t i = from; i < blocks.size(); ++i) {
+        run = test(blocks[i]) ? run + 1 : 0;
+        if (run == length)
+            return i + 1 - length;
+    }
+    return blocks.size();
+}
+
+TEST(AudioIntoWaveFile, MusicSoundsFallsSilentWhenPausedAndCarriesACue)
+{
+    TempDir dir;
+    makeGameSounds(dir.path);
+    std::string wave = dir.file("out.wav");
+    std::string config = writeWaveConfig(dir.path, wave);
+    ASSERT_EQ(runAudioChild("wave", dir.path, {"ALSOFT_CONF=" + config, "ALSOFT_DRIVERS"}), 0)
+        << readWholeFile(dir.file("child-stderr.txt"));
+    WaveCapture capture;
+    ASSERT_TRUE(readWaveCapture(wave, capture));
+    ASSERT_EQ(capture.rate, 44100);
+    std::vector<Block> blocks = blocksOf(capture);
+
+    auto musicAlone = [](const Block &b) { return b.music && !b.cue; };
+    auto silence = [](const Block &b) { return b.silent; };
+    auto musicAndCue = [](const Block &b) { return b.music && b.cue; };
+    size_t music = findRun(blocks, 0, StretchBlocks, musicAlone);
+    ASSERT_LT(music, blocks.size()) << "the music was never heard";
+    size_t pause = findRun(blocks, music, StretchBlocks, silence);
+    ASSERT_LT(pause, blocks.size()) << "the paused music did not fall silent";
+    size_t resumed = findRun(blocks, pause, StretchBlocks, musicAlone);
+    ASSERT_LT(resumed, blocks.size()) << "the music did not come back";
+    size_t cue = findRun(blocks, resumed, StretchBlocks, musicAndCue);
+    EXPECT_LT(cue, blocks.size()) << "no cue was heard over the music";
+    EXPECT_EQ(std::count_if(blocks.begin(), blocks.begin() + static_cast<long>(resumed), [](const Block &b) {
+                  return b.cue;
+              }),
+              0)
+        << "a cue sounded before one was played";
+}
+
+} // namespace
