@@ -1,0 +1,158 @@
+// The asset generator's shared parts: canvases with anti-aliased shapes, lettering, noise,
+// and the makers of every picture and sound of the data folder.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "png/pngcodec.h"
+
+// ---- canvas.cpp: straight-alpha float pictures drawn in design units ------------------------
+
+struct Colour {
+    float r, g, b, a;
+};
+
+// Pixels are stored top row first; design space has y upward, so shapes are described the way
+// the game places them in the world.
+struct Canvas {
+    int width;
+    int height;
+    float left;   // design x of the left edge
+    float top;    // design y of the top edge
+    float scaleX; // pixels per design unit
+    float scaleY;
+    std::vector<Colour> pixels;
+};
+
+struct Point {
+    float x, y;
+};
+
+Canvas makeCanvas(int width, int height, float left, float right, float bottom, float top);
+float pixelSpan(const Canvas &canvas); // one pixel in design units, for edge softness
+float edgeCoverage(float distance, float span);
+void blendPixel(Colour &under, Colour over);
+Colour withAlpha(Colour colour, float alpha);
+Colour mixColour(Colour a, Colour b, float t);
+float clamp01(float v);
+float smoothStep(float edge0, float edge1, float v);
+
+// The one walk over a canvas: shade(x, y) gives the colour, coverage included, laid over
+// every pixel centre; x and y are design units.
+template <typename Shade>
+void paint(Canvas &canvas, Shade shade)
+{
+    for (int row = 0; row < canvas.height; ++row) {
+        float y = canvas.top - (row + 0.5f) / canvas.scaleY;
+        for (int column = 0; column < canvas.width; ++column) {
+            float x = canvas.left + (column + 0.5f) / canvas.scaleX;
+            Colour c = shade(x, y);
+            if (c.a > 0.0f)
+                blendPixel(canvas.pixels[row * canvas.width + column], c);
+        }
+    }
+}
+
+// Signed distances in design units, negative inside.
+float circleDistance(Point p, Point centre, float radius);
+float ellipseDistance(Point p, Point centre, float radiusX, float radiusY);
+float segmentDistance(Point p, Point a, Point b, float radiusA, float radiusB);
+float polygonDistance(Point p, const std::vector<Point> &corners);
+float roundedBoxDistance(Point p, Point centre, float halfWidth, float halfHeight, float radius);
+float smoothUnion(float a, float b, float softness);
+
+// Transparent pixels take their neighbours' colour, so linear filtering of the texture does
+// not pull dark fringes in from the empty background.
+void bleedColours(Canvas &canvas, int passes);
+
+// Frames stacked bottom-up into one block, as the texture loaders cut them: 1 channel takes the
+// alpha (masks), 3 drop it, 4 keep it.
+PngImage stackFrames(const std::vector<Canvas> &frames, int channels);
+bool writePicture(const std::string &folder, const char *name, const std::vector<Canvas> &frames,
+                  int channels);
+
+// ---- noise.cpp: a seeded generator and periodic value noise ---------------------------------
+
+struct Random {
+    uint32_t state;
+};
+
+uint32_t nextBits(Random &random);
+float nextUnit(Random &random); // 0 <= v < 1
+float hashUnit(int32_t x, int32_t y, uint32_t seed);
+// Smooth noise in 0..1 that repeats every `period` lattice cells in x and in y.
+float periodicNoise(float x, float y, int32_t period, uint32_t seed);
+float fractalNoise(float x, float y, int32_t period, int octaves, uint32_t seed);
+
+// ---- lettering.cpp: DejaVu Sans Bold through FreeType ---------------------------------------
+
+bool openFont(const char *path);
+void closeFont();
+// Draws text with its baseline at design y `baseline`; capHeight in design units; anchor 0 puts
+// the text's left edge at x, 0.5 centres it on x. Returns the text's width in design units.
+float drawText(Canvas &canvas, const char *text, float x, float baseline, float capHeight,
+               float anchor, Colour colour);
+float textWidth(const Canvas &canvas, const char *text, float capHeight); // design units
+// The same text painted as a soft dark outline first, then in its colour.
+void drawOutlinedText(Canvas &canvas, const char *text, float x, float baseline,
+                      float capHeight, float anchor, Colour colour, float outline);
+
+// ---- pictures.cpp -----------------------------------------------------------------------
+
+Colour crocodileColour(float x, float y, float span, int pose); // pose 0..4, body about the origin
+bool makeCrocodile(const std::string &folder);
+bool makePiranha(const std::string &folder);
+bool makeTrunk(const std::string &folder);
+bool makeStone(const std::string &folder);
+bool makeWater(const std::string &folder);
+bool makeEffect(const std::string &folder);
+bool makeHeart(const std::string &folder);
+bool makeTitle(const std::string &folder);
+bool makeNonv(const std::string &folder);
+
+// ---- glyphs.cpp: digits, letters and labels ------------------------------------------------
+
+bool makeDigits(const std::string &folder);
+bool makePlus(const std::string &folder);
+bool makeLetters(const std::string &folder);
+bool makeLabels(const std::string &folder);
+
+// ---- sounds.cpp ---------------------------------------------------------------------------
+
+constexpr int SoundRate = 22050; // samples per second, mono
+constexpr float TwoPi = 6.28318531f;
+
+std::vector<float> silence(float seconds);
+float noteFrequency(int semitonesFromA4);
+float glidingPhase(float t, float from, float to, float glide);
+float attackDecay(float t, float attack, float decay);
+void lowPass(std::vector<float> &samples, float cutoff); // one pole, cutoff in Hz
+std::vector<float> noise(float seconds, uint32_t seed);
+float sampleAt(const std::vector<float> &samples, float t);
+void normalise(std::vector<float> &samples, float peak);
+
+// Adds a voice into the buffer, wrapping around its end when `wrap` is set so that a loop's
+// tails sound again at its start.
+template <typename Voice>
+void addVoice(std::vector<float> &out, float start, float seconds, bool wrap, Voice voice)
+{
+    size_t first = static_cast<size_t>(start * SoundRate);
+    size_t count = static_cast<size_t>(seconds * SoundRate);
+    for (size_t i = 0; i < count; ++i) {
+        size_t at = first + i;
+        if (wrap)
+            at %= out.size();
+        else if (at >= out.size())
+            break;
+        out[at] += voice(static_cast<float>(i) / SoundRate);
+    }
+}
+
+
+
+bool writeOgg(const std::string &path, const std::vector<float> &samples, uint32_t serial);
+bool makeSounds(const std::string &folder);
+bool makeMusic(const std::string &folder);
