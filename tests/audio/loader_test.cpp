@@ -61,6 +61,19 @@ TEST_F(OggLoader, BufferHoldsTheWholeFileAtItsFormatAndRate)
     EXPECT_EQ(alGetError(), AL_NO_ERROR);
 }
 
+TEST_F(OggLoader, GameSoundsDecodeWhole)
+{
+    for (const char *name : {"jungle", "bite", "crash", "death", "eat", "dive"}) {
+        std::string path = sourcePath(std::string("data/") + name + ".ogg");
+        OggFacts facts = oggFacts(path);
+        uint32_t buffer = loadOggBuffer(path.c_str());
+        ASSERT_NE(buffer, 0u) << name;
+        EXPECT_EQ(bufferValue(buffer, AL_FREQUENCY), facts.rate) << name;
+        EXPECT_EQ(bufferValue(buffer, AL_CHANNELS), facts.channels) << name;
+        EXPECT_EQ(bufferValue(buffer, AL_SIZE), facts.frames * facts.channels * 2) << name;
+    }
+}
+
 TEST_F(OggLoader, FilesThatCannotBeDecodedGiveSilenceAndStayClosed)
 {
     writeWholeFile(dir.file("text.ogg"), "this is not an Ogg Vorbis stream\n");
