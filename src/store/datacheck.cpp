@@ -1,6 +1,58 @@
-// Stand-in until the data files land: the check passes.
+// The start-up check that every data file is present and exactly the one the game shipped with.
 #include "store/store.h"
+
+// CRC-32 of each shipped file; regenerating the data means updating these (a test compares
+// them with the files in data/).
+const DataFileEntry dataFileTable[DataFileCount] = {
+    {"./data/az1.png", 0x509BA540u},
+    {"./data/az2.png", 0xC0292D92u},
+    {"./data/az3.png", 0xBAB5BB3Fu},
+    {"./data/az4.png", 0x032ABFBFu},
+    {"./data/combo.png", 0xF035E5B0u},
+    {"./data/croco.png", 0x47ACE27Bu},
+    {"./data/digits.png", 0x7DAF320Fu},
+    {"./data/effect.png", 0xE0F0F4A2u},
+    {"./data/heart.png", 0x63EC9688u},
+    {"./data/nonv.png", 0x04467E87u},
+    {"./data/piranha.png", 0x28AEA7F7u},
+    {"./data/plus.png", 0x328C0C22u},
+    {"./data/score.png", 0xEC65D7A1u},
+    {"./data/stone.png", 0x19CD7F63u},
+    {"./data/title.png", 0xB04C9BD9u},
+    {"./data/trunk.png", 0xC670F316u},
+    {"./data/water.png", 0x4F6A09B0u},
+    {"./data/bite.ogg", 0xB72F100Du},
+    {"./data/crash.ogg", 0x8208AA41u},
+    {"./data/death.ogg", 0xD4D00C53u},
+    {"./data/dive.ogg", 0x13F56117u},
+    {"./data/eat.ogg", 0x247EF704u},
+    {"./data/jungle.ogg", 0x8381E01Au},
+};
+
+// CRC-32 of the 23 expected values above, each as 4 little-endian bytes: a table damaged in
+// the program itself is caught as well as a damaged file.
+constexpr uint32_t ExpectedTableCrc = 0x391718A2u;
 
 int32_t dataFilesChecked = 0;
 
-bool checkDataFiles() { return true; }
+static uint32_t crcOfExpectedValues()
+{
+    uint8_t bytes[DataFileCount * 4];
+    for (int i = 0; i < DataFileCount; ++i)
+        for (int b = 0; b < 4; ++b)
+            bytes[i * 4 + b] = static_cast<uint8_t>(dataFileTable[i].expectedCrc >> (8 * b));
+    return crcOfBuffer(crcTable, bytes, sizeof bytes);
+}
+
+bool checkDataFiles()
+{
+    dataFilesChecked = 0;
+    for (int i = 0; i < DataFileCount; ++i) {
+        buildCrcTable(crcTable);
+        uint32_t crc = crcOfFile(crcTable, dataFileTable[i].path);
+        ++dataFilesChecked;
+        if (crc != dataFileTable[i].expectedCrc)
+            return false;
+    }
+    return crcOfExpectedValues() == ExpectedTableCrc;
+}
