@@ -1,5 +1,10 @@
-// Stand-in until the texture loaders land: pools and the player only.
+// Start-up loading: the pictures of ./data become textures and frame sets, once, for good.
+#include <cstddef>
+
+#include <GL/gl.h>
+
 #include "audio/audio.h"
+#include "png/pngcodec.h"
 #include "render/render.h"
 
 TextureName effectTexture;
@@ -18,9 +23,206 @@ TextureName letterFrames[26];
 TextureName titleTexture;
 TextureName nonvTexture;
 
+// How one member of the loader family reads and uploads its picture.
+struct TextureLayout {
+    int32_t readMode;
+    int32_t bytesPerPixel;
+    GLint internalFormat;
+    GLenum pixelFormat;
+};
+
+static const TextureLayout RgbLayout{PngModeRgb, 3, 3, GL_RGB};
+static const TextureLayout RgbaLayout{PngModeRgba, 4, 4, GL_RGBA};
+static const TextureLayout AlphaLayout{PngModeOneChannel, 1, GL_ALPHA, GL_ALPHA};
+
+// The pass a loader makes over the whole picture before it uploads it.
+enum PixelPassKind { PassNone, PassRedShift, PassColourKey };
+
+struct PixelPass {
+    PixelPassKind kind;
+    uint32_t key;         // colour key: red in the lowest byte, then green, blue, alpha
+    uint32_t replacement; // the whole pixel written where the key matches
+};
+
+static const PixelPass NoPass{PassNone, 0, 0};
+static const PixelPass RedShift{PassRedShift, 0, 0};
+
+static bool readSucceeded(const PngImage &image)
+{
+    return image.width != 0 && image.height != 0 && image.channels != 0 && image.pixels != nullptr;
+}
+
+// Reads the picture; on failure the image is left empty. An exception other than the codec's
+// own (which it catches itself) leaves with the block released.
+static bool readPicture(PngImage &image, const char *path, int32_t mode)
+{
+    image = PngImage{0, 0, 0, nullptr};
+    try {
+        readPngFile(image, path, mode);
+    } catch (...) {
+        releasePngImage(image);
+        throw;
+    }
+    if (readSucceeded(image))
+        return true;
+    releasePngImage(image);
+    return false;
+}
+
+// The one walk over RGBA pixels that the passes share.
+template <typename Change>
+static void changeRgbaPixels(PngImage &image, Change change)
+{
+    size_t count = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
+    for (size_t i = 0; i < count; ++i)
+        change(image.pixels + i * 4);
+}
+
+static void shiftToRed(PngImage &image)
+{
+    // Green becomes red of the same strength: the green crocodile turns red, transparency stays.
+    changeRgbaPixels(image, [](uint8_t *p) {
+        p[0] = p[1];
+        p[1] = 0;
+        p[2] = 0;
+    });
+}
+
+static void replaceKeyColour(PngImage &image, uint32_t key, uint32_t replacement)
+{
+    changeRgbaPixels(image, [key, replacement](uint8_t *p) {
+        bool matches = p[0] == (key & 0xFFu) && p[1] == ((key >> 8) & 0xFFu) && p[2] == ((key >> 16) & 0xFFu);
+        if (!matches) {
+            p[3] = 255;
+            return;
+        }
+        for (int byte = 0; byte < 4; ++byte)
+            p[byte] = static_cast<uint8_t>(replacement >> (8 * byte));
+    });
+}
+
+static void applyPixelPass(PngImage &image, const PixelPass &pass)
+{
+    if (pass.kind == PassRedShift)
+        shiftToRed(image);
+    else if (pass.kind == PassColourKey)
+        replaceKeyColour(image, pass.key, pass.replacement);
+}
+
+static void uploadBound(const TextureLayout &layout, int32_t width, int32_t height, const uint8_t *pixels)
+{
+    // Rows whose length is not a multiple of 4 bytes would make OpenGL read past the end of the
+    // block at its default alignment; such pictures are uploaded byte-aligned instead.
+    bool unaligned = (static_cast<size_t>(width) * layout.bytesPerPixel) % 4 != 0;
+    if (unaligned)
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, layout.internalFormat, width, height, 0, layout.pixelFormat,
+                 GL_UNSIGNED_BYTE, pixels);
+    if (unaligned)
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+}
+
+static TextureName loadTexture(const char *path, const TextureLayout &layout, const PixelPass &pass)
+{
+    PngImage image;
+    if (!readPicture(image, path, layout.readMode))
+        return 0;
+    applyPixelPass(image, pass);
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    uploadBound(layout, image.width, image.height, image.pixels);
+    releasePngImage(image);
+    return name;
+}
+
+static void clearFrames(TextureName *destination, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i)
+        destination[i] = 0;
+}
+
+// Frame i is the i-th strip from the bottom of the picture, which is where the reader's
+// bottom-up block starts; rows left over by the division are at the top and go unused.
+static void loadSheet(TextureName *destination, int32_t count, const char *path,
+                      const TextureLayout &layout, const PixelPass &pass)
+{
+    if (count < 1)
+        return;
+    PngImage image;
+    if (!readPicture(image, path, layout.readMode)) {
+        clearFrames(destination, count);
+        return;
+    }
+    applyPixelPass(image, pass);
+    glGenTextures(count, destination);
+    int32_t frameHeight = image.height / count;
+    size_t frameBytes = static_cast<size_t>(frameHeight) * image.width * layout.bytesPerPixel;
+    for (int32_t i = 0; i < count; ++i) {
+        glBindTexture(GL_TEXTURE_2D, destination[i]);
+        uploadBound(layout, image.width, frameHeight, image.pixels + i * frameBytes);
+    }
+    releasePngImage(image);
+}
+
+TextureName loadTextureRgb(const char *path) { return loadTexture(path, RgbLayout, NoPass); }
+
+TextureName loadTextureRgba(const char *path) { return loadTexture(path, RgbaLayout, NoPass); }
+
+void loadSheetRgba(TextureName *destination, int32_t count, const char *path)
+{
+    loadSheet(destination, count, path, RgbaLayout, NoPass);
+}
+
+void loadSheetAlpha(TextureName *destination, int32_t count, const char *path)
+{
+    loadSheet(destination, count, path, AlphaLayout, NoPass);
+}
+
+void loadSheetRed(TextureName *destination, int32_t count, const char *path)
+{
+    loadSheet(destination, count, path, RgbaLayout, RedShift);
+}
+
+TextureName loadTextureKeyed(const char *path, uint32_t key, uint32_t replacement)
+{
+    return loadTexture(path, RgbaLayout, PixelPass{PassColourKey, key, replacement});
+}
+
+void loadSheetKeyed(TextureName *destination, int32_t count, const char *path, uint32_t key,
+                    uint32_t replacement)
+{
+    loadSheet(destination, count, path, RgbaLayout, PixelPass{PassColourKey, key, replacement});
+}
+
+void loadTextures()
+{
+    effectTexture = loadTextureRgba("./data/effect.png");
+    waterTexture = loadTextureRgb("./data/water.png");
+    loadSheetRgba(crocoFrames, 5, "./data/croco.png");
+    loadSheetRed(crocoRedFrames, 5, "./data/croco.png");
+    loadSheetAlpha(piranhaFrames, 3, "./data/piranha.png");
+    loadSheetRgba(digitFrames, 10, "./data/digits.png");
+    plusTexture = loadTextureRgba("./data/plus.png");
+    comboTexture = loadTextureRgba("./data/combo.png");
+    scoreTexture = loadTextureRgba("./data/score.png");
+    heartTexture = loadTextureRgba("./data/heart.png");
+    loadSheetRgba(stoneFrames, 3, "./data/stone.png");
+    loadSheetRgba(trunkFrames, 3, "./data/trunk.png");
+    loadSheetAlpha(letterFrames, 8, "./data/az1.png");
+    loadSheetAlpha(letterFrames + 8, 8, "./data/az2.png");
+    loadSheetAlpha(letterFrames + 16, 8, "./data/az3.png");
+    loadSheetAlpha(letterFrames + 24, 2, "./data/az4.png");
+    titleTexture = loadTextureRgba("./data/title.png");
+    nonvTexture = loadTextureRgba("./data/nonv.png");
+}
+
 void loadAssets()
 {
     createWorldPools();
+    loadTextures();
     setupPlayer();
     initAudio();
 }

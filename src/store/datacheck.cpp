@@ -17,9 +17,9 @@ const DataFileEntry dataFileTable[DataFileCount] = {
     {"./data/piranha.png", 0x28AEA7F7u},
     {"./data/plus.png", 0x328C0C22u},
     {"./data/score.png", 0xEC65D7A1u},
-    {"./data/stone.png", 0x19CD7F63u},
+    {"./data/stone.png", 0xFE4A1024u},
     {"./data/title.png", 0xB04C9BD9u},
-    {"./data/trunk.png", 0xC670F316u},
+    {"./data/trunk.png", 0x99A3954Du},
     {"./data/water.png", 0x4F6A09B0u},
     {"./data/bite.ogg", 0xB72F100Du},
     {"./data/crash.ogg", 0x8208AA41u},
@@ -31,7 +31,7 @@ const DataFileEntry dataFileTable[DataFileCount] = {
 
 // CRC-32 of the 23 expected values above, each as 4 little-endian bytes: a table damaged in
 // the program itself is caught as well as a damaged file.
-constexpr uint32_t ExpectedTableCrc = 0x391718A2u;
+constexpr uint32_t ExpectedTableCrc = 0x469B9278u;
 
 int32_t dataFilesChecked = 0;
 

@@ -64,7 +64,7 @@ static Colour leafColour(Point p, float span, uint32_t seed)
     Colour c{0, 0, 0, 0};
     Random random{seed};
     for (int i = 0; i < 14; ++i) {
-        Point centre{-2.45f + 0.55f * nextUnit(random), -0.45f + 0.9f * nextUnit(random)};
+        Point centre{-2.25f + 0.5f * nextUnit(random), -0.45f + 0.9f * nextUnit(random)};
         float angle = 2.0f * Pi * nextUnit(random);
         Point tip{centre.x + 0.2f * std::cos(angle), centre.y + 0.2f * std::sin(angle)};
         float d = segmentDistance(p, centre, tip, 0.07f, 0.02f);
@@ -82,9 +82,9 @@ static Colour trunkColour(const TrunkLook &look, Point p, float span)
     // The trunk is sawn off square at its right end.
     float sawn = std::max(n.distance, p.x - main.b.x);
     // A soft wet shadow on the water beneath the wood.
-    NearestBranch shade = nearestBranch(Point{p.x - 0.05f, p.y + 0.08f}, look.pieces);
+    NearestBranch shade = nearestBranch(Point{p.x - 0.05f, p.y + 0.05f}, look.pieces);
     float shadeDistance = std::max(shade.distance, p.x - 0.05f - main.b.x);
-    blendPixel(c, Colour{0, 0, 0, 0.35f * (1.0f - smoothStep(-0.05f, 0.12f, shadeDistance))});
+    blendPixel(c, Colour{0, 0, 0, 0.35f * (1.0f - smoothStep(-0.05f, 0.06f, shadeDistance))});
     blendPixel(c, withAlpha(barkColour(look, p, n), edgeCoverage(sawn, span)));
     // The cut face shows pale wood with rings.
     float endDistance = ellipseDistance(p, main.b, 0.1f, main.radiusB * 0.95f);
@@ -99,14 +99,14 @@ static Colour trunkColour(const TrunkLook &look, Point p, float span)
 static std::vector<TrunkLook> trunkLooks()
 {
     return {
-        {{{{-2.2f, -0.02f}, {2.25f, 0.02f}, 0.44f, 0.4f}, {{0.5f, 0.3f}, {0.95f, 0.68f}, 0.1f, 0.06f},
+        {{{{-2.05f, -0.02f}, {2.3f, 0.02f}, 0.44f, 0.4f}, {{0.5f, 0.3f}, {0.9f, 0.62f}, 0.1f, 0.06f},
           {{-1.2f, -0.3f}, {-1.45f, -0.6f}, 0.08f, 0.05f}},
          {0.45f, 0.3f, 0.17f, 1}, {0.22f, 0.13f, 0.07f, 1}, 0.0f, 11u, false},
-        {{{{-2.35f, 0.12f}, {2.4f, -0.1f}, 0.4f, 0.36f}, {{-0.3f, -0.25f}, {0.3f, -0.7f}, 0.11f, 0.05f},
-          {{1.2f, 0.25f}, {1.7f, 0.62f}, 0.09f, 0.05f}, {{-1.6f, 0.3f}, {-1.9f, 0.66f}, 0.08f, 0.04f}},
+        {{{{-2.1f, 0.12f}, {2.35f, -0.1f}, 0.4f, 0.36f}, {{-0.3f, -0.25f}, {0.25f, -0.6f}, 0.11f, 0.05f},
+          {{1.2f, 0.25f}, {1.65f, 0.6f}, 0.09f, 0.05f}, {{-1.5f, 0.3f}, {-1.8f, 0.62f}, 0.08f, 0.04f}},
          {0.62f, 0.56f, 0.46f, 1}, {0.35f, 0.31f, 0.25f, 1}, 0.35f, 23u, false},
-        {{{{-2.0f, 0.0f}, {2.3f, 0.05f}, 0.34f, 0.3f}, {{-2.0f, 0.0f}, {-2.45f, 0.35f}, 0.16f, 0.08f},
-          {{-2.0f, 0.0f}, {-2.45f, -0.35f}, 0.16f, 0.08f}},
+        {{{{-1.9f, 0.0f}, {2.35f, 0.05f}, 0.34f, 0.3f}, {{-1.9f, 0.0f}, {-2.3f, 0.35f}, 0.16f, 0.08f},
+          {{-1.9f, 0.0f}, {-2.3f, -0.35f}, 0.16f, 0.08f}},
          {0.42f, 0.22f, 0.13f, 1}, {0.2f, 0.09f, 0.05f, 1}, 0.15f, 37u, true},
     };
 }
@@ -165,8 +165,8 @@ static Colour stoneColour(const std::vector<StoneLook> &rocks, Point p, float sp
 {
     Colour c{0, 0, 0, 0};
     for (const StoneLook &s : rocks) {
-        float shadow = stoneDistance(Point{p.x - 0.06f, p.y + 0.08f}, s);
-        blendPixel(c, Colour{0, 0, 0, 0.35f * (1.0f - smoothStep(-0.05f, 0.12f, shadow))});
+        float shadow = stoneDistance(Point{p.x - 0.04f, p.y + 0.05f}, s);
+        blendPixel(c, Colour{0, 0, 0, 0.35f * (1.0f - smoothStep(-0.05f, 0.06f, shadow))});
     }
     for (const StoneLook &s : rocks) {
         float d = stoneDistance(p, s);
@@ -178,9 +178,9 @@ static Colour stoneColour(const std::vector<StoneLook> &rocks, Point p, float sp
 bool makeStone(const std::string &folder)
 {
     const std::vector<std::vector<StoneLook>> looks = {
-        {{{0.0f, 0.0f}, 0.62f, 1.0f, 1.0f, 0.18f, {0.56f, 0.56f, 0.58f, 1}, 0.0f, 5u}},
-        {{{0.0f, 0.02f}, 0.6f, 1.15f, 0.85f, 0.3f, {0.66f, 0.54f, 0.4f, 1}, 0.0f, 9u}},
-        {{{0.12f, -0.08f}, 0.52f, 1.0f, 1.0f, 0.22f, {0.42f, 0.45f, 0.42f, 1}, 0.9f, 17u},
+        {{{0.0f, 0.0f}, 0.6f, 1.0f, 1.0f, 0.15f, {0.56f, 0.56f, 0.58f, 1}, 0.0f, 5u}},
+        {{{0.0f, 0.02f}, 0.56f, 1.1f, 0.85f, 0.2f, {0.66f, 0.54f, 0.4f, 1}, 0.0f, 9u}},
+        {{{0.08f, -0.06f}, 0.52f, 1.0f, 1.0f, 0.22f, {0.42f, 0.45f, 0.42f, 1}, 0.9f, 17u},
          {{-0.42f, 0.33f}, 0.27f, 1.0f, 1.0f, 0.3f, {0.5f, 0.5f, 0.48f, 1}, 0.4f, 21u}},
     };
     std::vector<Canvas> frames;

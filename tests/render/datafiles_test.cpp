@@ -1,0 +1,197 @@
+// The shipped data files against the formats the loaders and OpenGL need: 8-bit pictures with
+// power-of-two frames, word-aligned rows where the upload needs them, and sounds that decode.
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <vorbis/vorbisfile.h>
+
+#include "png/pngcodec.h"
+#include "support/test_support.h"
+
+namespace {
+
+struct PictureRule {
+    const char *name;
+    int32_t mode; // the mode its loader reads with
+    int frames;
+    bool wordAlignedRows; // masks and the water are uploaded with 1- and 3-byte pixels
+};
+
+const PictureRule pictureRules[] = {
+    {"effect.png", PngModeRgba, 1, false},     {"water.png", PngModeRgb, 1, true},
+    {"croco.png", PngModeRgba, 5, false},      {"piranha.png", PngModeOneChannel, 3, true},
+    {"digits.png", PngModeRgba, 10, false},    {"plus.png", PngModeRgba, 1, false},
+    {"combo.png", PngModeRgba, 1, false},      {"score.png", PngModeRgba, 1, false},
+    {"heart.png", PngModeRgba, 1, false},      {"stone.png", PngModeRgba, 3, false},
+    {"trunk.png", PngModeRgba, 3, false},      {"az1.png", PngModeOneChannel, 8, true},
+    {"az2.png", PngModeOneChannel, 8, true},   {"az3.png", PngModeOneChannel, 8, true},
+    {"az4.png", PngModeOneChannel, 2, true},   {"title.png", PngModeRgba, 1, false},
+    {"nonv.png", PngModeRgba, 1, false},
+};
+
+bool isPowerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
+
+// The bit depth straight from the file's header, so that the check does not depend on the
+// reader's own refusal of 16-bit files.
+int headerBitDepth(const std::string &bytes) { return bytes.size() > 24 ? static_cast<uint8_t>(bytes[24]) : -1; }
+
+class PictureRuleTest : public ::testing::TestWithParam<PictureRule> {};
+
+TEST_P(PictureRuleTest, MeetsTheFormatAndLoadsInItsLoadersMode)
+{
+    PictureRule rule = GetParam();
+    std::string path = sourcePath(std::string("data/") + rule.name);
+    EXPECT_EQ(headerBitDepth(readWholeFile(path)), 8);
+
+    PngImage image{};
+    ASSERT_NE(readPngFile(image, path.c_str(), rule.mode), 0);
+    EXPECT_EQ(image.channels, rule.mode == PngModeOneChannel ? 1 : rule.mode);
+    EXPECT_TRUE(isPowerOfTwo(image.width)) << image.width;
+    EXPECT_EQ(image.height % rule.frames, 0) << image.height;
+    EXPECT_TRUE(isPowerOfTwo(image.height / rule.frames)) << image.height / rule.frames;
+    if (rule.wordAlignedRows) {
+        EXPECT_EQ(image.width % 4, 0);
+    }
+
+    // Nothing but transparency: a picture that loads but shows nothing is a broken picture.
+    size_t visible = 0;
+    int step = image.channels;
+    for (size_t i = 0; i < static_cast<size_t>(image.width) * image.height; ++i)
+        visible += image.pixels[i * step + (step == 4 ? 3 : 0)] > 0;
+    EXPECT_GT(visible, 0u);
+    releasePngImage(image);
+}
+
+INSTANTIATE_TEST_SUITE_P(Data, PictureRuleTest, ::testing::ValuesIn(pictureRules),
+                         [](const ::testing::TestParamInfo<PictureRule> &info) {
+                             std::string name = info.param.name;
+                             return name.substr(0, name.find('.'));
+                         });
+
+// Counts the pixels of every frame's outermost rows and columns that are not nearly clear.
+size_t opaqueFrameEdges(const PngImage &image, int frames)
+{
+    int frameHeight = image.height / frames;
+    auto alphaAt = [&](int x, int y) { return image.pixels[(static_cast<size_t>(y) * image.width + x) * 4 + 3]; };
+    size_t count = 0;
+    for (int f = 0; f < frames; ++f) {
+        int bottom = f * frameHeight, top = bottom + frameHeight - 1;
+        for (int x = 0; x < image.width; ++x)
+            count += (alphaAt(x, bottom) > 8) + (alphaAt(x, top) > 8);
+        for (int y = bottom; y <= top; ++y)
+            count += (alphaAt(0, y) > 8) + (alphaAt(image.width - 1, y) > 8);
+    }
+    return count;
+}
+
+TEST(PictureSheets, SpritesKeepAClearBorder)
+{
+    // Textures repeat, so linear filtering blends a frame's edge with its opposite edge: a
+    // sprite touching its frame's edge would show a seam of stray pixels on the other side.
+    const struct {
+        const char *name;
+        int frames;
+    } sprites[] = {{"croco.png", 5}, {"trunk.png", 3}, {"stone.png", 3}, {"effect.png", 1}, {"heart.png", 1}, {"nonv.png", 1}};
+    for (const auto &sprite : sprites) {
+        PngImage image{};
+        std::string path = sourcePath(std::string("data/") + sprite.name);
+        ASSERT_NE(readPngFile(image, path.c_str(), PngModeRgba), 0) << sprite.name;
+        EXPECT_EQ(opaqueFrameEdges(image, sprite.frames), 0u) << sprite.name;
+        releasePngImage(image);
+    }
+}
+
+struct SoundRule {
+    const char *name;
+    double shortest; // seconds
+    double longest;  // seconds
+    double loudest;  // peak sample, full scale 1
+};
+
+const SoundRule soundRules[] = {
+    {"jungle.ogg", 20.0, 40.0, 0.6}, {"bite.ogg", 0.05, 1.0, 0.9}, {"crash.ogg", 0.05, 1.0, 0.9},
+    {"death.ogg", 0.5, 2.0, 0.9},    {"eat.ogg", 0.05, 1.0, 0.9},  {"dive.ogg", 0.05, 1.0, 0.9},
+};
+
+struct DecodedSound {
+    int channels = 0;
+    long rate = 0;
+    std::vector<float> samples; // interleaved
+};
+
+DecodedSound decodeSound(const std::string &path)
+{
+    DecodedSound sound;
+    OggVorbis_File file;
+    if (ov_fopen(path.c_str(), &file) != 0)
+        return sound;
+    vorbis_info *info = ov_info(&file, -1);
+    sound.channels = info->channels;
+    sound.rate = info->rate;
+    int section = 0;
+    for (;;) {
+        float **pcm = nullptr;
+        long frames = ov_read_float(&file, &pcm, 4096, &section);
+        if (frames <= 0)
+            break;
+        for (long i = 0; i < frames; ++i)
+            for (int c = 0; c < sound.channels; ++c)
+                sound.samples.push_back(pcm[c][i]);
+    }
+    ov_clear(&file);
+    return sound;
+}
+
+class SoundRuleTest : public ::testing::TestWithParam<SoundRule> {};
+
+TEST_P(SoundRuleTest, DecodesToAFittingLengthAndLevel)
+{
+    SoundRule rule = GetParam();
+    DecodedSound sound = decodeSound(sourcePath(std::string("data/") + rule.name));
+    ASSERT_GE(sound.channels, 1);
+    ASSERT_LE(sound.channels, 2);
+    ASSERT_GT(sound.rate, 0);
+    double seconds = double(sound.samples.size()) / sound.channels / sound.rate;
+    EXPECT_GE(seconds, rule.shortest);
+    EXPECT_LE(seconds, rule.longest);
+    float peak = 0.0f;
+    double energy = 0.0;
+    for (float s : sound.samples) {
+        peak = std::max(peak, std::fabs(s));
+        energy += double(s) * s;
+    }
+    EXPECT_LE(peak, rule.loudest);
+    EXPECT_GT(std::sqrt(energy / sound.samples.size()), 0.01) << "too quiet to hear";
+}
+
+INSTANTIATE_TEST_SUITE_P(Data, SoundRuleTest, ::testing::ValuesIn(soundRules),
+                         [](const ::testing::TestParamInfo<SoundRule> &info) {
+                             std::string name = info.param.name;
+                             return name.substr(0, name.find('.'));
+                         });
+
+TEST(MusicLoop, EndFlowsIntoItsStartWithoutAJump)
+{
+    DecodedSound music = decodeSound(sourcePath("data/jungle.ogg"));
+    ASSERT_GT(music.samples.size(), 1000u);
+    // The step across the seam should look like any other step of the music, not a click.
+    double typical = 0.0;
+    for (size_t i = 1; i < music.samples.size(); ++i)
+        typical += std::fabs(music.samples[i] - music.samples[i - 1]);
+    typical /= music.samples.size() - 1;
+    EXPECT_LT(std::fabs(music.samples.front() - music.samples.back()), 4.0 * typical);
+}
+
+TEST(DataFolder, StaysSmall)
+{
+    uintmax_t total = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(sourcePath("data")))
+        total += entry.file_size();
+    EXPECT_LT(total, 1500u * 1000u);
+}
+
+} // namespace
