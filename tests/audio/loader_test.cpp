@@ -47,7 +47,7 @@ TEST_F(OggLoader, BufferHoldsTheWholeFileAtItsFormatAndRate)
     };
     for (const Case &c : cases) {
         std::string path = dir.file(std::string(c.name) + ".ogg");
-        makeOgg(path, c.channels, c.rate, c.seconds, "sine 440");
+        makeOgg(path, c.channels, c.rate, c.seconds, "sine 440 vol 0.5");
         OggFacts facts = oggFacts(path);
         ASSERT_EQ(facts.channels, c.channels);
         uint32_t buffer = loadOggBuffer(path.c_str());
@@ -79,7 +79,7 @@ TEST_F(OggLoader, FilesThatCannotBeDecodedGiveSilenceAndStayClosed)
     writeWholeFile(dir.file("text.ogg"), "this is not an Ogg Vorbis stream\n");
     writeWholeFile(dir.file("empty.ogg"), "");
     std::filesystem::create_directory(dir.file("folder.ogg"));
-    makeOgg(dir.file("six.ogg"), 6, 22050, 0.2, "sine 440");
+    makeOgg(dir.file("six.ogg"), 6, 22050, 0.2, "sine 440 vol 0.5");
     std::string whole = readWholeFile(dir.file("six.ogg"));
     writeWholeFile(dir.file("head.ogg"), whole.substr(0, 40)); // cut inside the first page
     size_t filesBefore = openFileCount();
