@@ -120,6 +120,8 @@ void beginFrame()
     glLoadIdentity();
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_BLEND);
+    // OpenGL's own blend function, so that a test passes or fails alone as in company.
+    glBlendFunc(GL_ONE, GL_ZERO);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
 }
 

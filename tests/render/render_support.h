@@ -47,7 +47,8 @@ int letterCode(int letter);
 // not paused, high-score table empty, test textures installed.
 void resetDrawingWorld();
 
-// Black frame, identity model-view matrix, the state drawFrame expects at entry.
+// Black frame, identity model-view matrix, the state drawFrame expects at entry, and OpenGL's
+// default blend function.
 void beginFrame();
 
 Rgb pixelAt(int px, int py);           // px from the left, py from the bottom

@@ -252,6 +252,7 @@ TEST_F(GlyphDrawing, BlendsItsOwnQuadAndRestoresState)
 {
     const TextureName halfCovered = makeSolidTexture(255, 255, 255, 128);
     const int depth = glStackDepth();
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); // as every frame sets it
     glColor3f(1.0f, 1.0f, 1.0f);
     drawGlyphQuad(halfCovered, 1.0f, -1.0f, 0.5f);
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
