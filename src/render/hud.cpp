@@ -6,15 +6,54 @@
 #include "render/render.h"
 #include "store/store.h"
 
+// A rectangle in world units, relative to the origin of its group.
+struct Box {
+    float left;
+    float right;
+    float bottom;
+    float top;
+};
+
+struct Colour {
+    float red;
+    float green;
+    float blue;
+};
+
+constexpr Colour HudYellow{1.0f, 1.0f, 0.0f};
+constexpr Colour LifeRed{1.0f, 0.1f, 0.1f};
+constexpr Colour NamingBlue{0.0f, 0.0f, 1.0f};
+constexpr Colour White{1.0f, 1.0f, 1.0f}; // pictures and letters in their own colours
+
+// Group origins in world units: each group is drawn translated to its origin.
+constexpr float ComboOriginX = 7.0f;
+constexpr float LivesOriginX = -7.0f;
+constexpr float ScoreOriginX = -0.5f;
+constexpr float HudOriginY = -7.0f;
+constexpr float TableOriginX = -8.0f;
+constexpr float TableOriginY = 3.0f;
+constexpr float TablePictureX = 6.5f;
+constexpr float TablePictureY = -5.0f;
+
+// Labels above the HUD rows, relative to their group's origin.
+constexpr Box ComboLabel{-1.7f, 1.7f, 0.5f, 1.5f};
+constexpr Box HeartLabel{-1.7f, -0.5f, 0.5f, 1.5f};
+constexpr Box ScoreLabel{-1.7f, 1.7f, 0.5f, 1.5f};
+constexpr Box WholePicture{-1.0f, 1.0f, -1.0f, 1.0f}; // before the picture's scaling
+
 // Slot positions are worked out in double precision and rounded once, when handed to OpenGL.
-constexpr double GlyphPitch = 0.45;    // world units from one glyph to the next
-constexpr double RowStartX = -1.7;     // world units, first slot of the HUD rows
-constexpr double PausedStartX = -1.575; // centres "PAUSED" on the window
-constexpr double TableRowPitch = 0.7;  // world units between high-score rows
-constexpr float TableNameX = 5.0f;     // world units from a row's score to its name
-constexpr double ComboBarLength = 3.4; // world units of a full combo window
-constexpr float BarHeight = 0.4f;      // combo bar and life squares
-constexpr float LifeSquareSize = 0.4f;
+constexpr double GlyphPitch = 0.45;     // world units from one glyph to the next
+constexpr double RowStartX = -1.7;      // world units, first slot of the HUD rows
+constexpr double PausedStartX = -1.575; // world units; centres "PAUSED" on the window
+constexpr double TableRowPitch = 0.7;   // world units between high-score rows
+constexpr float TableNameX = 5.0f;      // world units from a row's score to its name
+constexpr double ComboBarLength = 3.4;  // world units of a full combo window
+constexpr float BarHeight = 0.4f;       // world units
+constexpr float LifeSquareSize = 0.4f;  // world units
+constexpr float ScoreGlyphBottom = -0.2f; // world units, the HUD's score digits
+constexpr float ScoreGlyphTop = 0.4f;
+constexpr float TextGlyphBottom = 0.0f; // world units, PAUSED and the table
+constexpr float TextGlyphTop = 0.6f;
 constexpr float ExtraLifeBlinkSeconds = 1.5f;
 constexpr float ExtraLifeBlinkPeriod = 0.25f; // seconds
 constexpr float NamingBlinkPeriod = 0.2f;     // seconds
@@ -23,17 +62,22 @@ constexpr float TitlePictureScale = 6.0f;
 constexpr int ScoreSlots = 8;
 constexpr char PausedWord[] = "PAUSED";
 
-static void drawLabelQuad(float left, float right, float bottom, float top)
+static void setColour(const Colour &colour)
+{
+    glColor3f(colour.red, colour.green, colour.blue);
+}
+
+static void drawLabelQuad(const Box &box)
 {
     glBegin(GL_QUADS);
     glTexCoord2f(0.0f, 0.0f);
-    glVertex3f(left, bottom, 0.0f);
+    glVertex3f(box.left, box.bottom, 0.0f);
     glTexCoord2f(1.0f, 0.0f);
-    glVertex3f(right, bottom, 0.0f);
+    glVertex3f(box.right, box.bottom, 0.0f);
     glTexCoord2f(1.0f, 1.0f);
-    glVertex3f(right, top, 0.0f);
+    glVertex3f(box.right, box.top, 0.0f);
     glTexCoord2f(0.0f, 1.0f);
-    glVertex3f(left, top, 0.0f);
+    glVertex3f(box.left, box.top, 0.0f);
     glEnd();
 }
 
@@ -48,12 +92,12 @@ static void drawPlainQuad(float left, float right, float bottom, float top)
 }
 
 // A label is one picture, blended over the river in the current colour.
-static void drawLabel(TextureName texture, float left, float right, float bottom, float top)
+static void drawLabel(TextureName texture, const Box &box)
 {
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
     glBindTexture(GL_TEXTURE_2D, texture);
-    drawLabelQuad(left, right, bottom, top);
+    drawLabelQuad(box);
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_BLEND);
 }
@@ -70,7 +114,7 @@ static void drawComboGroup()
         return;
     const float barRight = static_cast<float>(ComboBarLength * r + RowStartX);
     drawPlainQuad(static_cast<float>(RowStartX), barRight, 0.0f, BarHeight);
-    drawLabel(comboTexture, -1.7f, 1.7f, 0.5f, 1.5f);
+    drawLabel(comboTexture, ComboLabel);
 }
 
 // For a moment after an extra life the newest square blinks to draw the eye to it.
@@ -83,7 +127,7 @@ static bool lifeSquareHidden(int square)
 static void drawLivesGroup()
 {
     if (lives > 0) {
-        glColor3f(1.0f, 0.1f, 0.1f);
+        setColour(LifeRed);
         for (int j = 0; j < lives; ++j) {
             glPushMatrix();
             glTranslatef(slotX(RowStartX, j), 0.0f, 0.0f);
@@ -92,19 +136,19 @@ static void drawLivesGroup()
             glPopMatrix();
         }
     }
-    glColor3f(1.0f, 0.1f, 0.1f);
-    drawLabel(heartTexture, -1.7f, -0.5f, 0.5f, 1.5f);
+    setColour(LifeRed);
+    drawLabel(heartTexture, HeartLabel);
 }
 
 void drawHud()
 {
-    glColor3f(1.0f, 1.0f, 0.0f);
+    setColour(HudYellow);
     glPushMatrix();
-    glTranslatef(7.0f, -7.0f, 0.0f);
+    glTranslatef(ComboOriginX, HudOriginY, 0.0f);
     drawComboGroup();
     glPopMatrix();
     glPushMatrix();
-    glTranslatef(-7.0f, -7.0f, 0.0f);
+    glTranslatef(LivesOriginX, HudOriginY, 0.0f);
     drawLivesGroup();
     glPopMatrix();
 }
@@ -112,20 +156,22 @@ void drawHud()
 // The score of the game in progress (or just finished), always with its leading zeros.
 void drawScore()
 {
-    glColor3f(1.0f, 1.0f, 0.0f);
+    setColour(HudYellow);
     glPushMatrix();
-    glTranslatef(-0.5f, -7.0f, 0.0f);
+    glTranslatef(ScoreOriginX, HudOriginY, 0.0f);
     for (int j = 0; j < static_cast<int>(sizeof scoreText) && scoreText[j] != '\0'; ++j)
-        drawGlyphQuad(digitFrames[scoreText[j] - '0'], slotX(RowStartX, j), -0.2f, 0.4f);
-    drawLabel(scoreTexture, -1.7f, 1.7f, 0.5f, 1.5f);
+        drawGlyphQuad(digitFrames[scoreText[j] - '0'], slotX(RowStartX, j), ScoreGlyphBottom,
+                      ScoreGlyphTop);
+    drawLabel(scoreTexture, ScoreLabel);
     glPopMatrix();
 }
 
 void drawPausedWord()
 {
-    glColor3f(1.0f, 1.0f, 1.0f);
+    setColour(White);
     for (int i = 0; PausedWord[i] != '\0'; ++i)
-        drawGlyphQuad(letterFrames[PausedWord[i] - 'A'], slotX(PausedStartX, i), 0.0f, 0.6f);
+        drawGlyphQuad(letterFrames[PausedWord[i] - 'A'], slotX(PausedStartX, i), TextGlyphBottom,
+                      TextGlyphTop);
 }
 
 static bool rowBlinksBlue(int row)
@@ -162,7 +208,7 @@ static void drawTableRow(const HighScoreEntry &entry)
     scoreSlotDigits(entry.score, digits);
     for (int k = 0; k < ScoreSlots; ++k) {
         if (digits[k] >= 0)
-            drawGlyphQuad(digitFrames[digits[k]], slotX(0.0, k), 0.0f, 0.6f);
+            drawGlyphQuad(digitFrames[digits[k]], slotX(0.0, k), TextGlyphBottom, TextGlyphTop);
     }
     int letters[NameBytes];
     nameSlotLetters(entry.name, letters);
@@ -171,7 +217,7 @@ static void drawTableRow(const HighScoreEntry &entry)
             continue;
         glPushMatrix();
         glTranslatef(TableNameX, 0.0f, 0.0f);
-        drawGlyphQuad(letterFrames[letters[j]], slotX(0.0, j), 0.0f, 0.6f);
+        drawGlyphQuad(letterFrames[letters[j]], slotX(0.0, j), TextGlyphBottom, TextGlyphTop);
         glPopMatrix();
     }
 }
@@ -179,12 +225,12 @@ static void drawTableRow(const HighScoreEntry &entry)
 void drawScoreTable()
 {
     glPushMatrix();
-    glTranslatef(-8.0f, 3.0f, 0.0f);
+    glTranslatef(TableOriginX, TableOriginY, 0.0f);
     for (int r = 0; r < HighScoreRows; ++r) {
         if (rowBlinksBlue(r))
-            glColor3f(0.0f, 0.0f, 1.0f);
+            setColour(NamingBlue);
         else
-            glColor3f(1.0f, 1.0f, 0.0f);
+            setColour(HudYellow);
         glPushMatrix();
         glTranslatef(0.0f, static_cast<float>(-TableRowPitch * r), 0.0f);
         drawTableRow(highScores.rows[r]);
@@ -196,7 +242,7 @@ void drawScoreTable()
 // The title and the picture beside the table: one whole picture in its own colours.
 static void beginPicture(TextureName texture)
 {
-    glColor3f(1.0f, 1.0f, 1.0f);
+    setColour(White);
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -206,9 +252,9 @@ void drawTablePicture()
 {
     beginPicture(nonvTexture);
     glPushMatrix();
-    glTranslatef(6.5f, -5.0f, 0.0f);
+    glTranslatef(TablePictureX, TablePictureY, 0.0f);
     glScalef(TablePictureScale, TablePictureScale, 1.0f);
-    drawLabelQuad(-1.0f, 1.0f, -1.0f, 1.0f);
+    drawLabelQuad(WholePicture);
     glPopMatrix();
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_BLEND);
@@ -219,7 +265,7 @@ void drawTitlePicture()
     beginPicture(titleTexture);
     glPushMatrix();
     glScalef(TitlePictureScale, TitlePictureScale, 1.0f);
-    drawLabelQuad(-1.0f, 1.0f, -1.0f, 1.0f);
+    drawLabelQuad(WholePicture);
     glPopMatrix();
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_BLEND);

@@ -26,6 +26,14 @@ constexpr float DyingShrink = 0.3f;         // the dying crocodile ends at 70 % 
 constexpr float DiveSmallestScale = 0.8f;   // at the deepest point of a dive
 constexpr double Pi = 3.14159265358979323846;
 
+// The diving crocodile's colours: it sinks to a half-transparent grey at the deepest point and
+// comes up in the river's blue.
+constexpr float DiveGrey = 0.4f;
+constexpr float DiveGreyAlpha = 0.5f;
+constexpr float DiveBlueRed = 0.0f;
+constexpr float DiveBlueGreen = 0.5f;
+constexpr float DiveBlueBlue = 1.0f;
+
 // Draw passes of the river objects, bottom to top.
 constexpr int32_t PiranhaLayer = 1;
 constexpr int32_t StoneLayer = 2;
@@ -116,16 +124,18 @@ void drawDyingPlayer()
     glDisable(GL_BLEND);
 }
 
+// k runs from 0 to 1 over the part of the dive drawn below the obstacles.
 static void setDiveColour(float k)
 {
     if (k < 0.5f) {
-        const float c = lerp(1.0f, 0.4f, 2.0f * k);
-        const float a = lerp(1.0f, 0.5f, 2.0f * k);
+        const float c = lerp(1.0f, DiveGrey, 2.0f * k);
+        const float a = lerp(1.0f, DiveGreyAlpha, 2.0f * k);
         glColor4f(c, c, c, a);
         return;
     }
     const float u = 2.0f * k - 1.0f;
-    glColor4f(lerp(0.4f, 0.0f, u), lerp(0.4f, 0.5f, u), lerp(0.4f, 1.0f, u), lerp(0.5f, 1.0f, u));
+    glColor4f(lerp(DiveGrey, DiveBlueRed, u), lerp(DiveGrey, DiveBlueGreen, u),
+              lerp(DiveGrey, DiveBlueBlue, u), lerp(DiveGreyAlpha, 1.0f, u));
 }
 
 // The first two seconds of a dive, drawn under the stones and trunks: the crocodile sinks
@@ -162,7 +172,7 @@ void drawPlayerAboveObstacles()
     else if (player.frameSet == crocoRedFrames)
         glColor3f(1.0f, 1.0f, 1.0f); // the hit blink shows in its own red
     else
-        glColor3f(0.0f, 0.5f, 1.0f); // still under water: tinted blue
+        glColor3f(DiveBlueRed, DiveBlueGreen, DiveBlueBlue); // still under water
     glEnable(GL_BLEND);
     glPushMatrix();
     drawActor(player, PlayerShiftX);
