@@ -85,6 +85,7 @@ float nextUnit(Random &random); // 0 <= v < 1
 float hashUnit(int32_t x, int32_t y, uint32_t seed);
 // Smooth noise in 0..1 that repeats every `period` lattice cells in x and in y.
 float periodicNoise(float x, float y, int32_t period, uint32_t seed);
+float stretchedNoise(float x, float y, int32_t periodX, int32_t periodY, uint32_t seed);
 float fractalNoise(float x, float y, int32_t period, int octaves, uint32_t seed);
 
 // ---- lettering.cpp: DejaVu Sans Bold through FreeType ---------------------------------------

@@ -28,17 +28,22 @@ float hashUnit(int32_t x, int32_t y, uint32_t seed)
 
 static int32_t wrapCell(int32_t v, int32_t period) { return ((v % period) + period) % period; }
 
-float periodicNoise(float x, float y, int32_t period, uint32_t seed)
+float stretchedNoise(float x, float y, int32_t periodX, int32_t periodY, uint32_t seed)
 {
     float fx = std::floor(x), fy = std::floor(y);
     int32_t ix = static_cast<int32_t>(fx), iy = static_cast<int32_t>(fy);
     float tx = smoothStep(0.0f, 1.0f, x - fx), ty = smoothStep(0.0f, 1.0f, y - fy);
-    int32_t x0 = wrapCell(ix, period), x1 = wrapCell(ix + 1, period);
-    int32_t y0 = wrapCell(iy, period), y1 = wrapCell(iy + 1, period);
+    int32_t x0 = wrapCell(ix, periodX), x1 = wrapCell(ix + 1, periodX);
+    int32_t y0 = wrapCell(iy, periodY), y1 = wrapCell(iy + 1, periodY);
     float a = hashUnit(x0, y0, seed), b = hashUnit(x1, y0, seed);
     float c = hashUnit(x0, y1, seed), d = hashUnit(x1, y1, seed);
     float top = a + (b - a) * tx, bottom = c + (d - c) * tx;
     return top + (bottom - top) * ty;
+}
+
+float periodicNoise(float x, float y, int32_t period, uint32_t seed)
+{
+    return stretchedNoise(x, y, period, period, seed);
 }
 
 float fractalNoise(float x, float y, int32_t period, int octaves, uint32_t seed)

@@ -196,20 +196,37 @@ bool makeStone(const std::string &folder)
 
 // ---- water: one tile, repeated in two layers by the game ------------------------------------
 
+struct Wave {
+    int cyclesX, cyclesY; // whole cycles over the tile, so its edges meet seamlessly
+    float phase;
+};
+
+static float waveSum(const Wave *waves, int count, float x, float y)
+{
+    float sum = 0.0f;
+    for (int i = 0; i < count; ++i)
+        sum += std::sin(2.0f * Pi * (waves[i].cyclesX * x + waves[i].cyclesY * y) + waves[i].phase);
+    return sum / count;
+}
+
 bool makeWater(const std::string &folder)
 {
     Canvas canvas = makeCanvas(256, 256, 0.0f, 1.0f, 0.0f, 1.0f);
     const Colour deep{0.08f, 0.27f, 0.3f, 1};
-    const Colour shallow{0.2f, 0.45f, 0.42f, 1};
-    const Colour glint{0.55f, 0.8f, 0.75f, 1};
+    const Colour shallow{0.17f, 0.42f, 0.4f, 1};
+    const Colour glint{0.5f, 0.78f, 0.72f, 1};
+    const Wave swell[] = {{1, 1, 0.3f}, {2, -1, 1.9f}, {1, -2, 4.0f}};
+    const Wave warp[] = {{2, 3, 0.7f}, {-3, 2, 2.2f}};
+    const Wave ripples[] = {{1, 4, 0.1f}, {3, -2, 2.5f}, {-2, 5, 4.4f}, {4, 1, 1.2f}, {2, 6, 3.3f}};
     paint(canvas, [&](float x, float y) {
-        // Every noise here repeats over the unit tile, so the tile's edges meet seamlessly.
-        float body = fractalNoise(x * 4.0f, y * 4.0f, 4, 4, 3u);
-        Colour c = mixColour(deep, shallow, smoothStep(0.3f, 0.7f, body));
-        float ripple = periodicNoise(x * 8.0f + body * 1.5f, y * 16.0f, 8, 16u);
-        float crest = 1.0f - std::fabs(2.0f * ripple - 1.0f);
-        c = mixColour(c, glint, smoothStep(0.82f, 0.97f, crest) * 0.55f);
-        return c;
+        float body = 0.5f + 0.5f * waveSum(swell, 3, x, y);
+        Colour c = mixColour(deep, shallow, smoothStep(0.25f, 0.75f, body));
+        // Warping the ripples by whole-tile waves keeps them seamless but breaks their regularity.
+        float u = x + 0.07f * waveSum(warp, 2, x, y), v = y + 0.07f * waveSum(warp, 2, y, x);
+        float crest = 1.0f - std::fabs(waveSum(ripples, 5, u, v));
+        c = mixColour(c, glint, std::pow(crest, 10.0f) * 0.45f);
+        float speck = periodicNoise(x * 32.0f, y * 32.0f, 32, 29u);
+        return mixColour(c, deep, smoothStep(0.55f, 0.95f, speck) * 0.15f);
     });
     return writePicture(folder, "water.png", {canvas}, 3);
 }

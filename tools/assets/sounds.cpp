@@ -198,7 +198,7 @@ static std::vector<float> crashCue()
     addVoice(out, 0.0f, 0.7f, false, [](float t) {
         return std::sin(glidingPhase(t, 110.0f, 42.0f, 0.2f)) * attackDecay(t, 0.002f, 0.18f);
     });
-    addVoice(out, 0.0f, 0.5f, false, [&](float t) { return 2.5f * sampleAt(rumble, t) * attackDecay(t, 0.002f, 0.12f); });
+    addVoice(out, 0.0f, 0.7f, false, [&](float t) { return 2.5f * sampleAt(rumble, t) * attackDecay(t, 0.002f, 0.12f); });
     addVoice(out, 0.0f, 0.2f, false, [](float t) {
         float knock = std::sin(TwoPi * 210.0f * t) + 0.6f * std::sin(TwoPi * 547.0f * t) + 0.3f * std::sin(TwoPi * 1130.0f * t);
         return 0.35f * knock * attackDecay(t, 0.001f, 0.03f);
@@ -236,12 +236,12 @@ static std::vector<float> deathCue()
 // Two quick crunchy chomps and a small bright reward note.
 static std::vector<float> eatCue()
 {
-    std::vector<float> out = silence(0.45f);
-    std::vector<float> crunch = noise(0.45f, 303u);
+    std::vector<float> out = silence(0.55f);
+    std::vector<float> crunch = noise(0.55f, 303u);
     std::vector<float> body = crunch;
     lowPass(body, 900.0f);
     for (float start : {0.0f, 0.13f}) {
-        addVoice(out, start, 0.1f, false, [&](float t) {
+        addVoice(out, start, 0.2f, false, [&](float t) {
             float grit = sampleAt(crunch, t) - sampleAt(body, t); // the high part of the noise
             return (0.6f * grit + 1.2f * sampleAt(body, t)) * attackDecay(t, 0.002f, 0.03f);
         });
@@ -249,10 +249,13 @@ static std::vector<float> eatCue()
             return 0.6f * std::sin(glidingPhase(t, 320.0f, 150.0f, 0.06f)) * attackDecay(t, 0.002f, 0.04f);
         });
     }
-    addVoice(out, 0.26f, 0.18f, false, [](float t) {
-        float f = t < 0.06f ? noteFrequency(7) : noteFrequency(12);
-        return 0.25f * std::sin(TwoPi * f * t) * attackDecay(std::fmod(t, 0.06f), 0.003f, 0.08f);
-    });
+    const int rewardNotes[2] = {7, 12}; // a rising fifth, semitones from A4
+    for (int i = 0; i < 2; ++i) {
+        float f = noteFrequency(rewardNotes[i]);
+        addVoice(out, 0.26f + 0.06f * i, 0.25f, false, [f](float t) {
+            return 0.25f * std::sin(TwoPi * f * t) * attackDecay(t, 0.003f, 0.05f);
+        });
+    }
     return out;
 }
 
