@@ -2,8 +2,10 @@
 // Usage: zathrowe-assets FOLDER
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "assets/assets.h"
+#include "store/store.h"
 
 constexpr const char *FontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
@@ -14,6 +16,25 @@ static const Maker makers[] = {
     makeHeart,     makeDigits,  makePlus,   makeLetters, makeLabels, makeTitle,
     makeNonv,      makeSounds,  makeMusic,
 };
+
+// Prints the expected CRC-32 values of the fresh files in the form the data check holds them,
+// so that a regenerated folder and the check can be brought back into step at once.
+static void printCrcTable(const std::string &folder)
+{
+    Crc32 table;
+    buildCrcTable(table);
+    std::printf("Expected CRC-32 values for src/store/datacheck.cpp:\n");
+    std::vector<uint8_t> values; // each value as 4 little-endian bytes, as the check sums them
+    for (const DataFileEntry &entry : dataFileTable) {
+        std::string name = std::string(entry.path).substr(std::string("./data/").size());
+        uint32_t crc = crcOfFile(table, (folder + "/" + name).c_str());
+        std::printf("    {\"%s\", 0x%08Xu},\n", entry.path, static_cast<unsigned>(crc));
+        for (int b = 0; b < 4; ++b)
+            values.push_back(static_cast<uint8_t>(crc >> (8 * b)));
+    }
+    std::printf("ExpectedTableCrc = 0x%08Xu\n",
+                static_cast<unsigned>(crcOfBuffer(table, values.data(), values.size())));
+}
 
 int main(int argc, char **argv)
 {
@@ -27,5 +48,7 @@ int main(int argc, char **argv)
     for (Maker make : makers)
         ok = make(argv[1]) && ok;
     closeFont();
+    if (ok)
+        printCrcTable(argv[1]);
     return ok ? 0 : 1;
 }

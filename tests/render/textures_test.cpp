@@ -231,6 +231,26 @@ TEST_F(DataFolderTest, MissingStonePictureLeavesOnlyTheStonesWithoutTextures)
     }
 }
 
+TEST_F(DataFolderTest, TexturesAreMadeInTheFixedLoadingOrder)
+{
+    // This OpenGL hands out names above every name in use, so the names tell the order.
+    copyData();
+    ScopedWorkingDir inFolder(folder.path);
+    loadTextures();
+    std::vector<TextureName> inOrder = {effectTexture, waterTexture};
+    for (const TextureName *set : {crocoFrames, crocoRedFrames})
+        inOrder.insert(inOrder.end(), set, set + 5);
+    inOrder.insert(inOrder.end(), piranhaFrames, piranhaFrames + 3);
+    inOrder.insert(inOrder.end(), digitFrames, digitFrames + 10);
+    inOrder.insert(inOrder.end(), {plusTexture, comboTexture, scoreTexture, heartTexture});
+    inOrder.insert(inOrder.end(), stoneFrames, stoneFrames + 3);
+    inOrder.insert(inOrder.end(), trunkFrames, trunkFrames + 3);
+    inOrder.insert(inOrder.end(), letterFrames, letterFrames + 26);
+    inOrder.insert(inOrder.end(), {titleTexture, nonvTexture});
+    for (size_t i = 1; i < inOrder.size(); ++i)
+        EXPECT_LT(inOrder[i - 1], inOrder[i]) << "texture " << i << " was not made after texture " << i - 1;
+}
+
 TEST_F(DataFolderTest, LettersRunFromTheBottomOfAz1ToTheTopOfAz4)
 {
     copyData();
