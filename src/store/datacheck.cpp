@@ -21,17 +21,17 @@ const DataFileEntry dataFileTable[DataFileCount] = {
     {"./data/title.png", 0xB04C9BD9u},
     {"./data/trunk.png", 0x99A3954Du},
     {"./data/water.png", 0x32A2EE0Bu},
-    {"./data/bite.ogg", 0xB72F100Du},
-    {"./data/crash.ogg", 0x3D710BCBu},
-    {"./data/death.ogg", 0xD4D00C53u},
-    {"./data/dive.ogg", 0x13F56117u},
-    {"./data/eat.ogg", 0x22CC9805u},
+    {"./data/bite.ogg", 0xE329DBF7u},
+    {"./data/crash.ogg", 0xD71672DAu},
+    {"./data/death.ogg", 0x45478D89u},
+    {"./data/dive.ogg", 0x1399B83Du},
+    {"./data/eat.ogg", 0x5DA445C3u},
     {"./data/jungle.ogg", 0x8381E01Au},
 };
 
 // CRC-32 of the 23 expected values above, each as 4 little-endian bytes: a table damaged in
 // the program itself is caught as well as a damaged file.
-constexpr uint32_t ExpectedTableCrc = 0x445039D9u;
+constexpr uint32_t ExpectedTableCrc = 0xA6967A32u;
 
 int32_t dataFilesChecked = 0;
 

@@ -7,8 +7,8 @@
 #include "assets/assets.h"
 
 constexpr float EncodeQuality = 0.3f;  // Vorbis VBR quality, -0.1..1
-constexpr float CuePeak = 0.7f;  // full scale 1; leaves room for the encoder's overshoot
-constexpr float TunePeak = 0.45f; // the sustained death tune is louder than the clicks at one peak
+constexpr float CuePeak = 0.6f;  // full scale 1; leaves room for overshoot and overlapping cues
+constexpr float TunePeak = 0.4f;  // the sustained death tune is louder than the clicks at one peak
 
 // ---- encoding ---------------------------------------------------------------------------
 
