@@ -11,7 +11,7 @@ trap 'rm -rf "$work"' EXIT
 
 for run in first second; do
   mkdir "$work/$run"
-  "$generator" "$work/$run" || fail "the $run run failed"
+  "$generator" "$work/$run" >/dev/null || fail "the $run run failed"
 done
 
 made=$(ls "$work/first" | sort | tr '\n' ' ')
