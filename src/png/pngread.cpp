@@ -47,6 +47,19 @@ bool isKnownMode(int32_t mode)
            mode == PngModeRgba || mode == PngModeOneChannelRaw;
 }
 
+// Ancillary chunks other than these cannot change our pixels, yet libpng would allocate and clear
+// whatever length a chunk claims (a 57-byte file can ask for a gigabyte). Skipped chunks are read
+// past in small pieces instead. gAMA stays so that a malformed one is still reported.
+const png_byte chunksWeRead[] = "tRNS\0gAMA";
+constexpr int chunksWeReadCount = 2;
+
+void ignoreUnusedChunks(png_structp png)
+{
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, chunksWeRead,
+                                chunksWeReadCount);
+}
+
 // Palettes, grey below 8 bits and transparency chunks all become plain 8-bit samples.
 void requestExpansion(png_structp png, png_infop info)
 {
@@ -159,6 +172,7 @@ void spreadGreyToRgba(uint8_t *pixels, size_t pixelCount)
 void decodeInto(png_structp png, png_infop info, PngImage &image, int32_t mode,
                 PngResult &result)
 {
+    ignoreUnusedChunks(png);
     png_read_info(png, info);
     if (png_get_bit_depth(png, info) < 8)
         png_set_packing(png);
