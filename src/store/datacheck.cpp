@@ -4,18 +4,18 @@
 // CRC-32 of each shipped file; regenerating the data means updating these (a test compares
 // them with the files in data/).
 const DataFileEntry dataFileTable[DataFileCount] = {
-    {"./data/az1.png", 0x509BA540u},
-    {"./data/az2.png", 0xC0292D92u},
-    {"./data/az3.png", 0xBAB5BB3Fu},
-    {"./data/az4.png", 0x032ABFBFu},
+    {"./data/az1.png", 0xC92B5075u},
+    {"./data/az2.png", 0x51C7BD78u},
+    {"./data/az3.png", 0xF0EB1055u},
+    {"./data/az4.png", 0xE586D7B2u},
     {"./data/combo.png", 0xF035E5B0u},
     {"./data/croco.png", 0x47ACE27Bu},
-    {"./data/digits.png", 0x7DAF320Fu},
-    {"./data/effect.png", 0xE0F0F4A2u},
+    {"./data/digits.png", 0xE208068Cu},
+    {"./data/effect.png", 0xF262241Du},
     {"./data/heart.png", 0x63EC9688u},
     {"./data/nonv.png", 0x04467E87u},
-    {"./data/piranha.png", 0x28AEA7F7u},
-    {"./data/plus.png", 0x328C0C22u},
+    {"./data/piranha.png", 0xE2189029u},
+    {"./data/plus.png", 0x0EA55234u},
     {"./data/score.png", 0xEC65D7A1u},
     {"./data/stone.png", 0xFE4A1024u},
     {"./data/title.png", 0xB04C9BD9u},
@@ -31,7 +31,7 @@ const DataFileEntry dataFileTable[DataFileCount] = {
 
 // CRC-32 of the 23 expected values above, each as 4 little-endian bytes: a table damaged in
 // the program itself is caught as well as a damaged file.
-constexpr uint32_t ExpectedTableCrc = 0xA6967A32u;
+constexpr uint32_t ExpectedTableCrc = 0xDF7478B8u;
 
 int32_t dataFilesChecked = 0;
 

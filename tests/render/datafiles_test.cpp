@@ -72,35 +72,37 @@ INSTANTIATE_TEST_SUITE_P(Data, PictureRuleTest, ::testing::ValuesIn(pictureRules
                              return name.substr(0, name.find('.'));
                          });
 
-// Counts the pixels of every frame's outermost rows and columns that are not nearly clear.
+// Counts the pixels of every frame's outermost rows and columns that are not nearly clear;
+// coverage is the alpha of a colour picture or the grey of a mask.
 size_t opaqueFrameEdges(const PngImage &image, int frames)
 {
     int frameHeight = image.height / frames;
-    auto alphaAt = [&](int x, int y) { return image.pixels[(static_cast<size_t>(y) * image.width + x) * 4 + 3]; };
+    int coverageByte = image.channels == 4 ? 3 : 0;
+    auto coverageAt = [&](int x, int y) {
+        return image.pixels[(static_cast<size_t>(y) * image.width + x) * image.channels + coverageByte];
+    };
     size_t count = 0;
     for (int f = 0; f < frames; ++f) {
         int bottom = f * frameHeight, top = bottom + frameHeight - 1;
         for (int x = 0; x < image.width; ++x)
-            count += (alphaAt(x, bottom) > 8) + (alphaAt(x, top) > 8);
+            count += (coverageAt(x, bottom) > 8) + (coverageAt(x, top) > 8);
         for (int y = bottom; y <= top; ++y)
-            count += (alphaAt(0, y) > 8) + (alphaAt(image.width - 1, y) > 8);
+            count += (coverageAt(0, y) > 8) + (coverageAt(image.width - 1, y) > 8);
     }
     return count;
 }
 
-TEST(PictureSheets, SpritesKeepAClearBorder)
+TEST(PictureSheets, SpritesAndGlyphsKeepAClearBorder)
 {
     // Textures repeat, so linear filtering blends a frame's edge with its opposite edge: a
-    // sprite touching its frame's edge would show a seam of stray pixels on the other side.
-    const struct {
-        const char *name;
-        int frames;
-    } sprites[] = {{"croco.png", 5}, {"trunk.png", 3}, {"stone.png", 3}, {"effect.png", 1}, {"heart.png", 1}, {"nonv.png", 1}};
-    for (const auto &sprite : sprites) {
+    // shape touching its frame's edge would show a seam of stray pixels on the other side.
+    for (const PictureRule &rule : pictureRules) {
+        if (std::string(rule.name) == "water.png")
+            continue; // the one picture that is meant to repeat
         PngImage image{};
-        std::string path = sourcePath(std::string("data/") + sprite.name);
-        ASSERT_NE(readPngFile(image, path.c_str(), PngModeRgba), 0) << sprite.name;
-        EXPECT_EQ(opaqueFrameEdges(image, sprite.frames), 0u) << sprite.name;
+        std::string path = sourcePath(std::string("data/") + rule.name);
+        ASSERT_NE(readPngFile(image, path.c_str(), rule.mode), 0) << rule.name;
+        EXPECT_EQ(opaqueFrameEdges(image, rule.frames), 0u) << rule.name;
         releasePngImage(image);
     }
 }

@@ -202,10 +202,12 @@ bool makePiranha(const std::string &folder)
                                    PiranhaHeight / 2);
         float span = pixelSpan(canvas);
         paint(canvas, [&](float x, float y) {
-            Point p{x, y};
-            float body = edgeCoverage(piranhaDistance(p, angle), span);
+            // Drawn slightly smaller than its quad so that no fin touches the frame's edge.
+            const float inset = 0.92f;
+            Point p{x / inset, y / inset};
+            float body = edgeCoverage(piranhaDistance(p, angle) * inset, span);
             // The eye is left open so the water shows through the dark silhouette.
-            float eye = edgeCoverage(circleDistance(p, Point{0.2f, 0.06f}, 0.035f), span);
+            float eye = edgeCoverage(circleDistance(p, Point{0.2f, 0.06f}, 0.035f) * inset, span);
             return Colour{1.0f, 1.0f, 1.0f, body * (1.0f - eye)};
         });
         frames.push_back(canvas);

@@ -6,9 +6,9 @@
 // A glyph cell as the game shows it: 0.45 x 0.6 world units (18 x 24 pixels on screen).
 constexpr float CellWidth = 0.45f;  // world units
 constexpr float CellHeight = 0.6f;  // world units
-constexpr float GlyphCapHeight = 0.42f; // world units, leaves room above and below in the cell
-constexpr float GlyphBaseline = 0.09f;  // world units above the cell's bottom
-constexpr float GlyphMaxWidth = 0.40f;  // world units; wider letters are narrowed to fit
+constexpr float GlyphCapHeight = 0.41f; // world units, leaves room above and below in the cell
+constexpr float GlyphBaseline = 0.13f;  // world units above the cell's bottom, room for J and Q
+constexpr float GlyphMaxWidth = 0.38f;  // world units; wider letters are narrowed to fit
 constexpr float GlyphOutline = 0.025f;  // world units of dark halo around tinted digits
 
 constexpr int DigitFramePixels = 64; // digits are also shown enlarged in the points pop-ups

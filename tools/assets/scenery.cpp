@@ -241,11 +241,15 @@ bool makeEffect(const std::string &folder)
     paint(canvas, [&](float x, float y) {
         float r = std::hypot(x, y);
         float angle = std::atan2(y, x);
-        float core = std::exp(-r * r / 0.012f);
-        float glow = std::exp(-r * r / 0.05f) * 0.5f;
-        float rays = std::pow(std::fabs(std::cos(angle * 4.0f)), 24.0f) + 0.5f * std::pow(std::fabs(std::cos(angle * 4.0f + Pi / 2)), 40.0f);
-        float fade = 1.0f - smoothStep(0.2f, 0.48f, r);
-        return Colour{1, 1, 1, clamp01(core + glow + rays * fade * 0.9f) * (1.0f - smoothStep(0.44f, 0.5f, r))};
+        // A bright core, a wide glow and eight rays, long and short in turn: a crash reads as a
+        // burst even at the small size a flash starts at.
+        float core = std::exp(-r * r / 0.02f);
+        float glow = std::exp(-r * r / 0.08f) * 0.6f;
+        float longRays = std::pow(std::fabs(std::cos(angle * 2.0f)), 16.0f);
+        float shortRays = std::pow(std::fabs(std::sin(angle * 2.0f)), 16.0f) * (1.0f - smoothStep(0.1f, 0.32f, r));
+        float fade = 1.0f - smoothStep(0.15f, 0.48f, r);
+        float edge = 1.0f - smoothStep(0.44f, 0.5f, r);
+        return Colour{1, 1, 1, clamp01(core + glow + (longRays + shortRays) * fade) * edge};
     });
     return writePicture(folder, "effect.png", {canvas}, 4);
 }
