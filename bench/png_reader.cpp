@@ -1,5 +1,4 @@
-// Decoding cost of the PNG reader against libpng's own simplified decoder on the same bytes:
-// the PngSuite basics and one large generated RGBA picture.
+// Decoding cost of the PNG reader against libpng's simplified decoder on the same bytes.
 #include "png/pngcodec.h"
 
 #include <benchmark/benchmark.h>

@@ -1,5 +1,4 @@
-// zathrowe-png: reads a PNG in one of the codec's modes and writes the decoded block back out,
-// to see what the game's textures receive from a picture.
+// zathrowe-png: decodes a picture in one reader mode and writes the block back, to inspect it.
 #include "png/pngcodec.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
-// libFuzzer target: arbitrary bytes through the PNG reader in every mode. Whatever a read
-// returns must be a complete record or an empty one, and a complete one must survive a write
-// and a second read unchanged.
+// libFuzzer target: arbitrary bytes through the PNG reader in every mode, then the writer.
+// Whatever a read returns must be a complete record or an empty one, and a complete one must
+// survive a write and a second read unchanged.
 #include "png/pngcodec.h"
 
 #include <zlib.h>

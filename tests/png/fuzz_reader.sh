@@ -1,5 +1,5 @@
-# Fuzzes the PNG reader for about a minute under AddressSanitizer and UndefinedBehaviorSanitizer,
-# starting from the PngSuite pictures. Any crash, leak, sanitizer report or broken record fails.
+# Fuzzes the PNG reader for a minute under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Seeded with the PngSuite pictures; any crash, leak, sanitizer report or broken record fails.
 set -eu
 
 source_dir="${ZATHROWE_SOURCE_DIR:?}"

@@ -1,5 +1,4 @@
-// Helpers of the PNG codec tests: PngSuite paths, a chunk-level view of PNG bytes, and
-// encoders and decoders that go straight to libpng so the codec is checked against them.
+// Helpers of the PNG codec tests: PngSuite paths, PNG chunks, and libpng's own coders as referees.
 #pragma once
 
 #include "png/pngcodec.h"

@@ -1,5 +1,4 @@
-// Reads every basic PngSuite image in every mode and checks the outcome and the pixels against
-// libpng's own simplified decoder.
+// Every basic PngSuite picture in every reader mode, checked against libpng's simplified decoder.
 #include "png/png_testing.h"
 
 #include <gtest/gtest.h>

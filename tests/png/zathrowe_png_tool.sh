@@ -1,5 +1,4 @@
-# Runs the zathrowe-png tool on PngSuite pictures: result words, written files, exit codes and
-# messages for every way it can fail.
+# Runs the zathrowe-png tool on PngSuite pictures and checks its output, files and failures.
 set -u
 
 tool="${ZATHROWE_BINARY_DIR:?}/tools/zathrowe-png"
