@@ -1,16 +1,25 @@
-# Shell helpers for tests that run the real game under an X server (sourced, not run).
-# Needs DISPLAY (ctest runs under xvfb-run), xdotool and xwininfo.
+# Shell helpers for tests that run the real game under X (sourced, not run). Each script that
+# sources this runs on an X server of its own, so such tests can run side by side without
+# sharing a keyboard focus. Needs xvfb-run, xdotool, xwininfo and ImageMagick.
+
+if [ -z "${ZATHROWE_OWN_X:-}" ]; then
+  export ZATHROWE_OWN_X=1
+  exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
+fi
 
 game_binary="${ZATHROWE_BINARY_DIR:?}/zathrowe"
+scores_tool="${ZATHROWE_BINARY_DIR:?}/tools/zathrowe-scores"
 window_caption="Zathrowe 0.9 beta"
+game_pid=""
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+note() { echo "$(date +%T) $*"; }
 
 # A fresh working folder that sees the game's data, removed at exit.
 make_game_folder() {
   game_dir=$(mktemp -d)
   ln -s "${ZATHROWE_SOURCE_DIR:?}/data" "$game_dir/data"
-  trap 'kill $game_pid 2>/dev/null; rm -rf "$game_dir"' EXIT
+  trap 'release_all_keys 2>/dev/null; [ -n "$game_pid" ] && kill $game_pid 2>/dev/null; rm -rf "$game_dir"' EXIT
 }
 
 # Starts the game in the game folder and waits (up to 30 s) for its window; sets game_pid, game_window.
@@ -19,7 +28,7 @@ start_game() {
   game_pid=$!
   game_window=""
   for _ in $(seq 1 300); do
-    game_window=$(xdotool search --pid "$game_pid" --name "^${window_caption}\$" 2>/dev/null | head -n 1)
+    game_window=$(xdotool search --all --pid "$game_pid" --name "^${window_caption}\$" 2>/dev/null | head -n 1)
     [ -n "$game_window" ] && break
     kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window appeared"
     sleep 0.1
@@ -41,5 +50,121 @@ wait_for_exit() {
   game_pid=""
 }
 
-keys() { xdotool key --delay 60 "$@"; }
+game_alive() { kill -0 "$game_pid" 2>/dev/null; }
+
+keys() { xdotool key --delay 80 "$@"; }
+
+# Exact key presses and close requests (tests/support/xsend.c).
 xsend() { "${ZATHROWE_BINARY_DIR:?}/tests/xsend" "$@"; }
+
+held_keys=""
+hold_key() { xsend down "$1"; held_keys="$held_keys $1"; }
+release_key() { xsend up "$1"; held_keys=$(echo "$held_keys" | sed "s/ $1\b//"); }
+release_all_keys() {
+  for key in $held_keys; do xsend up "$key"; done
+  held_keys=""
+}
+
+# ---- looking at the window ---------------------------------------------------------------
+
+# Takes a screenshot of the game window into the given file.
+shoot() { timeout 20 import -window "$game_window" "$1" 2>/dev/null || fail "cannot take a screenshot"; }
+
+# Share (0..1) of the pixels in a window region W H X Y that pass an ImageMagick -fx test.
+region_share() {
+  local shot=$1 w=$2 h=$3 x=$4 y=$5 test=$6
+  convert "$shot" -crop "${w}x${h}+${x}+${y}" +repage -fx "$test" -format '%[fx:mean]' info:
+}
+
+yellow='(r>0.75 && g>0.75 && b<0.35) ? 1 : 0'
+red='(r>0.75 && g<0.35 && b<0.35) ? 1 : 0'
+bright='(r+g+b>1.5) ? 1 : 0'
+
+at_least() { awk -v v="$1" -v t="$2" 'BEGIN { exit !(v >= t) }'; }
+
+# Lives shown in play: the red squares at the bottom left, 18 pixels apart.
+lives_shown() {
+  local shot=$1 count=0 j
+  for j in 0 1 2 3 4 5 6 7; do
+    at_least "$(region_share "$shot" 10 8 $((55 + 18 * j)) 568 "$red")" 0.8 && count=$((count + 1))
+  done
+  echo "$count"
+}
+
+# The score table (score list and name entry): the last digit of row 0 is always drawn, yellow
+# or, while that row is being named, blinking blue.
+table_shown() {
+  at_least "$(region_share "$1" 18 24 206 156 '((r>0.75 && g>0.75 && b<0.35) || (r<0.2 && g<0.2 && b>0.75)) ? 1 : 0')" 0.08
+}
+
+# Whether slot J of the name in table row R shows a letter (yellow or blue pixels).
+name_slot_used() {
+  local shot=$1 row=$2 slot=$3
+  at_least "$(region_share "$shot" 16 22 $((281 + 18 * slot)) $((157 + 28 * row)) \
+    '((r>0.75 && g>0.75 && b<0.35) || (r<0.2 && g<0.2 && b>0.75)) ? 1 : 0')" 0.05
+}
+
+# ---- the score file ------------------------------------------------------------------------
+
+scores() { (cd "$game_dir" && "$scores_tool"); }
+scores_valid() { [ "$(scores 2>/dev/null | head -n 1)" = valid ]; }
+score_file_stamp() { stat -c '%Y.%s.%i' "$game_dir/hiscores.dat" 2>/dev/null || echo none; }
+
+# ---- playing --------------------------------------------------------------------------------
+
+# Steers at random (up, down, left, right, now and then a dive) until the given command
+# succeeds, checking it about once a second; fails after the given number of seconds.
+play_until() {
+  local limit=$1; shift
+  local started=$SECONDS vertical="" horizontal="" step=0
+  while ! "$@"; do
+    game_alive || fail "the game ended while playing"
+    [ $((SECONDS - started)) -lt "$limit" ] || fail "no game over within $limit s"
+    for step in 1 2 3 4; do
+      case $((RANDOM % 6)) in
+        0|1) [ -n "$vertical" ] && release_key "$vertical"; vertical=Up; hold_key Up ;;
+        2|3) [ -n "$vertical" ] && release_key "$vertical"; vertical=Down; hold_key Down ;;
+        4) [ -n "$horizontal" ] && release_key "$horizontal"
+           horizontal=$([ $((RANDOM % 2)) -eq 0 ] && echo Left || echo Right); hold_key "$horizontal" ;;
+        5) [ -n "$horizontal" ] && release_key "$horizontal"; horizontal=""
+           [ $((RANDOM % 4)) -eq 0 ] && { xsend down Control_R up Control_R; } ;;
+      esac
+      sleep 0.25
+    done
+  done
+  release_all_keys
+}
+
+# Waits up to the given seconds for a command to succeed, checking five times a second.
+wait_until() {
+  local limit=$1; shift
+  local tries=$((limit * 5))
+  while ! "$@"; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || return 1
+    sleep 0.2
+  done
+}
+
+score_file_changed_since() { [ "$(score_file_stamp)" != "$1" ]; }
+screen_shows_table() { shoot "$game_dir/now.png" && table_shown "$game_dir/now.png"; }
+screen_shows_play() { shoot "$game_dir/now.png" && [ "$(lives_shown "$game_dir/now.png")" -ge 1 ]; }
+
+# Starts a game with Enter and plays it to its end, when the score file is written (or, where
+# it cannot be, the table appears); returns once the table is on the screen.
+play_one_game() {
+  local stamp
+  stamp=$(score_file_stamp)
+  keys Return
+  wait_until 10 screen_shows_play || fail "Enter did not start a game"
+  [ "$(lives_shown "$game_dir/now.png")" -eq 8 ] || fail "a new game does not show eight lives"
+  if [ "${1:-}" = no-file ]; then
+    play_until 180 screen_shows_table
+  else
+    play_until 180 score_file_changed_since "$stamp"
+  fi
+  wait_until 10 screen_shows_table || fail "the score table did not appear after the game"
+}
+
+# Rows of the score file that hold a score but no name yet.
+unnamed_rows() { scores 2>/dev/null | awk 'NR > 1 && $2 > 0 && $3 == "-"' | wc -l; }

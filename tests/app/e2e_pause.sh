@@ -1,0 +1,40 @@
+# Pause during play: only the word PAUSED on black and a world that stands still; a held Pause
+# key toggles once; Pause again resumes.
+set -u
+. "${ZATHROWE_SOURCE_DIR:?}/tests/support/x11.sh"
+make_game_folder
+start_game
+keys Return
+wait_until 10 screen_shows_play || fail "Enter did not start a game"
+
+# Held for two seconds: the X server repeats the key, the game must not.
+xsend down Pause
+sleep 2
+xsend up Pause
+sleep 0.3
+shoot "$game_dir/a.png"
+sleep 0.8
+shoot "$game_dir/b.png"
+changed=$(compare -metric AE "$game_dir/a.png" "$game_dir/b.png" null: 2>&1)
+[ "${changed%% *}" -eq 0 ] || fail "the paused game still changes ($changed pixels)"
+lit=$(region_share "$game_dir/a.png" 800 600 0 0 "$bright")
+word=$(region_share "$game_dir/a.png" 108 24 337 276 "$bright")
+awk -v lit="$lit" 'BEGIN { exit !(lit < 0.02) }' || fail "the paused screen is not black ($lit lit)"
+at_least "$word" 0.15 || fail "no PAUSED word in the middle ($word lit)"
+
+# Held again: one toggle back to play, and the river flows on.
+xsend down Pause
+sleep 2
+xsend up Pause
+sleep 0.3
+shoot "$game_dir/c.png"
+sleep 0.5
+shoot "$game_dir/d.png"
+changed=$(compare -metric AE "$game_dir/c.png" "$game_dir/d.png" null: 2>&1)
+[ "${changed%% *}" -gt 1000 ] || fail "the game did not resume ($changed pixels changed)"
+[ "$(lives_shown "$game_dir/d.png")" -ge 1 ] || fail "no play screen after resuming"
+
+keys Escape Escape
+wait_for_exit
+[ "$game_status" -eq 0 ] || fail "quitting after the pause ended with $game_status"
+echo "e2e_pause: ok"
