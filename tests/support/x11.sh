@@ -12,7 +12,15 @@ scores_tool="${ZATHROWE_BINARY_DIR:?}/tools/zathrowe-scores"
 window_caption="Zathrowe 0.9 beta"
 game_pid=""
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# Fails the test; a screenshot of the game window at that moment is kept in the build folder.
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -n "${game_window:-}" ]; then
+    local shot="${ZATHROWE_BINARY_DIR:?}/failed-$(basename "$0" .sh).png"
+    timeout 10 import -window "$game_window" "$shot" 2>/dev/null && echo "screenshot: $shot" >&2
+  fi
+  exit 1
+}
 note() { echo "$(date +%T) $*"; }
 
 # A fresh working folder that sees the game's data, removed at exit.

@@ -1,0 +1,61 @@
+# Whole games as a player plays them: random steering and dives until the last life is gone,
+# then the name entry (when the score earned a row) or the score list. Two names typed, the
+# first with a letter held for two seconds, which must type it once; both end up in the list
+# and in a valid score file.
+set -u
+. "${ZATHROWE_SOURCE_DIR:?}/tests/support/x11.sh"
+make_game_folder
+start_game
+
+# Types letters into the row being named and confirms them; checks that the file and the list
+# then hold the expected name.
+enter_name() {
+  local name=$1 typed=$2 stamp row slot
+  stamp=$(score_file_stamp)
+  for letter in $(echo "$typed" | fold -w 1); do keys "$letter"; done
+  keys Return
+  wait_until 10 score_file_changed_since "$stamp" || fail "Enter did not save the name $name"
+  scores_valid || fail "the score file is not valid after naming $name"
+  row=$(scores | awk -v n="$name" 'NR > 1 && $3 == n { print $1; exit }')
+  [ -n "$row" ] || fail "the score file has no row named $name"
+  sleep 0.5
+  shoot "$game_dir/list.png"
+  table_shown "$game_dir/list.png" || fail "no score list after naming $name"
+  for slot in $(seq 0 $((${#name} - 1))); do
+    name_slot_used "$game_dir/list.png" "$row" "$slot" || fail "the list shows no letter $slot of $name"
+  done
+  name_slot_used "$game_dir/list.png" "$row" "${#name}" && fail "the list shows more than $name"
+  note "named row $row $name"
+}
+
+names_given=0
+for game in 1 2 3 4 5 6 7 8 9 10; do
+  before=$(unnamed_rows)
+  play_one_game
+  scores_valid || fail "game $game wrote an invalid score file"
+  if [ "$(unnamed_rows)" -le "$before" ]; then
+    note "game $game: no row earned, score list"
+    continue
+  fi
+  names_given=$((names_given + 1))
+  note "game $game: name entry"
+  if [ "$names_given" -eq 1 ]; then
+    # The X server repeats a held key; the game must see one press.
+    xsend down b
+    sleep 2
+    xsend up b
+    enter_name bob ob
+  else
+    enter_name ann ann
+    break
+  fi
+done
+[ "$names_given" -eq 2 ] || fail "only $names_given name entries in 10 games"
+
+keys Escape Escape
+wait_for_exit
+[ "$game_status" -eq 0 ] || fail "quitting ended with $game_status"
+scores_valid || fail "the score file is not valid after the game ended"
+scores | grep -q ' bob$' || fail "bob is missing from the final table"
+scores | grep -q ' ann$' || fail "ann is missing from the final table"
+echo "e2e_games: ok"
