@@ -10,9 +10,9 @@ jobs=$(nproc)
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j "$jobs"
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZATHROWE_SANITIZE=ON \
-  -DZATHROWE_BENCH=OFF >/dev/null
-cmake --build build-sanitize -j "$jobs"
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
+  -DZATHROWE_SANITIZE=ON -DZATHROWE_BENCH=OFF >/dev/null
+cmake --build build-sanitize -j "$jobs" --target test_app test_game test_render test_audio test_store test_png
 
 export ALSOFT_DRIVERS=null
 export LIBGL_ALWAYS_SOFTWARE=1
@@ -22,8 +22,9 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 status=0
 echo "== release build: every test"
+# Twice as many tests as cores: the games under X spend most of their time waiting on the game.
 xvfb-run -a -s "-screen 0 1024x768x24" \
-  ctest --test-dir build --output-on-failure -j "$jobs" --timeout 900 || status=1
+  ctest --test-dir build --output-on-failure -j $((jobs * 2)) --timeout 900 || status=1
 echo "== sanitized build: unit tests and soak"
 xvfb-run -a -s "-screen 0 1024x768x24" \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs" --timeout 900 -LE script || status=1

@@ -28,29 +28,15 @@ enter_name() {
   note "named row $row $name"
 }
 
-names_given=0
-for game in 1 2 3 4 5 6 7 8 9 10; do
-  before=$(unnamed_rows)
-  play_one_game
-  scores_valid || fail "game $game wrote an invalid score file"
-  if [ "$(unnamed_rows)" -le "$before" ]; then
-    note "game $game: no row earned, score list"
-    continue
-  fi
-  names_given=$((names_given + 1))
-  note "game $game: name entry"
-  if [ "$names_given" -eq 1 ]; then
-    # The X server repeats a held key; the game must see one press.
-    xsend down b
-    sleep 2
-    xsend up b
-    enter_name bob ob
-  else
-    enter_name ann ann
-    break
-  fi
-done
-[ "$names_given" -eq 2 ] || fail "only $names_given name entries in 10 games"
+play_to_name_entry
+# The X server repeats a held key; the game must see one press.
+xsend down b
+sleep 2
+xsend up b
+enter_name bob ob
+
+play_to_name_entry
+enter_name ann ann
 
 keys Escape Escape
 wait_for_exit

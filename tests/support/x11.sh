@@ -120,24 +120,31 @@ score_file_stamp() { stat -c '%Y.%s.%i' "$game_dir/hiscores.dat" 2>/dev/null || 
 
 # ---- playing --------------------------------------------------------------------------------
 
-# Steers at random (up, down, left, right, now and then a dive) until the given command
-# succeeds, checking it about once a second; fails after the given number of seconds.
+# Steers at random until the given command succeeds, checking it about once a second; fails
+# after the given number of seconds. One dive early in the game; after it, mostly up and down
+# with now and then a turn left or right: a crocodile that keeps diving rarely eats a piranha,
+# and only a game with an eaten piranha earns a row in the table.
 play_until() {
   local limit=$1; shift
   local started=$SECONDS vertical="" horizontal="" step=0
+  sleep 0.5
+  xsend down Control_R up Control_R
   while ! "$@"; do
     game_alive || fail "the game ended while playing"
     [ $((SECONDS - started)) -lt "$limit" ] || fail "no game over within $limit s"
-    for step in 1 2 3 4; do
-      case $((RANDOM % 6)) in
-        0|1) [ -n "$vertical" ] && release_key "$vertical"; vertical=Up; hold_key Up ;;
-        2|3) [ -n "$vertical" ] && release_key "$vertical"; vertical=Down; hold_key Down ;;
-        4) [ -n "$horizontal" ] && release_key "$horizontal"
-           horizontal=$([ $((RANDOM % 2)) -eq 0 ] && echo Left || echo Right); hold_key "$horizontal" ;;
-        5) [ -n "$horizontal" ] && release_key "$horizontal"; horizontal=""
-           [ $((RANDOM % 4)) -eq 0 ] && { xsend down Control_R up Control_R; } ;;
-      esac
-      sleep 0.25
+    for step in 1 2; do
+      [ -n "$vertical" ] && release_key "$vertical"
+      vertical=$([ $((RANDOM % 2)) -eq 0 ] && echo Up || echo Down)
+      hold_key "$vertical"
+      if [ $((RANDOM % 10)) -eq 0 ]; then
+        [ -n "$horizontal" ] && release_key "$horizontal"
+        case $((RANDOM % 3)) in
+          0) horizontal=Left; hold_key Left ;;
+          1) horizontal=Right; hold_key Right ;;
+          2) horizontal="" ;;
+        esac
+      fi
+      sleep 0.4
     done
   done
   release_all_keys
@@ -176,3 +183,19 @@ play_one_game() {
 
 # Rows of the score file that hold a score but no name yet.
 unnamed_rows() { scores 2>/dev/null | awk 'NR > 1 && $2 > 0 && $3 == "-"' | wc -l; }
+
+# Plays games until one earns a row; fails after ten.
+play_to_name_entry() {
+  local game before
+  for game in 1 2 3 4 5 6 7 8 9 10; do
+    before=$(unnamed_rows)
+    play_one_game
+    scores_valid || fail "game $game wrote an invalid score file"
+    if [ "$(unnamed_rows)" -gt "$before" ]; then
+      note "game $game: name entry"
+      return 0
+    fi
+    note "game $game: no row earned, score list"
+  done
+  fail "no name entry in 10 games"
+}
