@@ -1,10 +1,25 @@
 # Shell helpers for tests that run the real game under X (sourced, not run). Each script that
 # sources this runs on an X server of its own, so such tests can run side by side without
-# sharing a keyboard focus. Needs xvfb-run, xdotool, xwininfo and ImageMagick.
+# sharing a keyboard focus. Needs Xvfb, xdotool, xwininfo and ImageMagick.
 
+# The server picks its own free display number (-displayfd), which, unlike xvfb-run -a, cannot
+# race with other tests starting their servers at the same moment.
 if [ -z "${ZATHROWE_OWN_X:-}" ]; then
   export ZATHROWE_OWN_X=1
-  exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
+  display_file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
+  xvfb_pid=$!
+  for _ in $(seq 1 100); do
+    [ -s "$display_file" ] && break
+    sleep 0.1
+  done
+  [ -s "$display_file" ] || { echo "FAIL: no X server of our own" >&2; exit 1; }
+  DISPLAY=":$(head -n 1 "$display_file")" bash "$0" "$@"
+  status=$?
+  kill "$xvfb_pid" 2>/dev/null
+  wait "$xvfb_pid" 2>/dev/null
+  rm -f "$display_file"
+  exit $status
 fi
 
 game_binary="${ZATHROWE_BINARY_DIR:?}/zathrowe"
