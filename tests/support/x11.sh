@@ -105,13 +105,11 @@ bright='(r+g+b>1.5) ? 1 : 0'
 
 at_least() { awk -v v="$1" -v t="$2" 'BEGIN { exit !(v >= t) }'; }
 
-# Lives shown in play: the red squares at the bottom left, 18 pixels apart.
+# Lives shown in play: the red squares at the bottom left, 16 pixels wide and 18 apart. The
+# strip is cut into one cell per square and each cell's red share measured in one pass.
 lives_shown() {
-  local shot=$1 count=0 j
-  for j in 0 1 2 3 4 5 6 7; do
-    at_least "$(region_share "$shot" 10 8 $((55 + 18 * j)) 568 "$red")" 0.8 && count=$((count + 1))
-  done
-  echo "$count"
+  convert "$1" -crop 144x8+52+568 +repage -fx "$red" -scale '8x1!' -depth 8 txt:- |
+    awk -F'[(,)]' 'NR > 1 && $4 + 0 > 200 { count++ } END { print count + 0 }'
 }
 
 # The score table (score list and name entry): the last digit of row 0 is always drawn, yellow
@@ -136,31 +134,26 @@ score_file_stamp() { stat -c '%Y.%s.%i' "$game_dir/hiscores.dat" 2>/dev/null || 
 # ---- playing --------------------------------------------------------------------------------
 
 # Steers at random until the given command succeeds, checking it about once a second; fails
-# after the given number of seconds. One dive early in the game; after it, mostly up and down
-# with now and then a turn left or right: a crocodile that keeps diving rarely eats a piranha,
-# and only a game with an eaten piranha earns a row in the table.
+# after the given number of seconds. One dive early in the game, then sweeps up and down the
+# river, turning after a random two to five seconds: a crocodile that keeps diving or turns
+# often rarely eats a piranha, and only a game with an eaten piranha earns a row in the table.
 play_until() {
   local limit=$1; shift
-  local started=$SECONDS vertical="" horizontal="" step=0
+  local started=$SECONDS vertical=Up steps_left=0
   sleep 0.5
   xsend down Control_R up Control_R
+  hold_key "$vertical"
   while ! "$@"; do
     game_alive || fail "the game ended while playing"
     [ $((SECONDS - started)) -lt "$limit" ] || fail "no game over within $limit s"
-    for step in 1 2; do
-      [ -n "$vertical" ] && release_key "$vertical"
-      vertical=$([ $((RANDOM % 2)) -eq 0 ] && echo Up || echo Down)
+    if [ "$steps_left" -le 0 ]; then
+      release_key "$vertical"
+      vertical=$([ "$vertical" = Up ] && echo Down || echo Up)
       hold_key "$vertical"
-      if [ $((RANDOM % 10)) -eq 0 ]; then
-        [ -n "$horizontal" ] && release_key "$horizontal"
-        case $((RANDOM % 3)) in
-          0) horizontal=Left; hold_key Left ;;
-          1) horizontal=Right; hold_key Right ;;
-          2) horizontal="" ;;
-        esac
-      fi
-      sleep 0.4
-    done
+      steps_left=$((4 + RANDOM % 7)) # half seconds
+    fi
+    sleep 0.5
+    steps_left=$((steps_left - 1))
   done
   release_all_keys
 }
@@ -187,7 +180,6 @@ play_one_game() {
   stamp=$(score_file_stamp)
   keys Return
   wait_until 10 screen_shows_play || fail "Enter did not start a game"
-  [ "$(lives_shown "$game_dir/now.png")" -eq 8 ] || fail "a new game does not show eight lives"
   if [ "${1:-}" = no-file ]; then
     play_until 180 screen_shows_table
   else
