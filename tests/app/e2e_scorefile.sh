@@ -35,10 +35,9 @@ xdotool mousemove --window "$game_window" 400 300 windowfocus --sync "$game_wind
 play_one_game no-file
 # The table could not be read, so a score that earned a row is row 0: a typed letter shows
 # there in name entry, and Enter then goes to the score list. A score of 0 is on the list already.
+letter_typed() { shoot "$game_dir/typed.png" && name_slot_used "$game_dir/typed.png" 0 0; }
 keys a
-sleep 0.3
-shoot "$game_dir/typed.png"
-if name_slot_used "$game_dir/typed.png" 0 0; then
+if wait_until 3 letter_typed; then
   note "read-only folder: name entry"
   keys Return
 fi
