@@ -6,6 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-15}
+root=$PWD
 scripts/setup.sh test
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j "$(nproc)" --target zathrowe bench_bare_window bench_first_frame bench_tick bench_png_reader >/dev/null
@@ -50,13 +51,13 @@ cpu_seconds_over() {
 }
 
 echo "bench: running cost over 30 s each" >&2
-(cd "$work" && exec "$PWD/build/bench/bench_bare_window" loop 35) &
+(cd "$work" && exec "$root/build/bench/bench_bare_window" loop 35) &
 bare_pid=$!
 sleep 3
 bare_cpu=$(cpu_seconds_over "$bare_pid" 30)
 wait "$bare_pid"
 
-(cd "$work" && exec "$PWD/build/zathrowe") &
+(cd "$work" && exec "$root/build/zathrowe") &
 game_pid=$!
 for _ in $(seq 1 100); do
   window=$(xdotool search --all --pid "$game_pid" --name '^Zathrowe 0.9 beta$' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
