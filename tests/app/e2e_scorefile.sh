@@ -13,6 +13,7 @@ play_one_game
 scores_valid || fail "the damaged file was not replaced by a valid one"
 # What the game started from was an empty table: at most the one row of this game.
 [ "$(scores | awk 'NR > 1 && $2 > 0' | wc -l)" -le 1 ] || fail "rows survived from the damaged file"
+[ "$(unnamed_rows)" -eq 1 ] && keys Escape # a score that earned a row is in name entry
 keys Escape Escape
 wait_for_exit
 [ "$game_status" -eq 0 ] || fail "quitting ended with $game_status"
@@ -29,9 +30,8 @@ else
 fi
 ( readonly_run ) &
 game_pid=$!
-wait_until 30 eval 'game_window=$(xdotool search --all --pid "$game_pid" --name "^${window_caption}\$" 2>/dev/null | head -n 1); [ -n "$game_window" ]' ||
-  fail "no game window in the read-only folder"
-xdotool mousemove --window "$game_window" 400 300 windowfocus --sync "$game_window" 2>/dev/null || true
+game_window=$(find_game_window "$window_caption") || fail "no game window in the read-only folder"
+focus_window "$game_window"
 play_one_game no-file
 # The table could not be read, so a score that earned a row is row 0: a typed letter shows
 # there in name entry, and Enter then goes to the score list. A score of 0 is on the list already.

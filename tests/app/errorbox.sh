@@ -21,17 +21,10 @@ status=$?
 open_dialog() {
   (cd "$game_dir" && exec "$game_binary") &
   game_pid=$!
-  dialog=""
-  for _ in $(seq 1 300); do
-    dialog=$(xdotool search --all --pid "$game_pid" --name '^Error$' 2>/dev/null | head -n 1)
-    [ -n "$dialog" ] && break
-    kill -0 "$game_pid" 2>/dev/null || fail "the game ended before showing its dialog"
-    sleep 0.1
-  done
-  [ -n "$dialog" ] || fail "no Error dialog within 30 s"
+  dialog=$(find_game_window Error) || fail "no Error dialog"
   xdotool search --all --pid "$game_pid" --name "$window_caption" >/dev/null 2>&1 &&
     fail "the game window opened despite the damaged data"
-  xdotool mousemove --window "$dialog" 150 30 windowfocus --sync "$dialog" 2>/dev/null || true
+  focus_window "$dialog"
 }
 
 expect_status_1() {

@@ -45,20 +45,30 @@ make_game_folder() {
   trap 'release_all_keys 2>/dev/null; [ -n "$game_pid" ] && kill $game_pid 2>/dev/null; rm -rf "$game_dir"' EXIT
 }
 
-# Starts the game in the game folder and waits (up to 30 s) for its window; sets game_pid, game_window.
+# Waits (up to 30 s) for a window of the running game with exactly the given title and prints
+# its id; fails when the game ends first or no such window appears.
+find_game_window() {
+  local title=$1 window=""
+  for _ in $(seq 1 300); do
+    window=$(xdotool search --all --pid "$game_pid" --name "^${title}\$" 2>/dev/null | head -n 1)
+    [ -n "$window" ] && { echo "$window"; return 0; }
+    kill -0 "$game_pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+# Gives a window the pointer and the keyboard, so typed keys reach it.
+focus_window() {
+  xdotool mousemove --window "$1" 10 10 windowfocus --sync "$1" 2>/dev/null || true
+}
+
+# Starts the game in the game folder and waits for its window; sets game_pid, game_window.
 start_game() {
   (cd "$game_dir" && exec "$game_binary") &
   game_pid=$!
-  game_window=""
-  for _ in $(seq 1 300); do
-    game_window=$(xdotool search --all --pid "$game_pid" --name "^${window_caption}\$" 2>/dev/null | head -n 1)
-    [ -n "$game_window" ] && break
-    kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window appeared"
-    sleep 0.1
-  done
-  [ -n "$game_window" ] || fail "no window captioned '$window_caption' within 30 s"
-  # Give the window the pointer and the keyboard, so typed keys reach it.
-  xdotool mousemove --window "$game_window" 400 300 windowfocus --sync "$game_window" 2>/dev/null || true
+  game_window=$(find_game_window "$window_caption") || fail "no window captioned '$window_caption'"
+  focus_window "$game_window"
 }
 
 # Waits (up to 20 s) for the game to end; sets game_status.
