@@ -19,14 +19,10 @@ static bool readScoreFile(uint8_t *bytes, size_t &length)
     return true;
 }
 
-static std::string nameText(const HighScoreEntry &entry)
+// Whitespace-free, so that each row splits into three fields.
+static std::string nameField(const HighScoreEntry &entry)
 {
-    std::string name;
-    for (uint8_t byte : entry.name) {
-        if (byte == 0)
-            break;
-        name += byte == NameSpaceByte ? '_' : static_cast<char>(byte);
-    }
+    std::string name = nameAsText(entry, '_');
     return name.empty() ? "-" : name;
 }
 
@@ -47,6 +43,6 @@ int main()
     std::printf("%s\n", valid ? "valid" : "invalid");
     for (int row = 0; row < HighScoreRows; ++row)
         std::printf("%d %u %s\n", row, static_cast<unsigned>(highScores.rows[row].score),
-                    nameText(highScores.rows[row]).c_str());
+                    nameField(highScores.rows[row]).c_str());
     return 0;
 }

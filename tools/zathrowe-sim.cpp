@@ -412,29 +412,13 @@ static void appendEffects(std::string &out)
 
 // Names hold lower-case letters and 0xFF for a space; anything else can only come from a
 // hand-made file and shows as '?', which keeps the line valid JSON.
-static std::string nameText(const HighScoreEntry &entry)
-{
-    std::string name;
-    for (uint8_t byte : entry.name) {
-        if (byte == 0)
-            break;
-        if (byte == NameSpaceByte)
-            name += ' ';
-        else if (byte >= 'a' && byte <= 'z')
-            name += static_cast<char>(byte);
-        else
-            name += '?';
-    }
-    return name;
-}
-
 static void appendHighScores(std::string &out)
 {
     out += "\"highScores\":[";
     for (int row = 0; row < HighScoreRows; ++row) {
         const HighScoreEntry &entry = highScores.rows[row];
         appendText(out, "%s[%u,\"%s\"]", row ? "," : "", static_cast<unsigned>(entry.score),
-                   nameText(entry).c_str());
+                   nameAsText(entry, ' ').c_str());
     }
     out += ']';
 }
@@ -511,8 +495,7 @@ static void printLine(long tick)
 // passes all the same.
 static void runTick()
 {
-    const bool frozen = paused && gameState == StatePlaying;
-    if (!frozen)
+    if (!gameFrozen())
         simulationTick();
 }
 

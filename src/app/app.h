@@ -28,6 +28,8 @@ extern bool leftHeld;
 extern bool quitRequested;
 
 void handleEvent(const SDL_Event &event);
+// The pause key freezes only a game in progress: no tick runs and each frame shows the pause.
+bool gameFrozen();
 void startNewGame();
 void returnToTitle();
 void startDive();

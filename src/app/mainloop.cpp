@@ -50,11 +50,6 @@ static void drainEvents()
         handleEvent(event);
 }
 
-static bool gameFrozen()
-{
-    return paused && gameState == StatePlaying;
-}
-
 static float measuredStep()
 {
     float dt = frameSeconds();

@@ -17,6 +17,11 @@ bool rightHeld = false;
 bool leftHeld = false;
 bool quitRequested = false;
 
+bool gameFrozen()
+{
+    return paused && gameState == StatePlaying;
+}
+
 void startNewGame()
 {
     gameState = StatePlaying;

@@ -44,11 +44,6 @@ constexpr float FieldRight = 10.0f;
 constexpr float FieldBottom = -7.5f;
 constexpr float FieldTop = 7.5f;
 
-static bool pausedInPlay()
-{
-    return gameState == StatePlaying && paused;
-}
-
 static void waterCorner(double s, double t, float x, float y)
 {
     glTexCoord2f(static_cast<float>(s), static_cast<float>(t));
@@ -212,7 +207,7 @@ static void drawStateDisplay()
 void drawFrame()
 {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    if (pausedInPlay()) {
+    if (gameFrozen()) {
         drawPausedWord();
         glDisable(GL_TEXTURE_2D);
         glDisable(GL_BLEND);

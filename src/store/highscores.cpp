@@ -231,3 +231,19 @@ void handleNameEntryKey(int32_t symbol)
     }
     writeNameRow();
 }
+
+std::string nameAsText(const HighScoreEntry &entry, char space)
+{
+    std::string text;
+    for (uint8_t byte : entry.name) {
+        if (byte == 0)
+            break;
+        if (byte == NameSpaceByte)
+            text += space;
+        else if (byte >= 'a' && byte <= 'z')
+            text += static_cast<char>(byte);
+        else
+            text += '?';
+    }
+    return text;
+}

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // ---- crc32.cpp -----------------------------------------------------------------------------
 
@@ -61,6 +62,9 @@ void saveHighScores();
 int32_t insertHighScore(uint32_t newScore);
 void recordFinalScore(uint32_t finalScore);
 void handleNameEntryKey(int32_t symbol);
+// A row's name as text, up to its first zero byte: letters as they are, a space byte as the
+// given character, any other byte (a damaged file) as '?'.
+std::string nameAsText(const HighScoreEntry &entry, char space);
 
 // ---- datacheck.cpp ----------------------------------------------------------------------------
 
