@@ -23,9 +23,11 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
 echo "== release build: every test"
 # Twice as many tests as cores: the games under X spend most of their time waiting on the game.
-xvfb-run -a -s "-screen 0 1024x768x24" \
+# -noreset keeps the shared server from resetting whenever its last client leaves, which would
+# drop a test program caught in the middle of connecting.
+xvfb-run -a -s "-screen 0 1024x768x24 -noreset" \
   ctest --test-dir build --output-on-failure -j $((jobs * 2)) --timeout 900 || status=1
 echo "== sanitized build: unit tests and soak"
-xvfb-run -a -s "-screen 0 1024x768x24" \
+xvfb-run -a -s "-screen 0 1024x768x24 -noreset" \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs" --timeout 900 -LE script || status=1
 exit $status

@@ -13,7 +13,7 @@ cmake --build build -j "$(nproc)" --target zathrowe bench_bare_window bench_firs
 
 if [ -z "${ZATHROWE_OWN_X:-}" ]; then
   export ZATHROWE_OWN_X=1
-  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+  exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$0" "$@"
 fi
 export ALSOFT_DRIVERS=null LIBGL_ALWAYS_SOFTWARE=1
 

@@ -1,6 +1,7 @@
 // Start-up in its fixed order, the OpenGL window, the random seed and the exit handler.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include <SDL/SDL.h>
@@ -25,6 +26,29 @@ static void failVideo(const char *what)
 {
     std::fprintf(stderr, "%s: %s\n", what, SDL_GetError());
     std::exit(1);
+}
+
+// When no display can be opened, SDL falls back to drivers that draw nowhere ("offscreen",
+// "dummy"). A game running unseen can be neither played nor quit, so such a driver is accepted
+// only when the player asked for it by name in SDL_VIDEODRIVER.
+static bool videoDriverShowsWindows()
+{
+    char name[32];
+    if (!SDL_VideoDriverName(name, sizeof name))
+        return false;
+    bool unseen = std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0;
+    return !unseen || std::getenv("SDL_VIDEODRIVER") != nullptr;
+}
+
+static bool initVideo()
+{
+    if (SDL_Init(SDL_INIT_VIDEO) < 0)
+        return false;
+    if (videoDriverShowsWindows())
+        return true;
+    SDL_Quit();
+    SDL_SetError("no display to open the window on");
+    return false;
 }
 
 void setupVideo(bool fullscreen, bool swapControl, int width, int height, int bitsPerPixel)
@@ -78,7 +102,7 @@ int gameMain()
         showErrorBox("Error", "Game data corrupted");
         std::exit(1);
     }
-    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
+    if (!initVideo()) {
         std::fprintf(stderr, "Unable to init SDL: %s\n", SDL_GetError());
         return 1;
     }

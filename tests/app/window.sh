@@ -27,4 +27,11 @@ start_game
 xsend close "$game_window"
 wait_for_exit
 [ "$game_status" -eq 0 ] || fail "the close button ended the game with $game_status"
+
+# With no display to show the window on, the game says so and ends instead of running unseen.
+errors=$(cd "$game_dir" && env -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER DISPLAY=:65432 \
+  timeout 30 "$game_binary" 2>&1 >/dev/null)
+status=$?
+[ "$status" -eq 1 ] || fail "without a display the game ended with $status"
+echo "$errors" | grep -qx "Unable to init SDL: .*" || fail "without a display the game said: $errors"
 echo "window: ok"

@@ -3,11 +3,14 @@
 # sharing a keyboard focus. Needs Xvfb, xdotool, xwininfo and ImageMagick.
 
 # The server picks its own free display number (-displayfd), which, unlike xvfb-run -a, cannot
-# race with other tests starting their servers at the same moment.
+# race with other tests starting their servers at the same moment. -noreset: by default the
+# server resets when its last client leaves, and a reset drops every connection still in its
+# handshake, so a game connecting just as a short-lived xdotool disconnects would find no
+# display (and SDL would carry on with no window at all).
 if [ -z "${ZATHROWE_OWN_X:-}" ]; then
   export ZATHROWE_OWN_X=1
   display_file=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$display_file" 2>"$display_file.log" &
   xvfb_pid=$!
   for _ in $(seq 1 100); do
     [ -s "$display_file" ] && break
@@ -16,9 +19,10 @@ if [ -z "${ZATHROWE_OWN_X:-}" ]; then
   [ -s "$display_file" ] || { echo "FAIL: no X server of our own" >&2; exit 1; }
   DISPLAY=":$(head -n 1 "$display_file")" bash "$0" "$@"
   status=$?
+  [ $status -eq 0 ] || { echo "X server's messages:"; cat "$display_file.log"; } >&2
   kill "$xvfb_pid" 2>/dev/null
   wait "$xvfb_pid" 2>/dev/null
-  rm -f "$display_file"
+  rm -f "$display_file" "$display_file.log"
   exit $status
 fi
 
