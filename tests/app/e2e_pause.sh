@@ -7,15 +7,22 @@ start_game
 keys Return
 wait_until 10 screen_shows_play || fail "Enter did not start a game"
 
-# Held for two seconds: the X server repeats the key, the game must not.
-xsend down Pause
-sleep 2
-xsend up Pause
-sleep 0.3
-shoot "$game_dir/a.png"
-sleep 0.8
-shoot "$game_dir/b.png"
-changed=$(compare -metric AE "$game_dir/a.png" "$game_dir/b.png" null: 2>&1)
+# Holds Pause for two seconds (the X server repeats the key, the game must not), then takes two
+# screenshots the given seconds apart.
+hold_pause_and_shoot() {
+  local first=$1 second=$2 apart=$3
+  xsend down Pause
+  sleep 2
+  xsend up Pause
+  sleep 0.3
+  shoot "$game_dir/$first"
+  sleep "$apart"
+  shoot "$game_dir/$second"
+}
+pixels_changed() { compare -metric AE "$game_dir/$1" "$game_dir/$2" null: 2>&1; }
+
+hold_pause_and_shoot a.png b.png 0.8
+changed=$(pixels_changed a.png b.png)
 [ "${changed%% *}" -eq 0 ] || fail "the paused game still changes ($changed pixels)"
 lit=$(region_share "$game_dir/a.png" 800 600 0 0 "$bright")
 word=$(region_share "$game_dir/a.png" 108 24 337 276 "$bright")
@@ -23,14 +30,8 @@ awk -v lit="$lit" 'BEGIN { exit !(lit < 0.02) }' || fail "the paused screen is n
 at_least "$word" 0.15 || fail "no PAUSED word in the middle ($word lit)"
 
 # Held again: one toggle back to play, and the river flows on.
-xsend down Pause
-sleep 2
-xsend up Pause
-sleep 0.3
-shoot "$game_dir/c.png"
-sleep 0.5
-shoot "$game_dir/d.png"
-changed=$(compare -metric AE "$game_dir/c.png" "$game_dir/d.png" null: 2>&1)
+hold_pause_and_shoot c.png d.png 0.5
+changed=$(pixels_changed c.png d.png)
 [ "${changed%% *}" -gt 1000 ] || fail "the game did not resume ($changed pixels changed)"
 [ "$(lives_shown "$game_dir/d.png")" -ge 1 ] || fail "no play screen after resuming"
 
