@@ -24,7 +24,7 @@ static void openWindowAndSound()
         std::fprintf(stderr, "bench_bare_window: %s\n", SDL_GetError());
         std::exit(1);
     }
-    SDL_WM_SetCaption("Zathrowe 0.9 beta", nullptr);
+    SDL_WM_SetCaption(ZATHROWE_WINDOW_CAPTION, nullptr);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, 0);
     if (!SDL_SetVideoMode(800, 600, 0, SDL_OPENGL | SDL_HWPALETTE)) {

@@ -1,9 +1,7 @@
 // Cost of one simulation tick with a full river (50 objects) and all 10 effects showing.
 #include <benchmark/benchmark.h>
 
-#include "app/app.h"
 #include "game/game.h"
-#include "render/render.h"
 
 constexpr int32_t QuietDraw = 29999; // randomBelow(10000) = 9999: nothing spawns
 
@@ -14,37 +12,17 @@ static int32_t quietRandom() { return QuietDraw; }
 static void fillWorld()
 {
     createWorldPools();
-    resetGameVariables();
+    resetGameVariables(ResetProgramStart);
     setupPlayer();
     for (int slot = 0; slot < RiverObjectSlots; ++slot) {
-        Actor &actor = riverObjects[slot];
-        clearActor(actor);
         const int lane = slot % 10;
+        const ActorKind kind = lane < 4 ? KindStone : lane < 8 ? KindTrunk : KindPiranha;
+        Actor &actor = riverObjects[slot];
+        actor = actorOfKind(kind);
         actor.x = -9.0f + 1.8f * static_cast<float>(slot / 10);
         actor.y = -7.0f + 1.3f * static_cast<float>(lane);
-        actor.active = true;
-        actor.frameCount = 1;
-        actor.vx = 0.0f;
-        if (lane < 4) {
-            actor.kind = KindStone;
-            actor.width = actor.height = 1.2f;
-            actor.grounded = true;
-            actor.frameSet = stoneFrames;
-        } else if (lane < 8) {
-            actor.kind = KindTrunk;
-            actor.width = 4.0f;
-            actor.height = 0.8f;
-            actor.frameSet = trunkFrames;
-        } else {
-            actor.kind = KindPiranha;
-            actor.width = 0.7f;
-            actor.height = 0.3f;
-            actor.frameSet = piranhaFrames;
-            actor.frameCount = 3;
-            actor.stepDuration = 0.2f;
-            actor.animSequence = piranhaSequence;
-            actor.animLength = 4;
-        }
+        actor.vx = 0.0f; // standing still, so the lanes keep their pairs
+        actor.stepDuration = kind == KindPiranha ? 0.2f : 0.0f;
     }
     for (int i = 0; i < EffectSlots; ++i)
         spawnEffect(0.0f, 0.0f, 1e9f, 0.4f, 1.5f, EffectHit, 0);

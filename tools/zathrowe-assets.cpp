@@ -26,9 +26,8 @@ static void printCrcTable(const std::string &folder)
     std::printf("Expected CRC-32 values for src/store/datacheck.cpp:\n");
     std::vector<uint8_t> values; // each value as 4 little-endian bytes, as the check sums them
     for (const DataFileEntry &entry : dataFileTable) {
-        std::string name = std::string(entry.path).substr(std::string("./data/").size());
-        uint32_t crc = crcOfFile(table, (folder + "/" + name).c_str());
-        std::printf("    {\"%s\", 0x%08Xu},\n", entry.path, static_cast<unsigned>(crc));
+        uint32_t crc = crcOfFile(table, (folder + "/" + entry.name).c_str());
+        std::printf("    {\"%s\", 0x%08Xu},\n", entry.name, static_cast<unsigned>(crc));
         for (int b = 0; b < 4; ++b)
             values.push_back(static_cast<uint8_t>(crc >> (8 * b)));
     }

@@ -11,7 +11,7 @@ static constexpr size_t FileBytes = HighScoreFileBytes;
 
 static bool readScoreFile(uint8_t *bytes, size_t &length)
 {
-    FILE *file = std::fopen(HighScoreFileName, "rb");
+    FILE *file = std::fopen(highScorePath().c_str(), "rb");
     if (!file)
         return false;
     length = std::fread(bytes, 1, FileBytes, file);
@@ -31,7 +31,7 @@ int main()
     uint8_t bytes[FileBytes] = {};
     size_t length = 0;
     if (!readScoreFile(bytes, length)) {
-        std::fprintf(stderr, "zathrowe-scores: cannot read %s\n", HighScoreFileName);
+        std::fprintf(stderr, "zathrowe-scores: cannot read %s\n", highScorePath().c_str());
         return 1;
     }
     // The game's own loader decides what the file holds; the file is intact exactly when writing

@@ -1,10 +1,9 @@
 // Headless runner of the game's rules: drives whole games from a key script with no window,
 // no sound and no textures, and prints the world after every K-th tick as one JSON line.
-#include <SDL/SDL.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,11 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
-#include "audio/audio.h"
 #include "game/game.h"
-#include "render/render.h"
-#include "store/store.h"
 
 constexpr int UsageExit = 2;
 constexpr const char *Usage =
@@ -37,37 +32,28 @@ enum ScriptAction { ActionDown, ActionUp, ActionQuit };
 struct ScriptEvent {
     long tick;
     ScriptAction action;
-    SDLKey sym;
-    SDLMod extraMod; // modifiers held only for this key, as with Alt+F4
+    int32_t key;        // the game's key code
+    uint32_t modifiers; // held only for this key, as with Alt+F4
 };
 
 struct NamedKey {
     const char *name;
-    SDLKey sym;
-    SDLMod extraMod;
+    int32_t key;
+    uint32_t modifiers;
 };
 
+// Right Alt is no modifier to the game, so "f4+ralt" is F4 alone.
 const NamedKey namedKeys[] = {
-    {"up", SDLK_UP, KMOD_NONE},         {"down", SDLK_DOWN, KMOD_NONE},
-    {"left", SDLK_LEFT, KMOD_NONE},     {"right", SDLK_RIGHT, KMOD_NONE},
-    {"rctrl", SDLK_RCTRL, KMOD_NONE},   {"return", SDLK_RETURN, KMOD_NONE},
-    {"escape", SDLK_ESCAPE, KMOD_NONE}, {"pause", SDLK_PAUSE, KMOD_NONE},
-    {"space", SDLK_SPACE, KMOD_NONE},   {"backspace", SDLK_BACKSPACE, KMOD_NONE},
-    {"f4", SDLK_F4, KMOD_NONE},         {"f4+lalt", SDLK_F4, KMOD_LALT},
-    {"f4+ralt", SDLK_F4, KMOD_RALT},
+    {"up", KeyUp, 0},         {"down", KeyDown, 0},           {"left", KeyLeft, 0},
+    {"right", KeyRight, 0},   {"rctrl", KeyRightCtrl, 0},     {"return", KeyReturn, 0},
+    {"escape", KeyEscape, 0}, {"pause", KeyPause, 0},         {"space", KeySpace, 0},
+    {"backspace", KeyBackspace, 0}, {"f4", KeyF4, 0},         {"f4+lalt", KeyF4, ModLeftAlt},
+    {"f4+ralt", KeyF4, 0},
 };
 
-struct FrameSetName {
-    const TextureName *first;
-    int count;
-    const char *name;
-};
-
-// The frame sets are distinct arrays even when every texture name is 0, so the address tells
-// which one an actor shows.
-const FrameSetName frameSetNames[] = {
-    {crocoFrames, 5, "croco"},     {crocoRedFrames, 5, "crocoRed"}, {piranhaFrames, 3, "piranha"},
-    {stoneFrames, 3, "stone"},     {trunkFrames, 3, "trunk"},
+// The names the JSON gives each picture set, in the order of PictureSet.
+const char *const pictureSetNames[PictureSetCount] = {
+    "none", "croco", "crocoRed", "piranha", "stone", "trunk", "effect",
 };
 
 static std::vector<int32_t> scriptedValues;
@@ -134,25 +120,21 @@ static SimOptions parseOptions(int argc, char **argv)
     return options;
 }
 
-static bool keyByName(const std::string &name, SDLKey &sym, SDLMod &extraMod)
+static bool keyByName(const std::string &name, int32_t &key, uint32_t &modifiers)
 {
-    for (const NamedKey &key : namedKeys) {
-        if (name == key.name) {
-            sym = key.sym;
-            extraMod = key.extraMod;
+    for (const NamedKey &named : namedKeys) {
+        if (name == named.name) {
+            key = named.key;
+            modifiers = named.modifiers;
             return true;
         }
     }
-    extraMod = KMOD_NONE;
-    if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') {
-        sym = static_cast<SDLKey>(SDLK_a + (name[0] - 'a'));
-        return true;
-    }
-    if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') {
-        sym = static_cast<SDLKey>(SDLK_0 + (name[0] - '0'));
-        return true;
-    }
-    return false;
+    modifiers = 0;
+    // Letters and digits are their own characters' codes.
+    const bool letterOrDigit = name.size() == 1 && ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= '0' && name[0] <= '9'));
+    if (letterOrDigit)
+        key = name[0];
+    return letterOrDigit;
 }
 
 static bool parseScriptLine(const std::string &line, ScriptEvent &event)
@@ -162,8 +144,8 @@ static bool parseScriptLine(const std::string &line, ScriptEvent &event)
     words >> tickText >> action;
     if (!parseLong(tickText, 1, 2000000000L, event.tick))
         return false;
-    event.sym = SDLK_UNKNOWN;
-    event.extraMod = KMOD_NONE;
+    event.key = KeyOther;
+    event.modifiers = 0;
     if (action == "quit") {
         event.action = ActionQuit;
         return !(words >> extra);
@@ -173,7 +155,7 @@ static bool parseScriptLine(const std::string &line, ScriptEvent &event)
     event.action = action == "down" ? ActionDown : ActionUp;
     if (!(words >> key) || (words >> extra))
         return false;
-    return keyByName(key, event.sym, event.extraMod);
+    return keyByName(key, event.key, event.modifiers);
 }
 
 // Events of one tick keep their file order; ticks may appear in any order in the file.
@@ -237,7 +219,7 @@ static void startUp(const SimOptions &options)
 {
     createWorldPools();
     setupPlayer();
-    cueObserver = collectCue;
+    soundSink = SoundSink{collectCue, nullptr};
     if (!options.randomPath.empty()) {
         readRandomValues(options.randomPath);
         randomSource = scriptedRandom;
@@ -247,36 +229,15 @@ static void startUp(const SimOptions &options)
     }
 }
 
-static SDLMod heldModifiers = KMOD_NONE;
-
-// Right Ctrl is the one modifier the keys can hold; SDL reports it in the key's own events.
-static void trackModifiers(const ScriptEvent &event)
-{
-    if (event.sym != SDLK_RCTRL)
-        return;
-    if (event.action == ActionDown)
-        heldModifiers = static_cast<SDLMod>(heldModifiers | KMOD_RCTRL);
-    else
-        heldModifiers = static_cast<SDLMod>(heldModifiers & ~KMOD_RCTRL);
-}
-
+// The window's close button, or a key going down or up.
 static void sendEvent(const ScriptEvent &scripted)
 {
-    SDL_Event event;
-    std::memset(&event, 0, sizeof event);
-    if (scripted.action == ActionQuit) {
-        event.type = SDL_QUIT;
-        handleEvent(event);
-        return;
-    }
-    trackModifiers(scripted);
-    const bool down = scripted.action == ActionDown;
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.type = event.type;
-    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.sym = scripted.sym;
-    event.key.keysym.mod = static_cast<SDLMod>(heldModifiers | scripted.extraMod);
-    handleEvent(event);
+    if (scripted.action == ActionQuit)
+        quitRequested = true;
+    else if (scripted.action == ActionDown)
+        pressKey(scripted.key, scripted.modifiers);
+    else
+        releaseKey(scripted.key);
 }
 
 static void appendText(std::string &out, const char *format, ...) __attribute__((format(printf, 2, 3)));
@@ -298,67 +259,91 @@ static void appendText(std::string &out, const char *format, ...)
     va_end(again);
 }
 
-static void appendFloat(std::string &out, const char *name, float value)
+// How one JSON field is read from memory and written.
+enum FieldType { FieldFloat, FieldInt32, FieldUint32, FieldBool, FieldText, FieldPictures };
+
+struct Field {
+    const char *name;
+    FieldType type;
+    size_t offset;       // of a record's field: from the start of the record
+    const void *address; // of a process-wide variable
+};
+
+#define ACTOR_FIELD(name, type) {#name, type, offsetof(Actor, name), nullptr}
+#define EFFECT_FIELD(name, type) {#name, type, offsetof(Effect, name), nullptr}
+#define WORLD_FIELD(name, type) {#name, type, 0, &name}
+
+// In the order the lines have always had, which the golden traces rely on.
+static const Field actorFields[] = {
+    ACTOR_FIELD(kind, FieldInt32),        ACTOR_FIELD(x, FieldFloat),
+    ACTOR_FIELD(y, FieldFloat),           ACTOR_FIELD(width, FieldFloat),
+    ACTOR_FIELD(height, FieldFloat),      ACTOR_FIELD(vx, FieldFloat),
+    ACTOR_FIELD(layer, FieldInt32),       ACTOR_FIELD(drawWidth, FieldFloat),
+    ACTOR_FIELD(drawHeight, FieldFloat),  ACTOR_FIELD(grounded, FieldBool),
+    {"frames", FieldPictures, 0, nullptr},         ACTOR_FIELD(frameCount, FieldInt32),
+    ACTOR_FIELD(animStep, FieldInt32),    ACTOR_FIELD(stepDuration, FieldFloat),
+    ACTOR_FIELD(stepTimer, FieldFloat),   ACTOR_FIELD(animLength, FieldInt32),
+};
+
+static const Field effectFields[] = {
+    EFFECT_FIELD(x, FieldFloat),          EFFECT_FIELD(y, FieldFloat),
+    EFFECT_FIELD(age, FieldFloat),        EFFECT_FIELD(lifetime, FieldFloat),
+    EFFECT_FIELD(startScale, FieldFloat), EFFECT_FIELD(endScale, FieldFloat),
+    EFFECT_FIELD(kind, FieldInt32),       EFFECT_FIELD(points, FieldInt32),
+};
+
+static const Field worldFields[] = {
+    WORLD_FIELD(gameState, FieldInt32),         WORLD_FIELD(paused, FieldBool),
+    WORLD_FIELD(score, FieldUint32),            WORLD_FIELD(scoreText, FieldText),
+    WORLD_FIELD(lives, FieldInt32),             WORLD_FIELD(playerAlive, FieldBool),
+    WORLD_FIELD(comboPoints, FieldInt32),       WORLD_FIELD(comboTimer, FieldFloat),
+    WORLD_FIELD(comboWindow, FieldFloat),       WORLD_FIELD(extraLifeTimer, FieldFloat),
+    WORLD_FIELD(invulnerableTimer, FieldFloat), WORLD_FIELD(diving, FieldBool),
+    WORLD_FIELD(diveTimer, FieldFloat),         WORLD_FIELD(secondTimer, FieldFloat),
+    WORLD_FIELD(secondsPlayed, FieldUint32),    WORLD_FIELD(gameOverTimer, FieldFloat),
+    WORLD_FIELD(gameOverHandled, FieldBool),    WORLD_FIELD(waterPhaseU, FieldFloat),
+    WORLD_FIELD(waterPhaseV, FieldFloat),       WORLD_FIELD(newEntryIndex, FieldInt32),
+    WORLD_FIELD(nameLength, FieldInt32),
+};
+
+// An actor's pictures by name; one of no set has no variant either.
+static void appendPictures(std::string &out, const Actor &actor)
 {
-    appendText(out, "\"%s\":%.9g", name, static_cast<double>(value));
+    const bool none = actor.frameSet <= PicturesNone || actor.frameSet >= PictureSetCount;
+    appendText(out, "\"frames\":\"%s\",\"variant\":%d", none ? "none" : pictureSetNames[actor.frameSet],
+               none ? -1 : static_cast<int>(actor.frameVariant));
 }
 
-static void appendInt(std::string &out, const char *name, long long value)
+static void appendField(std::string &out, const Field &field, const uint8_t *record)
 {
-    appendText(out, "\"%s\":%lld", name, value);
-}
-
-static void appendBool(std::string &out, const char *name, bool value)
-{
-    appendText(out, "\"%s\":%s", name, value ? "true" : "false");
-}
-
-static void appendFrames(std::string &out, const TextureName *frameSet)
-{
-    for (const FrameSetName &set : frameSetNames) {
-        for (int variant = 0; variant < set.count; ++variant) {
-            if (frameSet == set.first + variant) {
-                appendText(out, "\"frames\":\"%s\",\"variant\":%d", set.name, variant);
-                return;
-            }
-        }
+    const uint8_t *at = record ? record + field.offset : static_cast<const uint8_t *>(field.address);
+    switch (field.type) {
+    case FieldFloat:
+        appendText(out, "\"%s\":%.9g", field.name, static_cast<double>(*reinterpret_cast<const float *>(at)));
+        break;
+    case FieldInt32: appendText(out, "\"%s\":%d", field.name, *reinterpret_cast<const int32_t *>(at)); break;
+    case FieldUint32: appendText(out, "\"%s\":%u", field.name, *reinterpret_cast<const uint32_t *>(at)); break;
+    case FieldBool:
+        appendText(out, "\"%s\":%s", field.name, *reinterpret_cast<const bool *>(at) ? "true" : "false");
+        break;
+    case FieldText: appendText(out, "\"%s\":\"%s\"", field.name, reinterpret_cast<const char *>(at)); break;
+    case FieldPictures: appendPictures(out, *reinterpret_cast<const Actor *>(record)); break;
     }
-    out += "\"frames\":\"none\",\"variant\":-1";
+}
+
+template <size_t N>
+static void appendFields(std::string &out, const Field (&fields)[N], const void *record)
+{
+    for (size_t i = 0; i < N; ++i) {
+        if (i > 0)
+            out += ',';
+        appendField(out, fields[i], static_cast<const uint8_t *>(record));
+    }
 }
 
 static void appendActor(std::string &out, const Actor &actor)
 {
-    appendInt(out, "kind", actor.kind);
-    out += ',';
-    appendFloat(out, "x", actor.x);
-    out += ',';
-    appendFloat(out, "y", actor.y);
-    out += ',';
-    appendFloat(out, "width", actor.width);
-    out += ',';
-    appendFloat(out, "height", actor.height);
-    out += ',';
-    appendFloat(out, "vx", actor.vx);
-    out += ',';
-    appendInt(out, "layer", actor.layer);
-    out += ',';
-    appendFloat(out, "drawWidth", actor.drawWidth);
-    out += ',';
-    appendFloat(out, "drawHeight", actor.drawHeight);
-    out += ',';
-    appendBool(out, "grounded", actor.grounded);
-    out += ',';
-    appendFrames(out, actor.frameSet);
-    out += ',';
-    appendInt(out, "frameCount", actor.frameCount);
-    out += ',';
-    appendInt(out, "animStep", actor.animStep);
-    out += ',';
-    appendFloat(out, "stepDuration", actor.stepDuration);
-    out += ',';
-    appendFloat(out, "stepTimer", actor.stepTimer);
-    out += ',';
-    appendInt(out, "animLength", actor.animLength);
+    appendFields(out, actorFields, &actor);
 }
 
 static void appendObjects(std::string &out)
@@ -370,8 +355,7 @@ static void appendObjects(std::string &out)
             continue;
         out += first ? "{" : ",{";
         first = false;
-        appendInt(out, "slot", slot);
-        out += ',';
+        appendText(out, "\"slot\":%d,", slot);
         appendActor(out, riverObjects[slot]);
         out += '}';
     }
@@ -388,23 +372,8 @@ static void appendEffects(std::string &out)
             continue;
         out += first ? "{" : ",{";
         first = false;
-        appendInt(out, "slot", slot);
-        out += ',';
-        appendFloat(out, "x", effect.x);
-        out += ',';
-        appendFloat(out, "y", effect.y);
-        out += ',';
-        appendFloat(out, "age", effect.age);
-        out += ',';
-        appendFloat(out, "lifetime", effect.lifetime);
-        out += ',';
-        appendFloat(out, "startScale", effect.startScale);
-        out += ',';
-        appendFloat(out, "endScale", effect.endScale);
-        out += ',';
-        appendInt(out, "kind", effect.kind);
-        out += ',';
-        appendInt(out, "points", effect.points);
+        appendText(out, "\"slot\":%d,", slot);
+        appendFields(out, effectFields, &effect);
         out += '}';
     }
     out += ']';
@@ -435,48 +404,8 @@ static void appendCues(std::string &out)
 static void printLine(long tick)
 {
     std::string out = "{";
-    appendInt(out, "tick", tick);
-    out += ',';
-    appendInt(out, "gameState", gameState);
-    out += ',';
-    appendBool(out, "paused", paused);
-    out += ',';
-    appendInt(out, "score", score);
-    out += ',';
-    appendText(out, "\"scoreText\":\"%s\",", scoreText);
-    appendInt(out, "lives", lives);
-    out += ',';
-    appendBool(out, "playerAlive", playerAlive);
-    out += ',';
-    appendInt(out, "comboPoints", comboPoints);
-    out += ',';
-    appendFloat(out, "comboTimer", comboTimer);
-    out += ',';
-    appendFloat(out, "comboWindow", comboWindow);
-    out += ',';
-    appendFloat(out, "extraLifeTimer", extraLifeTimer);
-    out += ',';
-    appendFloat(out, "invulnerableTimer", invulnerableTimer);
-    out += ',';
-    appendBool(out, "diving", diving);
-    out += ',';
-    appendFloat(out, "diveTimer", diveTimer);
-    out += ',';
-    appendFloat(out, "secondTimer", secondTimer);
-    out += ',';
-    appendInt(out, "secondsPlayed", secondsPlayed);
-    out += ',';
-    appendFloat(out, "gameOverTimer", gameOverTimer);
-    out += ',';
-    appendBool(out, "gameOverHandled", gameOverHandled);
-    out += ',';
-    appendFloat(out, "waterPhaseU", waterPhaseU);
-    out += ',';
-    appendFloat(out, "waterPhaseV", waterPhaseV);
-    out += ',';
-    appendInt(out, "newEntryIndex", newEntryIndex);
-    out += ',';
-    appendInt(out, "nameLength", nameLength);
+    appendText(out, "\"tick\":%ld,", tick);
+    appendFields(out, worldFields, nullptr);
     out += ',';
     appendCues(out);
     out += ",\"player\":{";

@@ -1,42 +1,25 @@
-// Application shell: start-up, the fixed-step main loop, the game states with their key
-// commands, and the frame-rate diagnostics. This header stays free of SDL so that the rules
-// (src/game, src/store) can read the game state without a window.
+// Application shell: start-up and its order of loading, the window, the fixed-step main loop,
+// the translation of SDL events into the game's commands, the error dialog and the frame-rate
+// diagnostics. The top layer: nothing else includes this header.
 #pragma once
 
 #include <cstdint>
 
+#include "game/game.h"
+
 union SDL_Event;
 struct SDL_Surface;
 
-// ---- states.cpp: game states and keyboard commands -------------------------------------
-
-enum GameState : int32_t {
-    StateTitle = 0,
-    StatePlaying = 1,
-    StateScoreList = 2,
-    StateNameEntry = 3,
-};
-
-extern GameState gameState;
-extern bool paused;
-extern bool downHeld;
-extern bool upHeld;
-extern bool rightHeld;
-extern bool leftHeld;
-
-// Set by the quit commands; the main loop returns once the current drain of the queue is done.
-extern bool quitRequested;
+// ---- events.cpp: SDL events into the game's commands --------------------------------------
 
 void handleEvent(const SDL_Event &event);
-// The pause key freezes only a game in progress: no tick runs and each frame shows the pause.
-bool gameFrozen();
-void startNewGame();
-void returnToTitle();
-void startDive();
+int32_t gameKeyOf(int32_t sdlSymbol); // the game's key code for an SDL 1.2 key symbol
 
 // ---- mainloop.cpp: the loop that turns real time into 0.02 s ticks ----------------------
 
-constexpr float TickSeconds = 0.02f;       // one simulation step
+// The window's caption; the build gives the version.
+constexpr const char *WindowCaption = ZATHROWE_WINDOW_CAPTION;
+
 constexpr float LongestFrameSeconds = 0.2f; // a longer stall is simulated as this much
 constexpr uint32_t PassSleepMs = 5;         // rest at the end of every pass
 
@@ -63,6 +46,8 @@ void presentFrame();
 // ---- startup.cpp: start-up order, the window, the exit handler ---------------------------
 
 int gameMain(); // the whole program; main() returns its result
+// The pools, the textures, the crocodile's first record and the sound, in this order.
+void loadAssets();
 void setupVideo(bool fullscreen, bool swapControl, int width, int height, int bitsPerPixel);
 // The world's orthographic projection and the clear colour; needs a current OpenGL context.
 void setupProjection();
@@ -76,6 +61,7 @@ void shutdownLibraries();
 void showErrorBox(const char *caption, const char *text);
 
 // ---- diagnostics.cpp: frame-rate counter and debug console --------------------------------
+// Aids for a developer chasing a slow frame or a lost message: the game itself never calls them.
 
 typedef void (*FrameRateReporter)(float framesPerSecond, int32_t userValue);
 

@@ -13,13 +13,11 @@
 #include "render/render.h"
 #include "store/store.h"
 
-static const char WindowCaption[] = "Zathrowe 0.9 beta";
 constexpr int WindowWidth = 800;  // pixels
 constexpr int WindowHeight = 600; // pixels
 constexpr int DesktopDepth = 0;   // bits per pixel: whatever the desktop uses
 
-// The visible world: 20 units across, 15 high, origin at the centre, y upward.
-constexpr double WorldLeft = -10.0, WorldRight = 10.0, WorldBottom = -7.5, WorldTop = 7.5;
+// Depth range of the projection in world units: the water lies at -49, everything else nearer.
 constexpr double WorldNear = -50.0, WorldFar = 50.0;
 
 static void failVideo(const char *what)
@@ -74,7 +72,7 @@ void setupVideo(bool fullscreen, bool swapControl, int width, int height, int bi
 void setupProjection()
 {
     glMatrixMode(GL_PROJECTION);
-    glOrtho(WorldLeft, WorldRight, WorldBottom, WorldTop, WorldNear, WorldFar);
+    glOrtho(FieldLeft, FieldRight, FieldBottom, FieldTop, WorldNear, WorldFar);
     glMatrixMode(GL_MODELVIEW);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glDepthFunc(GL_LEQUAL); // the depth test itself stays off: drawing order decides
@@ -88,6 +86,14 @@ void seedRandom()
     clock_gettime(CLOCK_MONOTONIC, &now);
     uint64_t uptimeMs = static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
     seedRandomGenerator(static_cast<uint32_t>(uptimeMs));
+}
+
+void loadAssets()
+{
+    createWorldPools();
+    loadTextures();
+    setupPlayer();
+    initAudio();
 }
 
 void shutdownLibraries()

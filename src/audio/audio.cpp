@@ -1,11 +1,12 @@
 // Audio engine: OpenAL through ALUT, every sound decoded whole at start-up with vorbisfile, one
 // looping music source and a ring of 20 cue sources taken in turn.
-#include "audio/audio.h"
+#include "audio/audio_local.h"
 
 #include <AL/al.h>
 #include <AL/alut.h>
 #include <vorbis/vorbisfile.h>
 
+#include <string>
 #include <vector>
 
 uint32_t cueSources[CueSourceCount];
@@ -14,7 +15,6 @@ uint32_t biteBuffer, crashBuffer, deathBuffer, eatBuffer, diveBuffer;
 uint32_t musicSource;
 uint32_t musicBuffer;
 bool musicPlaying = true;
-CueObserver cueObserver = nullptr;
 
 static constexpr float MusicGain = 0.3f;
 static constexpr float CueGain = 1.0f;
@@ -24,12 +24,6 @@ static constexpr int LittleEndian = 0;    // ov_read's big-endian flag
 static constexpr int SignedSamples = 1;
 static constexpr int MaxChannels = 2;     // OpenAL's plain formats go no further
 
-static const char *const MusicPath = "data/jungle.ogg";
-static const char *const BitePath = "data/bite.ogg";
-static const char *const CrashPath = "data/crash.ogg";
-static const char *const DeathPath = "data/death.ogg";
-static const char *const EatPath = "data/eat.ogg";
-static const char *const DivePath = "data/dive.ogg";
 
 static const ALfloat Origin[3] = {0.0f, 0.0f, 0.0f};
 static const ALfloat AtRest[3] = {0.0f, 0.0f, 0.0f};
@@ -42,6 +36,30 @@ static void placeListener()
     alListenerfv(AL_ORIENTATION, FacingDownZWithYUp);
 }
 
+static uint32_t loadDataSound(const char *fileName)
+{
+    return loadOggBuffer(dataFilePath(fileName).c_str());
+}
+
+static void playSoundCue(SoundCue cue)
+{
+    switch (cue) {
+    case CueBite: playBiteCue(); break;
+    case CueCrash: playCrashCue(); break;
+    case CueDeath: playDeathCue(); break;
+    case CueEat: playEatCue(); break;
+    case CueDive: playDiveCue(); break;
+    }
+}
+
+static void holdMusicWhilePaused(bool held)
+{
+    if (held)
+        pauseMusic();
+    else
+        resumeMusic();
+}
+
 // Without a device or context ALUT fails quietly; every later OpenAL call is then a no-op and
 // the game runs on in silence.
 void initAudio()
@@ -50,16 +68,17 @@ void initAudio()
     alGenSources(CueSourceCount, cueSources);
     nextCueSource = 0;
     placeListener();
-    musicBuffer = loadOggBuffer(MusicPath);
+    musicBuffer = loadDataSound("jungle.ogg");
     alGenSources(1, &musicSource);
     setupSource(musicSource, musicBuffer, MusicGain, true);
-    biteBuffer = loadOggBuffer(BitePath);
-    crashBuffer = loadOggBuffer(CrashPath);
-    deathBuffer = loadOggBuffer(DeathPath);
-    eatBuffer = loadOggBuffer(EatPath);
-    diveBuffer = loadOggBuffer(DivePath);
+    biteBuffer = loadDataSound("bite.ogg");
+    crashBuffer = loadDataSound("crash.ogg");
+    deathBuffer = loadDataSound("death.ogg");
+    eatBuffer = loadDataSound("eat.ogg");
+    diveBuffer = loadDataSound("dive.ogg");
     alSourcePlay(musicSource);
     musicPlaying = true;
+    soundSink = SoundSink{playSoundCue, holdMusicWhilePaused};
 }
 
 // A decoding error ends the sound there; what was decoded before it is kept.
@@ -122,18 +141,11 @@ void playCue(uint32_t buffer, float gain)
     nextCueSource = (nextCueSource + 1) % CueSourceCount;
 }
 
-static void announceAndPlay(SoundCue cue, uint32_t buffer)
-{
-    if (cueObserver)
-        cueObserver(cue);
-    playCue(buffer, CueGain);
-}
-
-void playBiteCue() { announceAndPlay(CueBite, biteBuffer); }
-void playCrashCue() { announceAndPlay(CueCrash, crashBuffer); }
-void playDeathCue() { announceAndPlay(CueDeath, deathBuffer); }
-void playEatCue() { announceAndPlay(CueEat, eatBuffer); }
-void playDiveCue() { announceAndPlay(CueDive, diveBuffer); }
+void playBiteCue() { playCue(biteBuffer, CueGain); }
+void playCrashCue() { playCue(crashBuffer, CueGain); }
+void playDeathCue() { playCue(deathBuffer, CueGain); }
+void playEatCue() { playCue(eatBuffer, CueGain); }
+void playDiveCue() { playCue(diveBuffer, CueGain); }
 
 // Called on every frame; the flag keeps OpenAL to one call per change.
 void pauseMusic()

@@ -1,29 +1,16 @@
 // Audio engine: OpenAL through ALUT, every sound decoded whole at start-up with vorbisfile,
-// one looping music source and a ring of 20 cue sources. No OpenAL header here.
+// one looping music source and a ring of cue sources. No OpenAL header here. The rules reach
+// it only through the game's sound sink, which initAudio fills.
 #pragma once
 
 #include <cstdint>
 
-enum SoundCue : int32_t {
-    CueBite = 0,
-    CueCrash = 1,
-    CueDeath = 2,
-    CueEat = 3,
-    CueDive = 4,
-};
+#include "game/game.h"
 
-constexpr int CueSourceCount = 20;
-
-extern uint32_t cueSources[CueSourceCount];
-extern int32_t nextCueSource;
 extern uint32_t biteBuffer, crashBuffer, deathBuffer, eatBuffer, diveBuffer;
 extern uint32_t musicSource;
 extern uint32_t musicBuffer;
 extern bool musicPlaying;
-
-// Told of every cue the game plays, before it sounds; the headless runner and tests listen here.
-typedef void (*CueObserver)(SoundCue cue);
-extern CueObserver cueObserver;
 
 void initAudio();
 uint32_t loadOggBuffer(const char *path);

@@ -1,15 +1,10 @@
 // The rule book of play: crashes, bites and eats with their combo and lives, and trunks that
 // run aground on stones.
-#include "audio/audio.h"
 #include "game/game.h"
-#include "render/render.h"
 
 constexpr float ProtectionSeconds = 2.0f;     // after a crash or a bite
-constexpr float UnderwaterSeconds = 2.0f;     // first part of a dive, obstacles pass over
 constexpr float EatReachUnits = 1.0f;         // eaten only this far right of the centre
-constexpr int32_t BasePoints = 10;
 constexpr int32_t MostPoints = 160;
-constexpr float NoComboWindowSeconds = 1.0f;
 constexpr float LongestComboSeconds = 1.7f;
 constexpr uint32_t PointsPerExtraLife = 1000;
 constexpr float EffectDepth = -1.0f;          // world units
@@ -66,7 +61,7 @@ void spawnEffect(float x, float y, float lifetime, float startScale, float endSc
         effect.startScale = startScale;
         effect.endScale = endScale;
         effect.active = true;
-        effect.texture = effectTexture;
+        effect.texture = PicturesEffect;
         effect.kind = kind;
         effect.points = points;
         return;
@@ -82,7 +77,7 @@ static void endComboAndProtect()
 
 static void crash(const Contact &contact)
 {
-    playCrashCue();
+    playSound(CueCrash);
     comboPoints = BasePoints;
     lives = lives - 1;
     endComboAndProtect();
@@ -91,7 +86,7 @@ static void crash(const Contact &contact)
 
 static void bite(const Actor &piranha)
 {
-    playBiteCue();
+    playSound(CueBite);
     lives = lives - 1;
     endComboAndProtect();
     comboPoints = BasePoints;
@@ -126,7 +121,7 @@ static void addPoints(int32_t points)
 
 static void eat(const Actor &piranha)
 {
-    playEatCue();
+    playSound(CueEat);
     advanceCombo();
     addPoints(comboPoints);
     const float startScale = comboPoints == BasePoints ? FirstEatScale : ComboEatScale;

@@ -1,18 +1,13 @@
 // The end of a game: the death, the two dying seconds and the single hand-off of the final
 // score to the high-score table.
-#include "app/app.h"
-#include "audio/audio.h"
 #include "game/game.h"
-#include "store/store.h"
-
-constexpr float DyingSeconds = 2.0f; // from the death to the hand-off
 
 void checkDeath()
 {
     if (lives > 0 || !playerAlive)
         return;
     playerAlive = false;
-    playDeathCue();
+    playSound(CueDeath);
     gameOverTimer = 0.0f;
 }
 
@@ -24,6 +19,6 @@ void advanceGameOverClock()
     if (!(gameOverTimer > DyingSeconds))
         return;
     if (!gameOverHandled)
-        recordFinalScore(score);
+        handOverFinalScore(score);
     gameOverHandled = true;
 }

@@ -1,7 +1,6 @@
 // The game's one random generator and the spawner that sends piranhas and obstacles into the
 // river at a rate that grows with the seconds played.
 #include "game/game.h"
-#include "render/render.h"
 
 // The spawn formulas keep the double constants they were tuned with; every result is rounded
 // to single precision where it is stored, and the thresholds of the chances follow from that.
@@ -12,18 +11,11 @@ constexpr double PiranhaChancePerSecond = 0.000144;
 constexpr float PiranhaChanceCap = 0.04f;        // reached at 195 seconds played
 constexpr double ObstacleBaseChance = 0.015;     // per tick at 0 seconds played
 constexpr double ObstacleChancePerSecond = 0.000096;
-constexpr double PiranhaBaseSpeed = 3.0;         // world units per second
-constexpr double PiranhaSpeedStep = 0.1;
-constexpr int32_t PiranhaSpeedSteps = 20;
-constexpr double PiranhaStrokeUnits = 0.6;       // distance swum per animation step
 constexpr double RowHeight = 0.1;                // world units between starting rows
 constexpr int32_t StartRows = 150;
 constexpr int32_t MiddleRow = 75;
 constexpr int32_t ObstacleKinds = 10;
 constexpr int32_t LastTrunkKind = 2;             // 3 of 10 obstacles are trunks
-constexpr int32_t PictureVariants = 3;
-constexpr float PiranhaEntryX = -15.0f;
-constexpr float ObstacleEntryX = 15.0f;
 
 static uint32_t randomState = 1;
 
@@ -76,73 +68,39 @@ static float drawStartY()
     return static_cast<float>(RowHeight * (randomBelow(StartRows) - MiddleRow));
 }
 
+// A speed from the kind's range; a kind with a single speed draws nothing.
+static float drawSpeed(const ActorKindInfo &info)
+{
+    if (info.speedSteps <= 1)
+        return static_cast<float>(info.baseSpeed);
+    return static_cast<float>(info.baseSpeed + info.speedStep * randomBelow(info.speedSteps));
+}
+
+// Which of the kind's pictures it shows; a kind with one picture draws nothing.
+static int32_t drawVariant(const ActorKindInfo &info)
+{
+    return info.variants > 1 ? randomBelow(info.variants) : 0;
+}
+
 static Actor makePiranha()
 {
-    Actor candidate;
-    clearActor(candidate);
-    const float speed =
-        static_cast<float>(PiranhaBaseSpeed + PiranhaSpeedStep * randomBelow(PiranhaSpeedSteps));
+    const ActorKindInfo &info = actorKinds[KindPiranha];
+    Actor candidate = actorOfKind(KindPiranha);
+    const float speed = drawSpeed(info);
     candidate.y = drawStartY();
-    candidate.width = 0.7f;
-    candidate.height = 0.3f;
-    candidate.x = PiranhaEntryX;
-    candidate.layer = 1;
-    candidate.drawWidth = 0.9f;
-    candidate.drawHeight = 0.6f;
     candidate.vx = speed;
-    candidate.kind = KindPiranha;
-    candidate.active = true;
-    candidate.grounded = false;
-    candidate.frameSet = piranhaFrames;
-    candidate.frameCount = 3;
-    candidate.animStep = 0;
-    candidate.stepDuration = static_cast<float>(PiranhaStrokeUnits / speed); // faster fish paddle faster
-    candidate.stepTimer = 0.0f;
-    candidate.animSequence = piranhaSequence;
-    candidate.animLength = 4;
+    candidate.stepDuration = static_cast<float>(info.strokeUnits / speed); // faster fish paddle faster
     return candidate;
-}
-
-static void shapeTrunk(Actor &candidate, int32_t variant)
-{
-    candidate.width = 4.0f;
-    candidate.height = 0.8f;
-    candidate.drawWidth = 5.2f;
-    candidate.drawHeight = 1.6f;
-    candidate.vx = -5.0f;
-    candidate.layer = 3;
-    candidate.kind = KindTrunk;
-    candidate.grounded = false;
-    candidate.frameSet = trunkFrames + variant;
-}
-
-static void shapeStone(Actor &candidate, int32_t variant)
-{
-    candidate.width = 1.2f;
-    candidate.height = 1.2f;
-    candidate.drawWidth = 1.6f;
-    candidate.drawHeight = 1.6f;
-    candidate.vx = -3.0f;
-    candidate.layer = 2;
-    candidate.kind = KindStone;
-    candidate.grounded = true; // held by the river bed from birth
-    candidate.frameSet = stoneFrames + variant;
 }
 
 static Actor makeObstacle()
 {
-    Actor candidate;
-    clearActor(candidate);
-    candidate.y = drawStartY();
-    const int32_t kind = randomBelow(ObstacleKinds);
-    const int32_t variant = randomBelow(PictureVariants);
-    if (kind <= LastTrunkKind)
-        shapeTrunk(candidate, variant);
-    else
-        shapeStone(candidate, variant);
-    candidate.x = ObstacleEntryX;
-    candidate.active = true;
-    candidate.frameCount = 1;
+    const float y = drawStartY();
+    const ActorKind kind = randomBelow(ObstacleKinds) <= LastTrunkKind ? KindTrunk : KindStone;
+    Actor candidate = actorOfKind(kind);
+    candidate.y = y;
+    candidate.frameVariant = drawVariant(actorKinds[kind]);
+    candidate.vx = drawSpeed(actorKinds[kind]);
     return candidate;
 }
 

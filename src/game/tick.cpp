@@ -1,18 +1,10 @@
 // One fixed 0.02 s step of the world, written as the list of its fifteen steps.
-#include "app/app.h"
 #include "game/game.h"
-#include "render/render.h"
 
-constexpr float ExtraLifeBlinkSeconds = 1.5f; // the timer stops once it reaches this
 constexpr float SecondSeconds = 1.0f;
-constexpr float GameOverSeconds = 2.0f;       // from the death to the hand-off
-constexpr float FieldHalfWidth = 10.0f;       // world units
-constexpr float FieldHalfHeight = 7.5f;       // world units
 constexpr float WaterDriftU = 0.01f;          // texture widths per tick
 constexpr float WaterDriftV = 0.001f;         // texture heights per tick
 constexpr float WaterWrap = 1.0f;
-constexpr float NoComboWindowSeconds = 1.0f;
-constexpr float DiveSeconds = 4.0f;
 constexpr float RedBlinkPeriodSeconds = 0.2f;
 
 // The steering table: what each held arrow does to the crocodile in one tick.
@@ -63,9 +55,9 @@ static void animateActor(Actor &actor)
 // survive until they have crossed it.
 static void retireIfOffField(Actor &actor)
 {
-    if (actor.vx < 0.0f && actor.x < -FieldHalfWidth - actor.width)
+    if (actor.vx < 0.0f && actor.x < FieldLeft - actor.width)
         actor.active = false;
-    if (actor.vx > 0.0f && actor.x > FieldHalfWidth + actor.width)
+    if (actor.vx > 0.0f && actor.x > FieldRight + actor.width)
         actor.active = false;
 }
 
@@ -133,14 +125,14 @@ static void steerOrRunGameOverClock()
 
 static void clampPlayerToField()
 {
-    if (player.x < -FieldHalfWidth)
-        player.x = -FieldHalfWidth;
-    else if (player.x > FieldHalfWidth)
-        player.x = FieldHalfWidth;
-    if (player.y < -FieldHalfHeight)
-        player.y = -FieldHalfHeight;
-    else if (player.y > FieldHalfHeight)
-        player.y = FieldHalfHeight;
+    if (player.x < FieldLeft)
+        player.x = FieldLeft;
+    else if (player.x > FieldRight)
+        player.x = FieldRight;
+    if (player.y < FieldBottom)
+        player.y = FieldBottom;
+    else if (player.y > FieldTop)
+        player.y = FieldTop;
 }
 
 static void updatePlayer()
@@ -206,7 +198,7 @@ static void runDownProtection()
 static void choosePlayerFrames()
 {
     const bool red = invulnerableTimer > 0.0f && blinkOn(invulnerableTimer, RedBlinkPeriodSeconds);
-    player.frameSet = red ? crocoRedFrames : crocoFrames;
+    player.frameSet = red ? PicturesCrocoRed : PicturesCroco;
 }
 
 static void resolvePlayerContacts()

@@ -1,13 +1,30 @@
-// The world: the crocodile, the river-object and effect pools, and the game variables.
+// The world: the kinds of actor, the crocodile, the river-object and effect pools, and the game
+// variables with their two resets.
 #include <cstdio>
 #include <cstring>
 
 #include "game/game.h"
-#include "render/render.h"
 
 const int32_t playerSequence[8] = {0, 1, 2, 3, 4, 3, 2, 1}; // five frames played forth and back
 const int32_t piranhaSequence[4] = {0, 1, 2, 1};
 const int32_t stillSequence[1] = {0};
+
+// Rows in the order of ActorKind. Sizes and speeds are world units (per second); speeds keep the
+// double constants the spawner was tuned with and are rounded where they are stored.
+const ActorKindInfo actorKinds[ActorKindCount] = {
+    // KindPlayer: starts at (-5, 0) and paddles at a pace the tick sets every tick.
+    {5.2f, 0.8f, 6.5f, 1.82f, -5.0f, 0.0, 0.0, 0, 0.0, PlayerLayer, false, PicturesCroco, 1, 5,
+     playerSequence, 8},
+    // KindTrunk: drifts with the current until something grounded holds it.
+    {4.0f, 0.8f, 5.2f, 1.6f, 15.0f, -5.0, 0.0, 0, 0.0, TrunkLayer, false, PicturesTrunk, 3, 1,
+     stillSequence, 1},
+    // KindStone: rolls slowly along the river bed.
+    {1.2f, 1.2f, 1.6f, 1.6f, 15.0f, -3.0, 0.0, 0, 0.0, StoneLayer, true, PicturesStone, 3, 1,
+     stillSequence, 1},
+    // KindPiranha: swims upstream at 3.0 to 4.9, and faster fish paddle faster.
+    {0.7f, 0.3f, 0.9f, 0.6f, -15.0f, 3.0, 0.1, 20, 0.6, PiranhaLayer, false, PicturesPiranha, 1, 3,
+     piranhaSequence, 4},
+};
 
 Actor player;
 Actor riverObjects[RiverObjectSlots];
@@ -17,29 +34,54 @@ int32_t groundedCount;
 int32_t floatingIndices[RiverObjectSlots];
 int32_t floatingCount;
 
-uint32_t score = 0;
-char scoreText[9] = "00000000";
-int32_t lives = MaxLives;
-bool playerAlive = true;
-int32_t comboPoints = 10;
-float comboTimer = 0.0f;
-float comboWindow = 1.0f;
-float extraLifeTimer = 1.5f;
-float invulnerableTimer = 0.0f;
-bool diving = false;
-float diveTimer = 0.0f;
-float secondTimer = 0.0f;
-uint32_t secondsPlayed = 0;
-float gameOverTimer = 0.0f;
-bool gameOverHandled = false;
-float waterPhaseU = 0.0f;
-float waterPhaseV = 0.0f;
+// Given their start values by the reset below, before main runs, so that the values are
+// written in one place only.
+uint32_t score;
+char scoreText[9];
+int32_t lives;
+bool playerAlive;
+int32_t comboPoints;
+float comboTimer;
+float comboWindow;
+float extraLifeTimer;
+float invulnerableTimer;
+bool diving;
+float diveTimer;
+float secondTimer;
+uint32_t secondsPlayed;
+float gameOverTimer;
+bool gameOverHandled;
+float waterPhaseU;
+float waterPhaseV;
 
 void clearActor(Actor &actor)
 {
     std::memset(&actor, 0, sizeof actor);
+    actor.frameSet = PicturesNone;
     actor.animSequence = stillSequence;
     actor.animLength = 1;
+}
+
+Actor actorOfKind(ActorKind kind)
+{
+    const ActorKindInfo &info = actorKinds[kind];
+    Actor actor;
+    clearActor(actor);
+    actor.width = info.width;
+    actor.height = info.height;
+    actor.x = info.entryX;
+    actor.layer = info.layer;
+    actor.drawWidth = info.drawWidth;
+    actor.drawHeight = info.drawHeight;
+    actor.vx = static_cast<float>(info.baseSpeed);
+    actor.kind = kind;
+    actor.active = true;
+    actor.grounded = info.grounded;
+    actor.frameSet = info.pictures;
+    actor.frameCount = info.frameCount;
+    actor.animSequence = info.animSequence;
+    actor.animLength = info.animLength;
+    return actor;
 }
 
 void createWorldPools()
@@ -55,36 +97,22 @@ void createWorldPools()
 
 void setupPlayer()
 {
-    player.width = 5.2f;
-    player.height = 0.8f;
-    player.x = -5.0f;
-    player.y = 0.0f;
-    player.layer = 0;
-    player.drawWidth = 6.5f;
-    player.drawHeight = 1.82f;
-    player.vx = 0.0f;
-    player.kind = KindPlayer;
-    player.active = true;
-    player.grounded = false;
-    player.frameSet = crocoFrames;
-    player.frameCount = 5;
-    player.animStep = 0;
-    player.stepDuration = 0.0f;
-    player.stepTimer = 0.0f;
-    player.animSequence = playerSequence;
-    player.animLength = 8;
+    player = actorOfKind(KindPlayer);
 }
 
-void resetGameVariables()
+// The program's start and a new game set the same values but for two differences: a new game
+// writes 0 combo points (never read, since the first eat of a game always gives 10), and it
+// leaves the water phases alone so that the river flows on without a jump.
+void resetGameVariables(VariableReset reset)
 {
     score = 0;
-    std::memcpy(scoreText, "00000000", sizeof scoreText);
+    writeScoreText();
     lives = MaxLives;
     playerAlive = true;
-    comboPoints = 10;
+    comboPoints = reset == ResetNewGame ? 0 : BasePoints;
     comboTimer = 0.0f;
-    comboWindow = 1.0f;
-    extraLifeTimer = 1.5f;
+    comboWindow = NoComboWindowSeconds;
+    extraLifeTimer = ExtraLifeBlinkSeconds;
     invulnerableTimer = 0.0f;
     diving = false;
     diveTimer = 0.0f;
@@ -92,9 +120,13 @@ void resetGameVariables()
     secondsPlayed = 0;
     gameOverTimer = 0.0f;
     gameOverHandled = false;
-    waterPhaseU = 0.0f;
-    waterPhaseV = 0.0f;
+    if (reset == ResetProgramStart) {
+        waterPhaseU = 0.0f;
+        waterPhaseV = 0.0f;
+    }
 }
+
+[[maybe_unused]] static const bool gameVariablesStarted = (resetGameVariables(ResetProgramStart), true);
 
 void writeScoreText()
 {

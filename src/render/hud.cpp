@@ -2,9 +2,7 @@
 // and the high-score screens.
 #include <GL/gl.h>
 
-#include "app/app.h"
-#include "render/render.h"
-#include "store/store.h"
+#include "render/render_local.h"
 
 // A rectangle in world units, relative to the origin of its group.
 struct Box {
@@ -54,7 +52,6 @@ constexpr float ScoreGlyphBottom = -0.2f; // world units, the HUD's score digits
 constexpr float ScoreGlyphTop = 0.4f;
 constexpr float TextGlyphBottom = 0.0f; // world units, PAUSED and the table
 constexpr float TextGlyphTop = 0.6f;
-constexpr float ExtraLifeBlinkSeconds = 1.5f;
 constexpr float ExtraLifeBlinkPeriod = 0.25f; // seconds
 constexpr float NamingBlinkPeriod = 0.2f;     // seconds
 constexpr float TablePictureScale = 2.5f;
@@ -69,16 +66,7 @@ static void setColour(const Colour &colour)
 
 static void drawLabelQuad(const Box &box)
 {
-    glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex3f(box.left, box.bottom, 0.0f);
-    glTexCoord2f(1.0f, 0.0f);
-    glVertex3f(box.right, box.bottom, 0.0f);
-    glTexCoord2f(1.0f, 1.0f);
-    glVertex3f(box.right, box.top, 0.0f);
-    glTexCoord2f(0.0f, 1.0f);
-    glVertex3f(box.left, box.top, 0.0f);
-    glEnd();
+    drawTexturedQuad(box.left, box.right, box.bottom, box.top, 0.0f);
 }
 
 static void drawPlainQuad(float left, float right, float bottom, float top)
@@ -239,34 +227,29 @@ void drawScoreTable()
     glPopMatrix();
 }
 
-// The title and the picture beside the table: one whole picture in its own colours.
-static void beginPicture(TextureName texture)
+// The title and the picture beside the table: one whole picture in its own colours, scaled
+// about the given centre.
+static void drawWholePicture(TextureName texture, float centreX, float centreY, float scale)
 {
     setColour(White);
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
     glBindTexture(GL_TEXTURE_2D, texture);
+    glPushMatrix();
+    glTranslatef(centreX, centreY, 0.0f);
+    glScalef(scale, scale, 1.0f);
+    drawLabelQuad(WholePicture);
+    glPopMatrix();
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
 }
 
 void drawTablePicture()
 {
-    beginPicture(nonvTexture);
-    glPushMatrix();
-    glTranslatef(TablePictureX, TablePictureY, 0.0f);
-    glScalef(TablePictureScale, TablePictureScale, 1.0f);
-    drawLabelQuad(WholePicture);
-    glPopMatrix();
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_BLEND);
+    drawWholePicture(nonvTexture, TablePictureX, TablePictureY, TablePictureScale);
 }
 
 void drawTitlePicture()
 {
-    beginPicture(titleTexture);
-    glPushMatrix();
-    glScalef(TitlePictureScale, TitlePictureScale, 1.0f);
-    drawLabelQuad(WholePicture);
-    glPopMatrix();
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_BLEND);
+    drawWholePicture(titleTexture, 0.0f, 0.0f, TitlePictureScale);
 }

@@ -6,7 +6,10 @@
 
 #include "game/game.h"
 
-// ---- textures.cpp: the pictures of ./data as textures and frame sets -------------------------
+// An OpenGL texture name, 0 for none.
+typedef uint32_t TextureName;
+
+// ---- textures.cpp: the pictures of the data folder as textures and frame sets -----------------
 
 extern TextureName effectTexture;
 extern TextureName waterTexture;
@@ -24,13 +27,15 @@ extern TextureName letterFrames[26];
 extern TextureName titleTexture;
 extern TextureName nonvTexture;
 
-void loadAssets();
-void loadTextures(); // step 4 of loadAssets alone
+void loadTextures(); // every picture of the data folder, in the game's loading order
+// The textures of one of the game's picture sets, frame 0 first; an empty set for PicturesNone.
+const TextureName *picturesOf(int32_t set);
 TextureName loadTextureRgb(const char *path);
 TextureName loadTextureRgba(const char *path);
 void loadSheetRgba(TextureName *destination, int32_t count, const char *path);
 void loadSheetAlpha(TextureName *destination, int32_t count, const char *path);
-void loadSheetRed(TextureName *destination, int32_t count, const char *path);
+// The colour-keyed loaders: the game's own pictures carry their transparency, so it uses
+// neither; they are kept for pictures drawn against a key colour.
 TextureName loadTextureKeyed(const char *path, uint32_t key, uint32_t replacement);
 void loadSheetKeyed(TextureName *destination, int32_t count, const char *path, uint32_t key,
                     uint32_t replacement);
@@ -47,7 +52,6 @@ void drawGlyphQuad(TextureName texture, float slotX, float bottom, float top);
 
 void drawFrame();
 void drawWater();
-void drawDyingPlayer();
 void drawDivingPlayer();
 void drawPlayerAboveObstacles();
 

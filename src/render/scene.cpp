@@ -5,9 +5,7 @@
 
 #include <GL/gl.h>
 
-#include "app/app.h"
-#include "audio/audio.h"
-#include "render/render.h"
+#include "render/render_local.h"
 
 constexpr float WaterDepth = -49.0f;    // world units, behind everything else
 // Texture coordinates of the water: the picture repeats twice across and one and a half times
@@ -20,8 +18,6 @@ constexpr float UpperWaterOpacity = 0.5f;
 constexpr float UpperWaterTurnDegrees = 180.0f;
 constexpr float PiranhaShadowOpacity = 0.6f;
 constexpr float PlayerShiftX = 0.5f;        // world units; the picture sits left of the position
-constexpr float DiveBelowSeconds = 2.0f;    // the part of a dive drawn under the obstacles
-constexpr float DyingSeconds = 2.0f;        // the fade from the death to the game-over hand-off
 constexpr float DyingShrink = 0.3f;         // the dying crocodile ends at 70 % of its size
 constexpr float DiveSmallestScale = 0.8f;   // at the deepest point of a dive
 constexpr double Pi = 3.14159265358979323846;
@@ -33,16 +29,6 @@ constexpr float DiveGreyAlpha = 0.5f;
 constexpr float DiveBlueRed = 0.0f;
 constexpr float DiveBlueGreen = 0.5f;
 constexpr float DiveBlueBlue = 1.0f;
-
-// Draw passes of the river objects, bottom to top.
-constexpr int32_t PiranhaLayer = 1;
-constexpr int32_t StoneLayer = 2;
-constexpr int32_t TrunkLayer = 3;
-
-constexpr float FieldLeft = -10.0f;
-constexpr float FieldRight = 10.0f;
-constexpr float FieldBottom = -7.5f;
-constexpr float FieldTop = 7.5f;
 
 static void waterCorner(double s, double t, float x, float y)
 {
@@ -112,7 +98,7 @@ void drawDyingPlayer()
     glEnable(GL_BLEND);
     glPushMatrix();
     // The red blink of a hit must not show on the dying crocodile.
-    player.frameSet = crocoFrames;
+    player.frameSet = PicturesCroco;
     glColor4f(1.0f - k, 1.0f - k, 1.0f - k, 1.0f - k);
     drawPlayerScaled(1.0f - DyingShrink * k);
     glPopMatrix();
@@ -137,12 +123,12 @@ static void setDiveColour(float k)
 // grey and small, then comes back up blue.
 void drawDivingPlayer()
 {
-    const float k = diveTimer / DiveBelowSeconds;
+    const float k = diveTimer / UnderwaterSeconds;
     glColor3f(1.0f, 1.0f, 1.0f);
     glEnable(GL_BLEND);
     glPushMatrix();
     // A hit cannot happen below the obstacles, so the red frames have no business here.
-    player.frameSet = crocoFrames;
+    player.frameSet = PicturesCroco;
     const float scale = lerp(1.0f, DiveSmallestScale, static_cast<float>(std::sin(Pi * k)));
     setDiveColour(k);
     drawPlayerScaled(scale);
@@ -154,7 +140,7 @@ static void drawPlayerBelowObstacles()
 {
     if (!playerAlive)
         drawDyingPlayer();
-    else if (diving && diveTimer < DiveBelowSeconds)
+    else if (diving && diveTimer < UnderwaterSeconds)
         drawDivingPlayer();
 }
 
@@ -162,9 +148,9 @@ void drawPlayerAboveObstacles()
 {
     if (!diving)
         glColor3f(1.0f, 1.0f, 1.0f);
-    else if (diveTimer < DiveBelowSeconds)
+    else if (diveTimer < UnderwaterSeconds)
         return;
-    else if (player.frameSet == crocoRedFrames)
+    else if (player.frameSet == PicturesCrocoRed)
         glColor3f(1.0f, 1.0f, 1.0f); // the hit blink shows in its own red
     else
         glColor3f(DiveBlueRed, DiveBlueGreen, DiveBlueBlue); // still under water
@@ -211,10 +197,10 @@ void drawFrame()
         drawPausedWord();
         glDisable(GL_TEXTURE_2D);
         glDisable(GL_BLEND);
-        pauseMusic();
+        holdMusic(true);
         return;
     }
-    resumeMusic();
+    holdMusic(false);
     drawWater();
     drawObjectPass(PiranhaLayer);
     if (gameState == StatePlaying)

@@ -3,7 +3,7 @@
 
 #include <GL/gl.h>
 
-#include "render/render.h"
+#include "render/render_local.h"
 
 constexpr float GlyphWidth = 0.45f;        // world units; glyphs in a row touch
 constexpr float PopupGlyphHalfWidth = 0.5f; // world units before the pop-up's scaling
@@ -15,9 +15,8 @@ float lerp(float a, float b, float t)
     return a + (b - a) * t;
 }
 
-// Every textured quad shows its whole texture upright: corners lower-left, lower-right,
-// upper-right, upper-left.
-static void drawTexturedQuad(float left, float right, float bottom, float top, float z)
+// Corners lower-left, lower-right, upper-right, upper-left.
+void drawTexturedQuad(float left, float right, float bottom, float top, float z)
 {
     glBegin(GL_QUADS);
     glTexCoord2f(0.0f, 0.0f);
@@ -33,7 +32,7 @@ static void drawTexturedQuad(float left, float right, float bottom, float top, f
 
 static TextureName currentFrameOf(const Actor &actor)
 {
-    return actor.frameSet[actor.animSequence[actor.animStep]];
+    return picturesOf(actor.frameSet)[actor.frameVariant + actor.animSequence[actor.animStep]];
 }
 
 void drawActor(const Actor &actor, float shiftX)
@@ -113,7 +112,7 @@ void drawEffect(const Effect &effect)
     if (!effect.active)
         return;
     glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, effect.texture);
+    glBindTexture(GL_TEXTURE_2D, picturesOf(static_cast<int32_t>(effect.texture))[0]);
     glPushMatrix();
     const float scale = effectScale(effect);
     glTranslatef(effect.x, effect.y, 0.0f);

@@ -1,11 +1,12 @@
-// Start-up loading: the pictures of ./data become textures and frame sets, once, for good.
+// Start-up loading: the pictures of the data folder become textures and frame sets, once, for
+// good; and the map from the game's picture sets to them.
 #include <cstddef>
+#include <string>
 
 #include <GL/gl.h>
 
-#include "audio/audio.h"
 #include "png/pngcodec.h"
-#include "render/render.h"
+#include "render/render_local.h"
 
 TextureName effectTexture;
 TextureName waterTexture;
@@ -197,32 +198,41 @@ void loadSheetKeyed(TextureName *destination, int32_t count, const char *path, u
     loadSheet(destination, count, path, RgbaLayout, PixelPass{PassColourKey, key, replacement});
 }
 
+// The order is the game's loading order.
 void loadTextures()
 {
-    effectTexture = loadTextureRgba("./data/effect.png");
-    waterTexture = loadTextureRgb("./data/water.png");
-    loadSheetRgba(crocoFrames, 5, "./data/croco.png");
-    loadSheetRed(crocoRedFrames, 5, "./data/croco.png");
-    loadSheetAlpha(piranhaFrames, 3, "./data/piranha.png");
-    loadSheetRgba(digitFrames, 10, "./data/digits.png");
-    plusTexture = loadTextureRgba("./data/plus.png");
-    comboTexture = loadTextureRgba("./data/combo.png");
-    scoreTexture = loadTextureRgba("./data/score.png");
-    heartTexture = loadTextureRgba("./data/heart.png");
-    loadSheetRgba(stoneFrames, 3, "./data/stone.png");
-    loadSheetRgba(trunkFrames, 3, "./data/trunk.png");
-    loadSheetAlpha(letterFrames, 8, "./data/az1.png");
-    loadSheetAlpha(letterFrames + 8, 8, "./data/az2.png");
-    loadSheetAlpha(letterFrames + 16, 8, "./data/az3.png");
-    loadSheetAlpha(letterFrames + 24, 2, "./data/az4.png");
-    titleTexture = loadTextureRgba("./data/title.png");
-    nonvTexture = loadTextureRgba("./data/nonv.png");
+    effectTexture = loadTextureRgba(dataFilePath("effect.png").c_str());
+    waterTexture = loadTextureRgb(dataFilePath("water.png").c_str());
+    loadSheetRgba(crocoFrames, 5, dataFilePath("croco.png").c_str());
+    loadSheetRed(crocoRedFrames, 5, dataFilePath("croco.png").c_str());
+    loadSheetAlpha(piranhaFrames, 3, dataFilePath("piranha.png").c_str());
+    loadSheetRgba(digitFrames, 10, dataFilePath("digits.png").c_str());
+    plusTexture = loadTextureRgba(dataFilePath("plus.png").c_str());
+    comboTexture = loadTextureRgba(dataFilePath("combo.png").c_str());
+    scoreTexture = loadTextureRgba(dataFilePath("score.png").c_str());
+    heartTexture = loadTextureRgba(dataFilePath("heart.png").c_str());
+    loadSheetRgba(stoneFrames, 3, dataFilePath("stone.png").c_str());
+    loadSheetRgba(trunkFrames, 3, dataFilePath("trunk.png").c_str());
+    loadSheetAlpha(letterFrames, 8, dataFilePath("az1.png").c_str());
+    loadSheetAlpha(letterFrames + 8, 8, dataFilePath("az2.png").c_str());
+    loadSheetAlpha(letterFrames + 16, 8, dataFilePath("az3.png").c_str());
+    loadSheetAlpha(letterFrames + 24, 2, dataFilePath("az4.png").c_str());
+    titleTexture = loadTextureRgba(dataFilePath("title.png").c_str());
+    nonvTexture = loadTextureRgba(dataFilePath("nonv.png").c_str());
 }
 
-void loadAssets()
+// An actor of no set shows texture 0, whatever frame it asks for.
+static const TextureName noPictures[8] = {};
+
+const TextureName *picturesOf(int32_t set)
 {
-    createWorldPools();
-    loadTextures();
-    setupPlayer();
-    initAudio();
+    switch (set) {
+    case PicturesCroco: return crocoFrames;
+    case PicturesCrocoRed: return crocoRedFrames;
+    case PicturesPiranha: return piranhaFrames;
+    case PicturesStone: return stoneFrames;
+    case PicturesTrunk: return trunkFrames;
+    case PicturesEffect: return &effectTexture;
+    default: return noPictures;
+    }
 }

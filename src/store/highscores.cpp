@@ -1,8 +1,6 @@
 // The table of the eight best scores, its scrambled and checksummed file, and the name editor.
 #include "store/store.h"
 
-#include "app/app.h"
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -38,9 +36,8 @@ static constexpr int LetterCount = 26;
 static constexpr int32_t SpaceLetter = -1; // how nameLetters holds a space
 static constexpr int32_t FirstLowerKey = 97; // 'a'
 static constexpr int32_t FirstUpperKey = 65; // 'A'
-static constexpr int32_t FirstSpecialKey = 128; // from here on keys carry no character
 static constexpr mode_t CreatedFileMode = 0666; // before the umask, as fopen would create it
-static constexpr const char *TempFilePattern = "hiscores.dat.XXXXXX";
+static constexpr const char *TempFileSuffix = ".XXXXXX";
 
 // The file's byte order is little-endian whatever the machine's.
 static void tableToBytes(const HighScoreTable &table, uint8_t *bytes)
@@ -79,7 +76,7 @@ static uint32_t tableChecksum(const uint8_t *plainBytes)
 
 void loadHighScores()
 {
-    FILE *file = std::fopen(HighScoreFileName, "rb");
+    FILE *file = std::fopen(highScorePath().c_str(), "rb");
     uint8_t plain[HighScoreTableBytes] = {};
     highScores = HighScoreTable{};
     if (!file)
@@ -124,7 +121,7 @@ bool writeAllBytes(int fd, const uint8_t *bytes, size_t length)
 static mode_t modeForScoreFile()
 {
     struct stat existing;
-    if (stat(HighScoreFileName, &existing) == 0)
+    if (stat(highScorePath().c_str(), &existing) == 0)
         return existing.st_mode & 07777;
     mode_t mask = umask(0);
     umask(mask);
@@ -138,9 +135,11 @@ static bool fillTempFile(int fd, const uint8_t *fileBytes)
 }
 
 // The rename must reach the disk too, or a power cut could bring the old file back.
-static void syncWorkingFolder()
+static void syncScoreFolder()
 {
-    int folder = open(".", O_RDONLY | O_DIRECTORY);
+    const size_t slash = highScorePath().rfind('/');
+    const std::string folderPath = slash == std::string::npos ? "." : highScorePath().substr(0, slash + 1);
+    int folder = open(folderPath.c_str(), O_RDONLY | O_DIRECTORY);
     if (folder < 0)
         return;
     fsync(folder);
@@ -153,17 +152,17 @@ void saveHighScores()
 {
     uint8_t fileBytes[HighScoreFileBytes];
     encodeHighScoreFile(highScores, fileBytes);
-    std::string tempName = TempFilePattern;
+    std::string tempName = highScorePath() + TempFileSuffix;
     int fd = mkstemp(tempName.data());
     if (fd < 0)
         return;
     bool filled = fillTempFile(fd, fileBytes);
     bool closed = close(fd) == 0;
-    if (!filled || !closed || std::rename(tempName.c_str(), HighScoreFileName) != 0) {
+    if (!filled || !closed || std::rename(tempName.c_str(), highScorePath().c_str()) != 0) {
         unlink(tempName.c_str());
         return;
     }
-    syncWorkingFolder();
+    syncScoreFolder();
 }
 
 int32_t insertHighScore(uint32_t newScore)
@@ -179,17 +178,14 @@ int32_t insertHighScore(uint32_t newScore)
     return k;
 }
 
-void recordFinalScore(uint32_t finalScore)
+int32_t recordFinalScore(uint32_t finalScore)
 {
     loadHighScores();
     newEntryIndex = insertHighScore(finalScore);
-    if (newEntryIndex < 0) {
-        gameState = StateScoreList;
-    } else {
-        gameState = StateNameEntry;
+    if (newEntryIndex >= 0)
         nameLength = 0;
-    }
     saveHighScores();
+    return newEntryIndex;
 }
 
 static void appendNameLetter(int32_t letter)
@@ -219,17 +215,17 @@ static void writeNameRow()
         name[i] = nameLetters[i] == SpaceLetter ? NameSpaceByte : static_cast<uint8_t>('a' + nameLetters[i]);
 }
 
-void handleNameEntryKey(int32_t symbol)
+bool handleNameEntryKey(int32_t symbol)
 {
     if (symbol < FirstSpecialKey)
         typeCharacterKey(symbol);
     if (symbol == KeyBackspace && nameLength > 0)
         --nameLength;
-    if (symbol == KeyReturn && nameLength >= 1) {
+    const bool confirmed = symbol == KeyReturn && nameLength >= 1;
+    if (confirmed)
         saveHighScores();
-        gameState = StateScoreList;
-    }
     writeNameRow();
+    return confirmed;
 }
 
 std::string nameAsText(const HighScoreEntry &entry, char space)

@@ -6,6 +6,17 @@
 #include <cstdint>
 #include <string>
 
+// ---- paths.cpp: where the game's files are ------------------------------------------------------
+
+// The folder that holds the 23 data files, and the high-score file. Start-up may point them
+// elsewhere before anything reads them; every reader asks here. Functions rather than variables,
+// so that code running before main (a test's set-up) finds them made.
+const std::string &dataFolder();
+void setDataFolder(const std::string &folder);
+std::string dataFilePath(const char *fileName);
+const std::string &highScorePath();
+void setHighScorePath(const std::string &path);
+
 // ---- crc32.cpp -----------------------------------------------------------------------------
 
 struct Crc32 {
@@ -25,14 +36,15 @@ uint32_t crcOfFile(const Crc32 &table, const char *path); // 0xFFFFFFFF when it 
 constexpr int HighScoreRows = 8;
 constexpr int NameBytes = 12;
 constexpr uint8_t NameSpaceByte = 0xFF; // how a space is stored in a name
-constexpr const char *HighScoreFileName = "hiscores.dat";
 constexpr int HighScoreTableBytes = 128;
 constexpr int HighScoreFileBytes = 132; // the scrambled table, then the CRC-32 of the plain one
 
-// The key symbols the name editor knows, with the values SDL gives them.
+// The name editor's keys: a key that types a character has that character's ASCII code; from
+// FirstSpecialKey up, keys carry no character.
 constexpr int32_t KeyBackspace = 8;
 constexpr int32_t KeyReturn = 13;
 constexpr int32_t KeySpace = 32;
+constexpr int32_t FirstSpecialKey = 128;
 
 struct HighScoreEntry {
     uint32_t score;
@@ -60,8 +72,10 @@ void encodeHighScoreFile(const HighScoreTable &table, uint8_t *fileBytes); // Hi
 void loadHighScores();
 void saveHighScores();
 int32_t insertHighScore(uint32_t newScore);
-void recordFinalScore(uint32_t finalScore);
-void handleNameEntryKey(int32_t symbol);
+// Loads the table, enters the score and saves it; returns the row it took, or -1 for none.
+int32_t recordFinalScore(uint32_t finalScore);
+// One key of the name editor; true when Enter confirmed a name and the table was saved.
+bool handleNameEntryKey(int32_t symbol);
 // A row's name as text, up to its first zero byte: letters as they are, a space byte as the
 // given character, any other byte (a damaged file) as '?'.
 std::string nameAsText(const HighScoreEntry &entry, char space);
@@ -71,7 +85,7 @@ std::string nameAsText(const HighScoreEntry &entry, char space);
 constexpr int DataFileCount = 23;
 
 struct DataFileEntry {
-    const char *path;
+    const char *name; // in the data folder
     uint32_t expectedCrc;
 };
 

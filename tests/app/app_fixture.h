@@ -15,7 +15,7 @@ inline void resetShell()
     stepAccumulator = 0.0f;
     firstFrame = true;
     lastFrameTime = 0.0;
-    resetGameVariables();
+    resetGameVariables(ResetProgramStart);
     createWorldPools();
     setupPlayer();
 }

@@ -35,7 +35,7 @@ void scrambleWorld()
     stepAccumulator = 0.01f;
     player.x = 7.0f;
     player.y = -3.0f;
-    player.frameSet = crocoRedFrames;
+    player.frameSet = PicturesCrocoRed;
     player.animStep = 5;
     player.stepTimer = 0.05f;
     for (int i = 0; i < RiverObjectSlots; i += 7) {
@@ -73,7 +73,7 @@ TEST(NewGame, SetsEveryPerGameValueAndLeavesTheRest)
     EXPECT_EQ(player.y, 0.0f);
     EXPECT_EQ(player.width, 5.2f);
     EXPECT_EQ(player.drawHeight, 1.82f);
-    EXPECT_EQ(player.frameSet, crocoFrames);
+    EXPECT_EQ(player.frameSet, PicturesCroco);
     EXPECT_EQ(player.animSequence, playerSequence);
     EXPECT_EQ(player.animLength, 8);
     EXPECT_EQ(player.animStep, 0);

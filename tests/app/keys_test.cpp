@@ -6,7 +6,6 @@
 
 #include "app_fixture.h"
 #include "support/test_support.h"
-#include "audio/audio.h"
 #include "store/store.h"
 
 namespace {
@@ -16,14 +15,13 @@ void hearCue(SoundCue cue) { heardCues.push_back(cue); }
 
 class KeyDispatch : public ::testing::Test {
 protected:
-    CueObserver saved = cueObserver;
     void SetUp() override
     {
         resetShell();
         heardCues.clear();
-        cueObserver = hearCue;
+        soundSink = SoundSink{hearCue, nullptr};
     }
-    void TearDown() override { cueObserver = saved; }
+    void TearDown() override { soundSink = SoundSink{nullptr, nullptr}; }
 };
 
 void press(SDLKey sym, SDLMod mod = KMOD_NONE) { handleEvent(keyEvent(SDL_KEYDOWN, sym, mod)); }

@@ -1,6 +1,6 @@
 // The engine on OpenAL Soft's null backend: start-up, the cue ring and pausing the music,
 // checked through OpenAL's own view of its sources.
-#include "audio/audio.h"
+#include "audio/audio_local.h"
 #include "audio/audio_fixtures.h"
 #include "support/test_support.h"
 
@@ -32,7 +32,7 @@ struct AudioEngine : ::testing::Test {
     }
     void TearDown() override
     {
-        cueObserver = nullptr;
+        soundSink = SoundSink{nullptr, nullptr};
         shutdownAudio();
     }
 };
@@ -76,41 +76,37 @@ TEST_F(AudioEngine, StartUpLoadsEverySoundAndStartsTheLoopingMusic)
     EXPECT_EQ(alGetError(), AL_NO_ERROR);
 }
 
-std::vector<SoundCue> heardCues;
-std::vector<ALint> bufferOnSourceWhenTold;
-
-void recordCue(SoundCue cue)
+TEST_F(AudioEngine, EachCueOfTheRulesPlaysItsOwnBuffer)
 {
-    heardCues.push_back(cue);
-    bufferOnSourceWhenTold.push_back(sourceInt(cueSources[nextCueSource], AL_BUFFER));
-}
-
-TEST_F(AudioEngine, EachCuePlaysItsOwnBufferAndIsAnnouncedFirst)
-{
-    heardCues.clear();
-    bufferOnSourceWhenTold.clear();
-    cueObserver = recordCue;
+    // The rules reach the engine only through the sink that start-up fills.
+    ASSERT_NE(soundSink.playCue, nullptr);
     struct Case {
-        void (*play)();
         SoundCue cue;
         uint32_t buffer;
     } cases[] = {
-        {playBiteCue, CueBite, biteBuffer},    {playCrashCue, CueCrash, crashBuffer},
-        {playDeathCue, CueDeath, deathBuffer}, {playEatCue, CueEat, eatBuffer},
-        {playDiveCue, CueDive, diveBuffer},
+        {CueBite, biteBuffer}, {CueCrash, crashBuffer}, {CueDeath, deathBuffer},
+        {CueEat, eatBuffer},   {CueDive, diveBuffer},
     };
     for (int i = 0; i < 5; ++i) {
-        cases[i].play();
+        playSound(cases[i].cue);
         uint32_t source = cueSources[i];
         EXPECT_EQ(sourceInt(source, AL_BUFFER), static_cast<ALint>(cases[i].buffer)) << i;
         EXPECT_EQ(sourceInt(source, AL_LOOPING), AL_FALSE) << i;
         EXPECT_FLOAT_EQ(sourceFloat(source, AL_GAIN), 1.0f) << i;
         EXPECT_NE(sourceInt(source, AL_SOURCE_STATE), AL_INITIAL) << i;
-        ASSERT_EQ(heardCues.size(), size_t(i + 1));
-        EXPECT_EQ(heardCues[i], cases[i].cue);
-        EXPECT_EQ(bufferOnSourceWhenTold[i], 0) << "the observer must hear of a cue before it is set up";
     }
     EXPECT_EQ(nextCueSource, 5);
+}
+
+TEST_F(AudioEngine, TheSinkHoldsAndReleasesTheMusic)
+{
+    ASSERT_NE(soundSink.holdMusic, nullptr);
+    holdMusic(true);
+    EXPECT_FALSE(musicPlaying);
+    EXPECT_EQ(sourceInt(musicSource, AL_SOURCE_STATE), AL_PAUSED);
+    holdMusic(false);
+    EXPECT_TRUE(musicPlaying);
+    EXPECT_EQ(sourceInt(musicSource, AL_SOURCE_STATE), AL_PLAYING);
 }
 
 TEST_F(AudioEngine, RingOfTwentySourcesComesRoundAgain)

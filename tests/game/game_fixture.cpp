@@ -20,59 +20,24 @@ size_t drawsTaken() { return scriptedDraws.next + static_cast<size_t>(scriptedDr
 
 static void hearCue(SoundCue cue) { heardCues.push_back(cue); }
 
-Actor stoneAt(float x, float y)
+// As the spawner makes them (first picture variant), at a chosen place.
+static Actor kindAt(ActorKind kind, float x, float y)
 {
-    Actor actor;
-    clearActor(actor);
-    actor.width = 1.2f;
-    actor.height = 1.2f;
+    Actor actor = actorOfKind(kind);
     actor.x = x;
     actor.y = y;
-    actor.layer = 2;
-    actor.drawWidth = 1.6f;
-    actor.drawHeight = 1.6f;
-    actor.vx = -3.0f;
-    actor.kind = KindStone;
-    actor.active = true;
-    actor.grounded = true;
-    actor.frameSet = stoneFrames;
-    actor.frameCount = 1;
     return actor;
 }
 
-Actor trunkAt(float x, float y)
-{
-    Actor actor = stoneAt(x, y);
-    actor.width = 4.0f;
-    actor.height = 0.8f;
-    actor.layer = 3;
-    actor.drawWidth = 5.2f;
-    actor.vx = -5.0f;
-    actor.kind = KindTrunk;
-    actor.grounded = false;
-    actor.frameSet = trunkFrames;
-    return actor;
-}
+Actor stoneAt(float x, float y) { return kindAt(KindStone, x, y); }
+
+Actor trunkAt(float x, float y) { return kindAt(KindTrunk, x, y); }
 
 Actor piranhaAt(float x, float y, float vx)
 {
-    Actor actor;
-    clearActor(actor);
-    actor.width = 0.7f;
-    actor.height = 0.3f;
-    actor.x = x;
-    actor.y = y;
-    actor.layer = 1;
-    actor.drawWidth = 0.9f;
-    actor.drawHeight = 0.6f;
+    Actor actor = kindAt(KindPiranha, x, y);
     actor.vx = vx;
-    actor.kind = KindPiranha;
-    actor.active = true;
-    actor.frameSet = piranhaFrames;
-    actor.frameCount = 3;
     actor.stepDuration = 0.2f;
-    actor.animSequence = piranhaSequence;
-    actor.animLength = 4;
     return actor;
 }
 
@@ -85,7 +50,7 @@ int putInSlot(int slot, const Actor &actor)
 void GameTest::SetUp()
 {
     createWorldPools();
-    resetGameVariables();
+    resetGameVariables(ResetProgramStart);
     std::memset(&highScores, 0, sizeof highScores);
     setupPlayer();
     gameState = StatePlaying;
@@ -94,13 +59,13 @@ void GameTest::SetUp()
     scriptDraws({});
     randomSource = scriptedRandom;
     heardCues.clear();
-    cueObserver = hearCue;
+    soundSink = SoundSink{hearCue, nullptr};
 }
 
 void GameTest::TearDown()
 {
     randomSource = nextRandom;
-    cueObserver = nullptr;
+    soundSink = SoundSink{nullptr, nullptr};
     gameState = StateTitle;
 }
 

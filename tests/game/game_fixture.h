@@ -8,11 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/app.h"
-#include "audio/audio.h"
 #include "game/game.h"
-#include "render/render.h"
-#include "store/store.h"
 #include "support/test_support.h"
 
 // A generator value for which randomBelow(10000) gives 9999: no spawn chance is that high.

@@ -33,7 +33,7 @@ TEST_F(GameOverTest, HandOffRunsInTheHundredAndFirstTickAfterTheDeath)
     };
     for (const Case &c : cases) {
         SetUp();
-        std::remove(HighScoreFileName);
+        std::remove(highScorePath().c_str());
         score = c.score;
         loseLastLife();
         ASSERT_FALSE(playerAlive);
@@ -46,13 +46,13 @@ TEST_F(GameOverTest, HandOffRunsInTheHundredAndFirstTickAfterTheDeath)
             runTicks(100);
         }
         EXPECT_FALSE(gameOverHandled);
-        EXPECT_FALSE(fileExists(HighScoreFileName));
+        EXPECT_FALSE(fileExists(highScorePath().c_str()));
         EXPECT_EQ(gameState, c.escapeToTitle ? StateTitle : StatePlaying);
         simulationTick();
         EXPECT_TRUE(gameOverHandled);
         EXPECT_EQ(gameState, c.after) << "score " << c.score;
         EXPECT_EQ(newEntryIndex, c.entry);
-        EXPECT_TRUE(fileExists(HighScoreFileName));
+        EXPECT_TRUE(fileExists(highScorePath().c_str()));
         EXPECT_GT(gameOverTimer, 2.0f);
     }
 }
@@ -63,11 +63,11 @@ TEST_F(GameOverTest, HandedOffOnceHoweverLongTheListStays)
     loseLastLife();
     runTicks(101);
     ASSERT_TRUE(gameOverHandled);
-    ASSERT_EQ(std::remove(HighScoreFileName), 0);
+    ASSERT_EQ(std::remove(highScorePath().c_str()), 0);
     gameState = StateScoreList;
     const float timerBefore = gameOverTimer;
     runTicks(2000);
-    EXPECT_FALSE(fileExists(HighScoreFileName));
+    EXPECT_FALSE(fileExists(highScorePath().c_str()));
     EXPECT_EQ(gameState, StateScoreList);
     EXPECT_GT(gameOverTimer, timerBefore + 39.0f); // still counting for the name-entry blink
     EXPECT_EQ(std::count(heardCues.begin(), heardCues.end(), CueDeath), 1);
@@ -81,7 +81,7 @@ TEST_F(GameOverTest, NewGameBeforeTheHandOffDropsTheScore)
     returnToTitle();
     startNewGame();
     runTicks(200);
-    EXPECT_FALSE(fileExists(HighScoreFileName));
+    EXPECT_FALSE(fileExists(highScorePath().c_str()));
     EXPECT_TRUE(playerAlive);
     EXPECT_FALSE(gameOverHandled);
     EXPECT_EQ(gameState, StatePlaying);

@@ -18,12 +18,10 @@ static int cueCounts[5];
 
 static void countCue(SoundCue cue) { ++cueCounts[cue]; }
 
-static bool inSet(const TextureName *frame, const TextureName *first, int count)
+static bool showsOwnPictures(const Actor &actor)
 {
-    for (int i = 0; i < count; ++i)
-        if (frame == first + i)
-            return true;
-    return false;
+    const ActorKindInfo &info = actorKinds[actor.kind];
+    return actor.frameSet == info.pictures && actor.frameVariant >= 0 && actor.frameVariant < info.variants;
 }
 
 static bool finite(float value) { return std::isfinite(value); }
@@ -67,11 +65,12 @@ static std::string checkActor(const Actor &actor, int slot)
     bool framesValid = false;
     switch (actor.kind) {
     case KindPlayer:
-        framesValid = slot < 0 && (actor.frameSet == crocoFrames || actor.frameSet == crocoRedFrames);
+        framesValid = slot < 0 && actor.frameVariant == 0 &&
+                      (actor.frameSet == PicturesCroco || actor.frameSet == PicturesCrocoRed);
         break;
-    case KindPiranha: framesValid = actor.frameSet == piranhaFrames; break;
-    case KindStone: framesValid = inSet(actor.frameSet, stoneFrames, 3); break;
-    case KindTrunk: framesValid = inSet(actor.frameSet, trunkFrames, 3); break;
+    case KindPiranha:
+    case KindStone:
+    case KindTrunk: framesValid = showsOwnPictures(actor); break;
     default: return where + "kind " + std::to_string(actor.kind);
     }
     if (!framesValid)
@@ -118,7 +117,7 @@ static void pressRandomKeys(std::mt19937 &keys, int tick)
     }
     if (gameState == StateNameEntry && tick % 7 == 0) {
         const int32_t key = percent(keys) < 80 ? 'a' + percent(keys) % 26 : KeyReturn;
-        handleNameEntryKey(key);
+        pressKey(key, 0);
     }
     if ((gameState == StateTitle || gameState == StateScoreList) && percent(keys) < 1)
         startNewGame();
@@ -133,7 +132,7 @@ TEST(Soak, AnHourOfRandomPlayKeepsTheWorldValid)
     TempDir folder;
     ScopedWorkingDir inFolder(folder.path);
     createWorldPools();
-    resetGameVariables();
+    resetGameVariables(ResetProgramStart);
     std::memset(&highScores, 0, sizeof highScores);
     setupPlayer();
     gameState = StateTitle;
@@ -141,7 +140,7 @@ TEST(Soak, AnHourOfRandomPlayKeepsTheWorldValid)
     randomSource = nextRandom;
     seedRandomGenerator(SoakSeed);
     std::memset(cueCounts, 0, sizeof cueCounts);
-    cueObserver = countCue;
+    soundSink = SoundSink{countCue, nullptr};
     std::mt19937 keys(SoakSeed);
 
     int handOffs = 0;
@@ -160,7 +159,7 @@ TEST(Soak, AnHourOfRandomPlayKeepsTheWorldValid)
         const std::string problem = checkWorld();
         ASSERT_EQ(problem, "") << "after tick " << tick;
     }
-    cueObserver = nullptr;
+    soundSink = SoundSink{nullptr, nullptr};
     gameState = StateTitle;
     // The hour really played: games ended and were recorded, and every rule had its turn.
     EXPECT_GT(handOffs, 3);

@@ -120,7 +120,8 @@ TEST_F(SpawnTest, DrawOrderOfOneTick)
     ASSERT_TRUE(trunk.active);
     EXPECT_EQ(trunk.kind, KindTrunk);
     EXPECT_EQ(trunk.y, -6.5f);
-    EXPECT_EQ(trunk.frameSet, trunkFrames + 1);
+    EXPECT_EQ(trunk.frameSet, PicturesTrunk);
+    EXPECT_EQ(trunk.frameVariant, 1);
 }
 
 TEST_F(SpawnTest, ObstacleKindsAndTheirValues)
@@ -145,7 +146,8 @@ TEST_F(SpawnTest, ObstacleKindsAndTheirValues)
         EXPECT_EQ(o.vx, trunk ? -5.0f : -3.0f);
         EXPECT_EQ(o.layer, trunk ? 3 : 2);
         EXPECT_EQ(o.grounded, !trunk);
-        EXPECT_EQ(o.frameSet, (trunk ? trunkFrames : stoneFrames) + c.variant);
+        EXPECT_EQ(o.frameSet, trunk ? PicturesTrunk : PicturesStone);
+        EXPECT_EQ(o.frameVariant, c.variant);
         EXPECT_EQ(o.x, 15.0f);
         EXPECT_EQ(o.y, 7.4f);
         EXPECT_EQ(o.frameCount, 1);
@@ -172,7 +174,8 @@ TEST_F(SpawnTest, PiranhaSpeedsAndPaddlePace)
         EXPECT_EQ(fish.drawWidth, 0.9f);
         EXPECT_EQ(fish.drawHeight, 0.6f);
         EXPECT_EQ(fish.layer, 1);
-        EXPECT_EQ(fish.frameSet, piranhaFrames);
+        EXPECT_EQ(fish.frameSet, PicturesPiranha);
+        EXPECT_EQ(fish.frameVariant, 0);
         EXPECT_EQ(fish.frameCount, 3);
         EXPECT_EQ(fish.animSequence, piranhaSequence);
         EXPECT_EQ(fish.animLength, 4);

@@ -260,7 +260,7 @@ TEST_F(TickTest, ProtectionFlashesRedAfterTenNormalTicks)
 {
     invulnerableTimer = 2.0f;
     std::vector<int> switches;
-    const TextureName *shown = crocoFrames;
+    PictureSet shown = PicturesCroco;
     for (int tick = 1; tick <= 105; ++tick) {
         simulationTick();
         if (player.frameSet != shown)
@@ -269,19 +269,19 @@ TEST_F(TickTest, ProtectionFlashesRedAfterTenNormalTicks)
     }
     // 2.0 - 11 x 0.02 = 1.78 is the first value below ten periods of 0.2.
     EXPECT_EQ(switches, (std::vector<int>{11, 21, 31, 41, 51, 61, 71, 81, 91, 101}));
-    EXPECT_EQ(player.frameSet, crocoFrames);
+    EXPECT_EQ(player.frameSet, PicturesCroco);
 }
 
 TEST_F(TickTest, FramesAreChosenOnlyInPlay)
 {
     invulnerableTimer = 1.7f; // red once a tick takes it below 1.6
-    player.frameSet = crocoFrames;
+    player.frameSet = PicturesCroco;
     gameState = StateScoreList;
     simulationTick();
-    EXPECT_EQ(player.frameSet, crocoFrames);
+    EXPECT_EQ(player.frameSet, PicturesCroco);
     gameState = StatePlaying;
     simulationTick();
-    EXPECT_EQ(player.frameSet, crocoRedFrames);
+    EXPECT_EQ(player.frameSet, PicturesCrocoRed);
 }
 
 TEST_F(TickTest, WaterPhasesWrapAboveOne)

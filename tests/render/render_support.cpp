@@ -104,7 +104,7 @@ void resetDrawingWorld()
 {
     installTestTextures();
     createWorldPools();
-    resetGameVariables();
+    resetGameVariables(ResetProgramStart);
     setupPlayer();
     gameState = StatePlaying;
     paused = false;
@@ -227,38 +227,12 @@ bool isBlack(const Rgb &colour)
     return colour.r <= 2 && colour.g <= 2 && colour.b <= 2;
 }
 
-Actor makeObject(ActorKind kind, float x, float y, const TextureName *frames)
+Actor makeObject(ActorKind kind, float x, float y, int32_t variant)
 {
-    Actor actor;
-    clearActor(actor);
-    actor.kind = kind;
-    actor.active = true;
+    Actor actor = actorOfKind(kind);
     actor.x = x;
     actor.y = y;
-    actor.frameSet = frames;
-    actor.frameCount = 1;
-    switch (kind) {
-    case KindTrunk:
-        actor.layer = 3;
-        actor.drawWidth = 5.2f;
-        actor.drawHeight = 1.6f;
-        break;
-    case KindStone:
-        actor.layer = 2;
-        actor.drawWidth = 1.6f;
-        actor.drawHeight = 1.6f;
-        break;
-    case KindPiranha:
-        actor.layer = 1;
-        actor.drawWidth = 0.9f;
-        actor.drawHeight = 0.6f;
-        actor.frameCount = 3;
-        actor.animSequence = piranhaSequence;
-        actor.animLength = 4;
-        break;
-    case KindPlayer:
-        break;
-    }
+    actor.frameVariant = variant;
     return actor;
 }
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/game.h"
+#include "render/render.h"
 
 struct Rgb {
     int r;
@@ -62,8 +62,8 @@ std::vector<uint8_t> readFrameRgb();
 ::testing::AssertionResult colourNear(const Rgb &actual, const Rgb &expected, int tolerance);
 bool isBlack(const Rgb &colour);
 
-// World placement of a river object with its texture frames.
-Actor makeObject(ActorKind kind, float x, float y, const TextureName *frames);
+// A river object of the kind as the spawner makes it, placed, showing one picture variant.
+Actor makeObject(ActorKind kind, float x, float y, int32_t variant = 0);
 int glStackDepth();
 
 // Every drawing test starts from a clean world and a black frame.

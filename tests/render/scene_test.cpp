@@ -5,7 +5,6 @@
 #include <GL/gl.h>
 
 #include "app/app.h"
-#include "audio/audio.h"
 #include "render/render.h"
 #include "render/render_support.h"
 
@@ -99,7 +98,7 @@ TEST_F(SceneDrawing, PiranhasAreDarkShadowsOverTheWater)
 {
     waterTexture = makeSolidTexture(200, 100, 50);
     piranhaFrames[0] = piranhaFrames[1] = piranhaFrames[2] = red; // the mask's colour is ignored
-    riverObjects[4] = makeObject(KindPiranha, 5.0f, 5.0f, piranhaFrames);
+    riverObjects[4] = makeObject(KindPiranha, 5.0f, 5.0f);
     drawFrame();
     EXPECT_TRUE(colourNear(worldPixel(5.0f, 5.0f), {80, 40, 20}, 2));
     EXPECT_TRUE(colourNear(worldPixel(6.0f, 5.0f), {200, 100, 50}, 2));
@@ -111,9 +110,9 @@ TEST_F(SceneDrawing, PassesStackPiranhasStonesTrunksThenEffects)
     trunkFrames[0] = red;
     stoneFrames[0] = green;
     // Slot order is the reverse of the pass order, so only the passes can put the trunk on top.
-    riverObjects[0] = makeObject(KindTrunk, 0.0f, 3.0f, trunkFrames);
-    riverObjects[1] = makeObject(KindStone, 2.5f, 3.0f, stoneFrames);
-    riverObjects[2] = makeObject(KindPiranha, -3.0f, 3.0f, piranhaFrames);
+    riverObjects[0] = makeObject(KindTrunk, 0.0f, 3.0f);
+    riverObjects[1] = makeObject(KindStone, 2.5f, 3.0f);
+    riverObjects[2] = makeObject(KindPiranha, -3.0f, 3.0f);
     effects[3].active = true;
     effects[3].kind = EffectHit;
     effects[3].x = 0.0f;
@@ -159,7 +158,7 @@ TEST_F(SceneDrawing, CrocodileLooks)
         beginFrame();
         setupPlayer();
         player.y = 2.0f;
-        riverObjects[0] = makeObject(KindStone, -4.0f, 2.0f, stoneFrames);
+        riverObjects[0] = makeObject(KindStone, -4.0f, 2.0f);
         playerAlive = look.alive;
         gameOverTimer = look.gameOverTimer;
         diving = look.diving;
@@ -216,7 +215,7 @@ TEST_F(SceneDrawing, RedBlinkShowsOnlyAboveTheObstacles)
     for (const BlinkCase &c : cases) {
         beginFrame();
         setupPlayer();
-        player.frameSet = c.redFrames ? crocoRedFrames : crocoFrames;
+        player.frameSet = c.redFrames ? PicturesCrocoRed : PicturesCroco;
         playerAlive = c.alive;
         gameOverTimer = 1.0f;
         diving = c.diving;
@@ -224,14 +223,14 @@ TEST_F(SceneDrawing, RedBlinkShowsOnlyAboveTheObstacles)
         drawFrame();
         EXPECT_TRUE(colourNear(worldPixel(-6.0f, 0.0f), c.colour, 3)) << c.what;
         const bool keepsRed = c.redFrames && c.alive && (!c.diving || c.diveTimer >= 2.0f);
-        EXPECT_EQ(player.frameSet == crocoRedFrames, keepsRed) << c.what;
+        EXPECT_EQ(player.frameSet == PicturesCrocoRed, keepsRed) << c.what;
     }
 }
 
 TEST_F(SceneDrawing, CrocodileOnlyInPlay)
 {
     stoneFrames[0] = green;
-    riverObjects[7] = makeObject(KindStone, 8.0f, 3.0f, stoneFrames);
+    riverObjects[7] = makeObject(KindStone, 8.0f, 3.0f);
     for (GameState state : {StatePlaying, StateTitle, StateScoreList, StateNameEntry}) {
         beginFrame();
         gameState = state;
@@ -284,12 +283,23 @@ TEST_F(SceneDrawing, LeavesTexturingBlendingAndMatricesAsFound)
     }
 }
 
-using PauseDrawing = SceneDrawing;
+// What the frame asked of the music, through the game's sound sink.
+bool musicPlaying = true;
+void holdMusicForTest(bool held) { musicPlaying = !held; }
+
+struct PauseDrawing : SceneDrawing {
+    void SetUp() override
+    {
+        SceneDrawing::SetUp();
+        soundSink = SoundSink{nullptr, holdMusicForTest};
+    }
+    void TearDown() override { soundSink = SoundSink{nullptr, nullptr}; }
+};
 
 TEST_F(PauseDrawing, PausedPlayShowsOnlyTheWordAndPausesMusic)
 {
     waterTexture = makeSolidTexture(200, 100, 50);
-    riverObjects[0] = makeObject(KindStone, 0.0f, 3.0f, stoneFrames);
+    riverObjects[0] = makeObject(KindStone, 0.0f, 3.0f);
     comboTimer = 0.5f;
     musicPlaying = true;
     paused = true;

@@ -72,10 +72,10 @@ void addPopups()
 
 void placeGameObjects()
 {
-    riverObjects[45] = makeObject(KindTrunk, 3.0f, 1.0f, &trunkFrames[1]);
-    riverObjects[46] = makeObject(KindStone, -2.5f, -0.4f, &stoneFrames[2]);
-    riverObjects[47] = makeObject(KindPiranha, -7.5f, 2.2f, piranhaFrames);
-    riverObjects[48] = makeObject(KindPiranha, 1.0f, -2.5f, piranhaFrames);
+    riverObjects[45] = makeObject(KindTrunk, 3.0f, 1.0f, 1);
+    riverObjects[46] = makeObject(KindStone, -2.5f, -0.4f, 2);
+    riverObjects[47] = makeObject(KindPiranha, -7.5f, 2.2f);
+    riverObjects[48] = makeObject(KindPiranha, 1.0f, -2.5f);
     riverObjects[48].animStep = 2;
 }
 
@@ -107,7 +107,7 @@ TEST_F(Screenshots, DiveFirstAndSecondHalf)
     save("dive-first-half");
     diveTimer = 3.0f;
     save("dive-second-half");
-    player.frameSet = crocoRedFrames;
+    player.frameSet = PicturesCrocoRed;
     save("dive-second-half-hit");
 }
 
@@ -115,7 +115,7 @@ TEST_F(Screenshots, HitBlink)
 {
     gameState = StatePlaying;
     placeGameObjects();
-    player.frameSet = crocoRedFrames;
+    player.frameSet = PicturesCrocoRed;
     lives = 3;
     save("hit-blink");
 }

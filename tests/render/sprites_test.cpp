@@ -40,7 +40,7 @@ float currentAlpha()
 
 TEST_F(ActorDrawing, InactiveActorAndEffectLeaveEverythingAlone)
 {
-    Actor stone = makeObject(KindStone, 0.0f, 0.0f, stoneFrames);
+    Actor stone = makeObject(KindStone, 0.0f, 0.0f);
     stone.active = false;
     Effect flash{};
     flash.kind = EffectHit;
@@ -59,7 +59,7 @@ TEST_F(ActorDrawing, InactiveActorAndEffectLeaveEverythingAlone)
 
 TEST_F(ActorDrawing, TintsByTheCallersColourAndLeavesWhite)
 {
-    Actor stone = makeObject(KindStone, 2.0f, 1.0f, stoneFrames);
+    Actor stone = makeObject(KindStone, 2.0f, 1.0f);
     const int depth = glStackDepth();
     glColor3f(0.5f, 0.25f, 1.0f);
     drawActor(stone, 0.0f);
@@ -85,7 +85,7 @@ TEST_F(ActorDrawing, QuadCoversTheDrawSizeShiftedLeft)
     };
     for (const ExtentCase &c : cases) {
         beginFrame();
-        Actor actor = makeObject(KindStone, c.x, c.y, stoneFrames);
+        Actor actor = makeObject(KindStone, c.x, c.y);
         actor.drawWidth = c.drawWidth;
         actor.drawHeight = c.drawHeight;
         drawActor(actor, c.shiftX);
@@ -113,8 +113,8 @@ TEST_F(ActorDrawing, ShowsTheFrameItsSequenceNamesFromItsFrameSet)
     piranhaFrames[1] = variants[1];
     piranhaFrames[2] = variants[2];
 
-    Actor thirdStone = makeObject(KindStone, -4.0f, 0.0f, &stoneFrames[2]);
-    Actor piranha = makeObject(KindPiranha, 4.0f, 0.0f, piranhaFrames);
+    Actor thirdStone = makeObject(KindStone, -4.0f, 0.0f, 2);
+    Actor piranha = makeObject(KindPiranha, 4.0f, 0.0f);
     piranha.animStep = 3; // the sequence 0, 1, 2, 1 ends on frame 1
     drawActor(thirdStone, 0.0f);
     drawActor(piranha, 0.0f);
@@ -124,7 +124,7 @@ TEST_F(ActorDrawing, ShowsTheFrameItsSequenceNamesFromItsFrameSet)
 
 TEST_F(ActorDrawing, InLayerDrawsOnlyTheMatchingLayerUnshifted)
 {
-    Actor trunk = makeObject(KindTrunk, 0.0f, 0.0f, trunkFrames);
+    Actor trunk = makeObject(KindTrunk, 0.0f, 0.0f);
     drawActorInLayer(trunk, 2);
     EXPECT_TRUE(isBlack(worldPixel(0.0f, 0.0f)));
     drawActorInLayer(trunk, 3);

@@ -8,9 +8,10 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include "app/app.h"
 #include "audio/audio.h"
 #include "png/pngcodec.h"
-#include "render/render.h"
+#include "render/render_local.h"
 #include "render/render_support.h"
 #include "support/test_support.h"
 
@@ -306,7 +307,7 @@ TEST_F(DataFolderTest, LoadAssetsMakesPoolsThenTexturesThenThePlayerThenSound)
     setenv("ALSOFT_DRIVERS", "null", 1);
     ScopedWorkingDir inFolder(folder.path);
     loadAssets();
-    EXPECT_EQ(player.frameSet, crocoFrames);
+    EXPECT_EQ(player.frameSet, PicturesCroco);
     EXPECT_NE(crocoFrames[0], 0u);
     EXPECT_EQ(riverObjects[49].animSequence, stillSequence);
     EXPECT_EQ(riverObjects[49].animLength, 1);

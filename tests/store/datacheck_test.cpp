@@ -25,7 +25,8 @@ TEST(DataFileTable, ListsEveryShippedFileInOrderWithItsCurrentCrc)
     Crc32 table;
     buildCrcTable(table);
     for (int i = 0; i < DataFileCount; ++i) {
-        EXPECT_EQ(std::string(dataFileTable[i].path), std::string("./data/") + shippedNames[i]);
+        EXPECT_EQ(std::string(dataFileTable[i].name), shippedNames[i]);
+        EXPECT_EQ(dataFilePath(dataFileTable[i].name), std::string("./data/") + shippedNames[i]);
         std::string file = sourcePath(std::string("data/") + shippedNames[i]);
         ASSERT_TRUE(std::filesystem::exists(file)) << file;
         EXPECT_EQ(dataFileTable[i].expectedCrc, crcOfFile(table, file.c_str()))

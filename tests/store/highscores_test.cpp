@@ -1,6 +1,5 @@
 // The high-score table: its file format, insertion order, the game-over hand-off, the name
 // editor, and saves that fail without harming the scores already on disk.
-#include "app/app.h"
 #include "store/store.h"
 #include "support/test_support.h"
 
@@ -32,7 +31,6 @@ struct HighScores : ::testing::Test {
         newEntryIndex = 0;
         nameLength = 0;
         std::memset(nameLetters, 0, sizeof nameLetters);
-        gameState = StateTitle;
         scoreFileWriter = writeAllBytes;
     }
     void TearDown() override { scoreFileWriter = writeAllBytes; }
@@ -108,7 +106,7 @@ TEST_F(HighScores, FileIsTheScrambledTableFollowedByItsLittleEndianCrc)
 {
     highScores = tableOf({123456789, 70000, 300});
     saveHighScores();
-    std::string file = readWholeFile(HighScoreFileName);
+    std::string file = readWholeFile(highScorePath());
     ASSERT_EQ(file.size(), 132u);
     std::string plain = plainBytes(highScores);
     std::string unmasked = file.substr(0, HighScoreTableBytes);
@@ -157,7 +155,7 @@ TEST_F(HighScores, LoadingTakesTheFirst132BytesAndRejectsDamage)
         {"empty", "", false},
     };
     for (const Case &c : cases) {
-        writeWholeFile(HighScoreFileName, c.file);
+        writeWholeFile(highScorePath(), c.file);
         highScores = tableOf({1, 2, 3, 4, 5, 6, 7, 8});
         loadHighScores();
         if (c.keepsTable)
@@ -182,7 +180,7 @@ TEST_F(HighScores, ShortFileCountsMissingChecksumBytesAsZero)
     while (checksumOf(plainBytes(table)) >> 16 != 0)
         table.rows[7].score = ++tag;
     std::string file = fileBytesOf(table);
-    writeWholeFile(HighScoreFileName, file.substr(0, 130));
+    writeWholeFile(highScorePath(), file.substr(0, 130));
     loadHighScores();
     EXPECT_TRUE(sameTable(highScores, table));
 }
@@ -226,47 +224,44 @@ TEST_F(HighScores, NewScoreGoesBelowEqualOnesAndPushesTheRestDown)
 
 TEST_F(HighScores, ZeroOnAnEmptyTableShowsTheListAndWritesAnEmptyFile)
 {
-    recordFinalScore(0);
+    EXPECT_EQ(recordFinalScore(0), -1) << "no row: the list follows";
     EXPECT_EQ(newEntryIndex, -1);
-    EXPECT_EQ(gameState, StateScoreList);
-    EXPECT_EQ(readWholeFile(HighScoreFileName), fileBytesOf(HighScoreTable{}));
+    EXPECT_EQ(readWholeFile(highScorePath()), fileBytesOf(HighScoreTable{}));
 }
 
 TEST_F(HighScores, ScoreBelowAFullTableSavesTheTableUnchanged)
 {
     const HighScoreTable full = tableOf({800, 700, 600, 500, 400, 300, 200, 100});
-    writeWholeFile(HighScoreFileName, fileBytesOf(full) + "trailing");
-    recordFinalScore(99);
+    writeWholeFile(highScorePath(), fileBytesOf(full) + "trailing");
+    EXPECT_EQ(recordFinalScore(99), -1) << "no row: the list follows";
     EXPECT_EQ(newEntryIndex, -1);
-    EXPECT_EQ(gameState, StateScoreList);
     EXPECT_TRUE(sameTable(highScores, full));
-    EXPECT_EQ(readWholeFile(HighScoreFileName), fileBytesOf(full));
+    EXPECT_EQ(readWholeFile(highScorePath()), fileBytesOf(full));
 }
 
 TEST_F(HighScores, ScoreThatEarnsARowIsOnDiskAtOnceWithAnEmptyName)
 {
-    writeWholeFile(HighScoreFileName, fileBytesOf(tableOf({500, 400, 400, 300})));
+    writeWholeFile(highScorePath(), fileBytesOf(tableOf({500, 400, 400, 300})));
     nameLength = 5;
-    recordFinalScore(400);
+    EXPECT_EQ(recordFinalScore(400), 3) << "a row: the name entry follows";
     EXPECT_EQ(newEntryIndex, 3);
-    EXPECT_EQ(gameState, StateNameEntry);
     EXPECT_EQ(nameLength, 0);
     HighScoreTable expected = tableOf({500, 400, 400, 0, 300});
     expected.rows[3] = HighScoreEntry{400, {}};
     expected.rows[4].name[0] = 'd';
     EXPECT_TRUE(sameTable(highScores, expected));
-    EXPECT_EQ(readWholeFile(HighScoreFileName), fileBytesOf(expected));
+    EXPECT_EQ(readWholeFile(highScorePath()), fileBytesOf(expected));
 }
 
 TEST_F(HighScores, DamagedFileCountsAsEmptyAtGameOver)
 {
     std::string file = fileBytesOf(tableOf({900, 800}));
     file[5] = static_cast<char>(file[5] ^ 0x10);
-    writeWholeFile(HighScoreFileName, file);
+    writeWholeFile(highScorePath(), file);
     recordFinalScore(30);
     EXPECT_EQ(newEntryIndex, 0);
     EXPECT_EQ(scoresOf(highScores), (std::vector<uint32_t>{30, 0, 0, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(readWholeFile(HighScoreFileName), fileBytesOf(highScores));
+    EXPECT_EQ(readWholeFile(highScorePath()), fileBytesOf(highScores));
 }
 
 TEST_F(HighScores, NameKeysBuildTheRowName)
@@ -291,40 +286,38 @@ TEST_F(HighScores, NameKeysBuildTheRowName)
         highScores = tableOf({900, 800, 700});
         newEntryIndex = 1;
         nameLength = 0;
-        gameState = StateNameEntry;
+        bool confirmed = false;
         for (int32_t key : c.keys)
-            handleNameEntryKey(key);
+            confirmed = handleNameEntryKey(key) || confirmed;
         EXPECT_EQ(nameOf(highScores.rows[1]), c.name) << c.what;
         EXPECT_EQ(nameOf(highScores.rows[0]), std::string("a") + std::string(11, '\0')) << c.what;
-        EXPECT_EQ(gameState, StateNameEntry) << c.what;
+        EXPECT_FALSE(confirmed) << c.what;
     }
-    EXPECT_FALSE(std::filesystem::exists(HighScoreFileName)) << "only Enter writes the file";
+    EXPECT_FALSE(std::filesystem::exists(highScorePath())) << "only Enter writes the file";
 }
 
 TEST_F(HighScores, EnterWithoutLettersDoesNothing)
 {
     recordFinalScore(250);
-    std::string atGameOver = readWholeFile(HighScoreFileName);
-    handleNameEntryKey('x');
-    handleNameEntryKey(KeyBackspace);
-    handleNameEntryKey(KeyReturn);
-    EXPECT_EQ(gameState, StateNameEntry);
-    EXPECT_EQ(readWholeFile(HighScoreFileName), atGameOver);
+    std::string atGameOver = readWholeFile(highScorePath());
+    EXPECT_FALSE(handleNameEntryKey('x'));
+    EXPECT_FALSE(handleNameEntryKey(KeyBackspace));
+    EXPECT_FALSE(handleNameEntryKey(KeyReturn)) << "no name to confirm";
+    EXPECT_EQ(readWholeFile(highScorePath()), atGameOver);
 }
 
 TEST_F(HighScores, EnterWithLettersSavesTheNameAndShowsTheList)
 {
-    writeWholeFile(HighScoreFileName, fileBytesOf(tableOf({500, 100})));
+    writeWholeFile(highScorePath(), fileBytesOf(tableOf({500, 100})));
     recordFinalScore(250);
     for (int32_t key : {int32_t('R'), int32_t('i'), int32_t('v'), KeySpace, int32_t('a')})
-        handleNameEntryKey(key);
-    handleNameEntryKey(KeyReturn);
-    EXPECT_EQ(gameState, StateScoreList);
+        EXPECT_FALSE(handleNameEntryKey(key));
+    EXPECT_TRUE(handleNameEntryKey(KeyReturn)) << "the name is confirmed: the list follows";
     HighScoreTable expected = tableOf({500, 0, 100});
     expected.rows[1] = HighScoreEntry{250, {'r', 'i', 'v', NameSpaceByte, 'a'}};
     expected.rows[2].name[0] = 'b';
     EXPECT_TRUE(sameTable(highScores, expected));
-    EXPECT_EQ(readWholeFile(HighScoreFileName), fileBytesOf(expected));
+    EXPECT_EQ(readWholeFile(highScorePath()), fileBytesOf(expected));
 }
 
 TEST_F(HighScores, EscapeAfterTypingReloadsTheNamelessEntry)
@@ -347,29 +340,27 @@ bool writeHalfThenFail(int fd, const uint8_t *bytes, size_t length)
 TEST_F(HighScores, FailedWriteKeepsTheOldFileAndLeavesNoTemporary)
 {
     const HighScoreTable old = tableOf({800, 600});
-    writeWholeFile(HighScoreFileName, fileBytesOf(old));
+    writeWholeFile(highScorePath(), fileBytesOf(old));
     scoreFileWriter = writeHalfThenFail;
-    recordFinalScore(700);
-    EXPECT_EQ(gameState, StateNameEntry) << "the state must not depend on the write";
+    EXPECT_EQ(recordFinalScore(700), 1) << "the row must not depend on the write";
     EXPECT_EQ(scoresOf(highScores), (std::vector<uint32_t>{800, 700, 600, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(readWholeFile(HighScoreFileName), fileBytesOf(old));
-    EXPECT_EQ(filesIn("."), std::vector<std::string>{HighScoreFileName});
+    EXPECT_EQ(readWholeFile(highScorePath()), fileBytesOf(old));
+    EXPECT_EQ(filesIn("."), std::vector<std::string>{highScorePath()});
 
     handleNameEntryKey('q');
-    handleNameEntryKey(KeyReturn);
-    EXPECT_EQ(gameState, StateScoreList);
-    EXPECT_EQ(readWholeFile(HighScoreFileName), fileBytesOf(old));
-    EXPECT_EQ(filesIn("."), std::vector<std::string>{HighScoreFileName});
+    EXPECT_TRUE(handleNameEntryKey(KeyReturn)) << "a failed save still confirms the name";
+    EXPECT_EQ(readWholeFile(highScorePath()), fileBytesOf(old));
+    EXPECT_EQ(filesIn("."), std::vector<std::string>{highScorePath()});
 
     scoreFileWriter = writeAllBytes;
     saveHighScores(); // the next save that works brings the file up to date
-    EXPECT_EQ(readWholeFile(HighScoreFileName), fileBytesOf(highScores));
+    EXPECT_EQ(readWholeFile(highScorePath()), fileBytesOf(highScores));
 }
 
 TEST_F(HighScores, FileSizeLimitHitMidWriteKeepsTheOldFile)
 {
     const std::string old = fileBytesOf(tableOf({800, 600}));
-    writeWholeFile(HighScoreFileName, old);
+    writeWholeFile(highScorePath(), old);
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -377,15 +368,15 @@ TEST_F(HighScores, FileSizeLimitHitMidWriteKeepsTheOldFile)
         signal(SIGXFSZ, SIG_IGN);
         struct rlimit limit = {100, 100};
         setrlimit(RLIMIT_FSIZE, &limit);
-        recordFinalScore(700);
-        _exit(gameState == StateNameEntry && highScores.rows[1].score == 700 ? 0 : 1);
+        const int32_t row = recordFinalScore(700);
+        _exit(row == 1 && highScores.rows[1].score == 700 ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(readWholeFile(HighScoreFileName), old);
-    EXPECT_EQ(filesIn("."), std::vector<std::string>{HighScoreFileName});
+    EXPECT_EQ(readWholeFile(highScorePath()), old);
+    EXPECT_EQ(filesIn("."), std::vector<std::string>{highScorePath()});
 }
 
 TEST_F(HighScores, UnwritableFolderChangesNothingButMemory)
@@ -394,23 +385,20 @@ TEST_F(HighScores, UnwritableFolderChangesNothingButMemory)
     TempDir gone;
     ScopedWorkingDir inGone(gone.path);
     ASSERT_EQ(rmdir(gone.path.c_str()), 0);
-    recordFinalScore(42);
-    EXPECT_EQ(gameState, StateNameEntry);
+    EXPECT_EQ(recordFinalScore(42), 0);
     EXPECT_EQ(highScores.rows[0].score, 42u);
     handleNameEntryKey('a');
-    handleNameEntryKey(KeyReturn);
-    EXPECT_EQ(gameState, StateScoreList);
+    EXPECT_TRUE(handleNameEntryKey(KeyReturn));
     EXPECT_EQ(highScores.rows[0].name[0], 'a');
 }
 
 TEST_F(HighScores, FailedReplaceRemovesTheTemporary)
 {
     // A folder in the file's place cannot be renamed over.
-    ASSERT_EQ(mkdir(HighScoreFileName, 0755), 0);
-    recordFinalScore(42);
-    EXPECT_EQ(gameState, StateNameEntry);
-    EXPECT_TRUE(std::filesystem::is_directory(HighScoreFileName));
-    EXPECT_EQ(filesIn("."), std::vector<std::string>{HighScoreFileName});
+    ASSERT_EQ(mkdir(highScorePath().c_str(), 0755), 0);
+    EXPECT_EQ(recordFinalScore(42), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(highScorePath()));
+    EXPECT_EQ(filesIn("."), std::vector<std::string>{highScorePath()});
 }
 
 TEST_F(HighScores, NewFileGetsTheUsualModeAndAReplacedOneKeepsItsMode)
@@ -427,18 +415,18 @@ TEST_F(HighScores, NewFileGetsTheUsualModeAndAReplacedOneKeepsItsMode)
         {077, 0664, 0664},
     };
     for (const Case &c : cases) {
-        std::filesystem::remove(HighScoreFileName);
+        std::filesystem::remove(highScorePath());
         if (c.existingMode >= 0) {
-            writeWholeFile(HighScoreFileName, "old");
-            chmod(HighScoreFileName, static_cast<mode_t>(c.existingMode));
+            writeWholeFile(highScorePath(), "old");
+            chmod(highScorePath().c_str(), static_cast<mode_t>(c.existingMode));
         }
         mode_t previous = umask(c.umaskBits);
         saveHighScores();
         umask(previous);
         struct stat info;
-        ASSERT_EQ(stat(HighScoreFileName, &info), 0);
+        ASSERT_EQ(stat(highScorePath().c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, c.expected) << "umask " << c.umaskBits << " existing " << c.existingMode;
-        EXPECT_EQ(readWholeFile(HighScoreFileName).size(), 132u);
+        EXPECT_EQ(readWholeFile(highScorePath()).size(), 132u);
     }
 }
 

@@ -28,7 +28,7 @@ fi
 
 game_binary="${ZATHROWE_BINARY_DIR:?}/zathrowe"
 scores_tool="${ZATHROWE_BINARY_DIR:?}/tools/zathrowe-scores"
-window_caption="Zathrowe 0.9 beta"
+window_caption="${ZATHROWE_WINDOW_CAPTION:?}"
 game_pid=""
 
 # Fails the test; a screenshot of the game window at that moment is kept in the build folder.
