@@ -17,8 +17,8 @@ static void presentFirstFrameAndStop()
     std::exit(0);
 }
 
-int main()
+int main(int argc, char **argv)
 {
     loopHooks.presentFrame = presentFirstFrameAndStop;
-    return gameMain();
+    return gameMain(argc, argv);
 }

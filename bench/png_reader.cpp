@@ -12,16 +12,14 @@
 #include <string>
 #include <vector>
 
-namespace {
-
 typedef std::vector<uint8_t> Bytes;
 
-constexpr int32_t largeSide = 2048; // pixels
+constexpr int32_t LargeSide = 2048; // pixels
 
-constexpr size_t signatureBytes = 8;
-constexpr size_t chunkFrameBytes = 12;
+constexpr size_t SignatureBytes = 8;
+constexpr size_t ChunkFrameBytes = 12;
 
-bool isColourSpaceChunk(const uint8_t *type)
+static bool isColourSpaceChunk(const uint8_t *type)
 {
     for (const char *name : {"gAMA", "cHRM", "sRGB", "iCCP"})
         if (std::memcmp(type, name, 4) == 0)
@@ -31,14 +29,14 @@ bool isColourSpaceChunk(const uint8_t *type)
 
 // Without colour-space chunks libpng's simplified decoder does no gamma work, so both sides
 // decode the same samples the same way.
-Bytes withoutColourSpace(const Bytes &png)
+static Bytes withoutColourSpace(const Bytes &png)
 {
-    Bytes out(png.begin(), png.begin() + signatureBytes);
-    size_t offset = signatureBytes;
-    while (offset + chunkFrameBytes <= png.size()) {
+    Bytes out(png.begin(), png.begin() + SignatureBytes);
+    size_t offset = SignatureBytes;
+    while (offset + ChunkFrameBytes <= png.size()) {
         size_t length = size_t(png[offset]) << 24 | size_t(png[offset + 1]) << 16 |
                         size_t(png[offset + 2]) << 8 | png[offset + 3];
-        size_t end = std::min(png.size(), offset + chunkFrameBytes + length);
+        size_t end = std::min(png.size(), offset + ChunkFrameBytes + length);
         if (!isColourSpaceChunk(&png[offset + 4]))
             out.insert(out.end(), png.begin() + long(offset), png.begin() + long(end));
         offset = end;
@@ -46,18 +44,18 @@ Bytes withoutColourSpace(const Bytes &png)
     return out;
 }
 
-Bytes readBytes(const std::string &path)
+static Bytes readBytes(const std::string &path)
 {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // The basics our reader takes in RGBA mode; the others fail at once and would say nothing.
-std::vector<Bytes> loadSuite()
+static std::vector<Bytes> loadSuite()
 {
+    std::string folder = std::string(ZATHROWE_SOURCE_DIR) + "/tests/png/pngsuite/basic";
     std::vector<std::string> paths;
-    for (const auto &entry :
-         std::filesystem::directory_iterator(std::string(ZATHROWE_SHARED_DIR) + "/pngsuite/basic"))
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
         if (entry.path().extension() == ".png")
             paths.push_back(entry.path().string());
     std::sort(paths.begin(), paths.end());
@@ -73,9 +71,9 @@ std::vector<Bytes> loadSuite()
 }
 
 // Smooth gradients with a little noise, so it compresses about as well as a drawn sprite sheet.
-Bytes makeLargePicture()
+static Bytes makeLargePicture()
 {
-    size_t side = largeSide;
+    size_t side = LargeSide;
     Bytes pixels(side * side * 4);
     uint32_t noise = 1;
     for (size_t y = 0; y < side; ++y) {
@@ -88,25 +86,25 @@ Bytes makeLargePicture()
             pixel[3] = uint8_t(255 - (noise >> 29));
         }
     }
-    PngImage image{largeSide, largeSide, 4, pixels.data()};
+    PngImage image{LargeSide, LargeSide, 4, pixels.data()};
     Bytes png;
     writePngVector(image, png);
     return png;
 }
 
-const std::vector<Bytes> &suite()
+static const std::vector<Bytes> &suite()
 {
     static const std::vector<Bytes> files = loadSuite();
     return files;
 }
 
-const Bytes &largePicture()
+static const Bytes &largePicture()
 {
     static const Bytes png = makeLargePicture();
     return png;
 }
 
-void decodeWithOurReader(const Bytes &png)
+static void decodeWithOurReader(const Bytes &png)
 {
     PngImage image{};
     if (!readPngMemory(image, png.data(), uint32_t(png.size()), PngModeRgba))
@@ -115,7 +113,7 @@ void decodeWithOurReader(const Bytes &png)
     releasePngImage(image);
 }
 
-void decodeWithLibpng(const Bytes &png)
+static void decodeWithLibpng(const Bytes &png)
 {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
@@ -129,7 +127,7 @@ void decodeWithLibpng(const Bytes &png)
     delete[] pixels;
 }
 
-void suiteBytes(benchmark::State &state)
+static void suiteBytes(benchmark::State &state)
 {
     size_t bytes = 0;
     for (const Bytes &png : suite())
@@ -138,7 +136,7 @@ void suiteBytes(benchmark::State &state)
 }
 
 // Each benchmark fetches its input before timing so that loading it is never measured.
-void BM_SuiteOurReader(benchmark::State &state)
+static void BM_SuiteOurReader(benchmark::State &state)
 {
     const std::vector<Bytes> &files = suite();
     for (auto _ : state)
@@ -147,7 +145,7 @@ void BM_SuiteOurReader(benchmark::State &state)
     suiteBytes(state);
 }
 
-void BM_SuiteLibpngSimplified(benchmark::State &state)
+static void BM_SuiteLibpngSimplified(benchmark::State &state)
 {
     const std::vector<Bytes> &files = suite();
     for (auto _ : state)
@@ -156,21 +154,19 @@ void BM_SuiteLibpngSimplified(benchmark::State &state)
     suiteBytes(state);
 }
 
-void BM_LargeOurReader(benchmark::State &state)
+static void BM_LargeOurReader(benchmark::State &state)
 {
     const Bytes &png = largePicture();
     for (auto _ : state)
         decodeWithOurReader(png);
 }
 
-void BM_LargeLibpngSimplified(benchmark::State &state)
+static void BM_LargeLibpngSimplified(benchmark::State &state)
 {
     const Bytes &png = largePicture();
     for (auto _ : state)
         decodeWithLibpng(png);
 }
-
-} // namespace
 
 BENCHMARK(BM_SuiteOurReader)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SuiteLibpngSimplified)->Unit(benchmark::kMicrosecond);

@@ -1,6 +1,8 @@
-// Makes every picture and sound of the game's data folder, the same bytes on every run.
-// Usage: zathrowe-assets FOLDER
+// Makes every picture and sound of the game's data folder, and the desktop icons, the same
+// bytes on every run.
+// Usage: zathrowe-assets FOLDER | zathrowe-assets --icons FOLDER
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -35,10 +37,23 @@ static void printCrcTable(const std::string &folder)
                 static_cast<unsigned>(crcOfBuffer(table, values.data(), values.size())));
 }
 
+// The icons are not data files: the game never checks them and they are installed apart, so
+// they are made only when asked for and never mixed into the data folder.
+static int makeIconFolder(const char *folder)
+{
+    if (!makeIcons(folder))
+        return 1;
+    for (int size : IconSizes)
+        std::printf("%s/%dx%d/zathrowe.png\n", folder, size, size);
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "zathrowe-assets: usage: zathrowe-assets FOLDER\n");
+    if (argc == 3 && std::strcmp(argv[1], "--icons") == 0)
+        return makeIconFolder(argv[2]);
+    if (argc != 2 || argv[1][0] == '-') {
+        std::fprintf(stderr, "zathrowe-assets: usage: zathrowe-assets FOLDER | zathrowe-assets --icons FOLDER\n");
         return 2;
     }
     if (!openFont(FontPath))

@@ -1,21 +1,32 @@
-// zathrowe-scores: prints the high-score file of the current folder, and whether it is intact.
+// zathrowe-scores: prints a high-score file and whether it is intact, judged as the game judges it.
+// Usage: zathrowe-scores [--scores FILE]; the file is chosen as the game chooses it: FILE, else
+// $ZATHROWE_SCORES, else hiscores.dat in the user's data folder ($XDG_DATA_HOME/zathrowe or
+// ~/.local/share/zathrowe).
 // Output: "valid" or "invalid", then one line per row: "ROW SCORE NAME" with "-" for an empty
-// name and "_" for a space. Exits 0, or 1 when the file cannot be read.
-#include <algorithm>
+// name and "_" for a space; the rows are the table the game would play with. Exits 0 for an
+// intact file; 1 for a damaged one (a wrong checksum, or not exactly 132 bytes) and, with a
+// message instead of rows, for one the game cannot read (missing, unreadable, not a regular
+// file); 2 for wrong arguments.
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "store/store.h"
 
-static constexpr size_t FileBytes = HighScoreFileBytes;
+static constexpr int IntactExit = 0;
+static constexpr int DamagedExit = 1;
+static constexpr int UnreadableExit = 1;
+static constexpr int UsageExit = 2;
+static constexpr const char *Usage = "usage: zathrowe-scores [--scores FILE]\n";
 
-static bool readScoreFile(uint8_t *bytes, size_t &length)
+static bool parseArguments(int argc, char **argv, std::string &option)
 {
-    FILE *file = std::fopen(highScorePath().c_str(), "rb");
-    if (!file)
-        return false;
-    length = std::fread(bytes, 1, FileBytes, file);
-    std::fclose(file);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--scores") == 0 && i + 1 < argc && argv[i + 1][0] != '\0')
+            option = argv[++i];
+        else
+            return false;
+    }
     return true;
 }
 
@@ -26,23 +37,32 @@ static std::string nameField(const HighScoreEntry &entry)
     return name.empty() ? "-" : name;
 }
 
-int main()
+int main(int argc, char **argv)
 {
-    uint8_t bytes[FileBytes] = {};
-    size_t length = 0;
-    if (!readScoreFile(bytes, length)) {
-        std::fprintf(stderr, "zathrowe-scores: cannot read %s\n", highScorePath().c_str());
-        return 1;
+    std::string option;
+    if (!parseArguments(argc, argv, option)) {
+        std::fputs(Usage, stderr);
+        return UsageExit;
     }
-    // The game's own loader decides what the file holds; the file is intact exactly when writing
-    // that table again gives the same bytes.
-    loadHighScores();
-    uint8_t again[FileBytes];
-    encodeHighScoreFile(highScores, again);
-    bool valid = length == FileBytes && std::equal(again, again + FileBytes, bytes);
+    std::string why;
+    const std::string path = chooseHighScorePath(option, why);
+    if (path.empty()) {
+        std::fprintf(stderr, "zathrowe-scores: no score file: %s\n", why.c_str());
+        return UnreadableExit;
+    }
+    const ScoreFileReading reading = readHighScoreFile(path);
+    if (reading.state == ScoreFileAbsent) {
+        std::fprintf(stderr, "zathrowe-scores: cannot read %s: %s\n", path.c_str(), std::strerror(ENOENT));
+        return UnreadableExit;
+    }
+    if (reading.state == ScoreFileUnusable) {
+        std::fprintf(stderr, "zathrowe-scores: %s\n", reading.why.c_str());
+        return UnreadableExit;
+    }
+    const bool valid = reading.checksumMatches && reading.length == HighScoreFileBytes;
     std::printf("%s\n", valid ? "valid" : "invalid");
     for (int row = 0; row < HighScoreRows; ++row)
-        std::printf("%d %u %s\n", row, static_cast<unsigned>(highScores.rows[row].score),
-                    nameField(highScores.rows[row]).c_str());
-    return 0;
+        std::printf("%d %u %s\n", row, static_cast<unsigned>(reading.table.rows[row].score),
+                    nameField(reading.table.rows[row]).c_str());
+    return valid ? IntactExit : DamagedExit;
 }

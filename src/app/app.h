@@ -4,11 +4,49 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "game/game.h"
 
 union SDL_Event;
 struct SDL_Surface;
+
+// ---- options.cpp: the command line ------------------------------------------------------------
+
+// How the screen starts: as last chosen, or as the command line says.
+enum ScreenChoice { ScreenRemembered, ScreenWindow, ScreenFullscreen };
+
+struct GameOptions {
+    std::string dataDir;    // --data-dir; empty: look in the usual places
+    std::string scoresFile; // --scores; empty: the usual place
+    bool noSound = false;   // --nosound: no audio device is opened
+    ScreenChoice screen = ScreenRemembered;
+    bool showHelp = false;
+    bool showVersion = false;
+};
+
+constexpr int UsageExitStatus = 2; // a bad command line
+extern GameOptions gameOptions;
+
+// False with a message for an unknown option or a missing value.
+bool parseGameOptions(int argc, char **argv, GameOptions &options, std::string &error);
+const char *usageText();
+
+// ---- locations.cpp: where the data and the scores are ----------------------------------------
+
+constexpr const char *DataNotFoundMessage = "Game data not found";
+constexpr const char *DataCorruptedMessage = "Game data corrupted";
+
+// The folders tried for the data, in order: the option's, else $ZATHROWE_DATA, else the
+// installed layout's beside the program and ./data of the working folder.
+std::vector<std::string> dataFolderCandidates(const GameOptions &options);
+// Points the data folder at the first candidate that exists; false with the message (which
+// lists every folder tried) when none does.
+bool findDataFolder(const GameOptions &options, std::string &report);
+// Points the high-score file where the options and the environment say; with no usable home
+// the table stays in memory and the player is told once why.
+void chooseScoreFile(const GameOptions &options);
 
 // ---- events.cpp: SDL events into the game's commands --------------------------------------
 
@@ -45,7 +83,7 @@ void presentFrame();
 
 // ---- startup.cpp: start-up order, the window, the exit handler ---------------------------
 
-int gameMain(); // the whole program; main() returns its result
+int gameMain(int argc, char **argv); // the whole program; main() returns its result
 // The pools, the textures, the crocodile's first record and the sound, in this order.
 void loadAssets();
 void setupVideo(bool fullscreen, bool swapControl, int width, int height, int bitsPerPixel);
@@ -53,6 +91,14 @@ void setupVideo(bool fullscreen, bool swapControl, int width, int height, int bi
 void setupProjection();
 void seedRandom();
 void shutdownLibraries();
+
+// ---- icon.cpp: the window's icon ------------------------------------------------------------
+
+// The 48x48 desktop icon's PNG bytes, put into the program by the build (cmake/WindowIcon.cmake).
+extern const uint8_t windowIconPng[];
+extern const uint32_t windowIconPngSize;
+// Gives the window the game's icon; SDL takes it only between SDL_Init and the window's opening.
+void setWindowIcon();
 
 // ---- errorbox.cpp: the one error dialog ----------------------------------------------------
 

@@ -1,7 +1,10 @@
 // The one error dialog: a small modal X11 window with a message and an OK button, shown before
 // SDL is touched. Without a display the message goes to standard error.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -12,11 +15,15 @@
 
 #include "app/app.h"
 
-constexpr int BoxWidth = 300;    // pixels
-constexpr int BoxHeight = 110;   // pixels
+constexpr int MinBoxWidth = 300; // pixels
+constexpr int TextMargin = 20;   // pixels left and right of the widest line
+constexpr int FirstLineY = 40;   // pixels, the first line's baseline
+constexpr int LineSpacing = 18;  // pixels between baselines
 constexpr int ButtonWidth = 80;  // pixels
 constexpr int ButtonHeight = 26; // pixels
-constexpr int ButtonBottomMargin = 14;
+constexpr int ButtonTopMargin = 30;    // pixels below the last baseline
+constexpr int ButtonBottomMargin = 14; // pixels
+constexpr int FallbackCharWidth = 6;   // pixels, when no font could be loaded
 
 struct ErrorBox {
     Display *display;
@@ -24,38 +31,74 @@ struct ErrorBox {
     GC gc;
     XFontStruct *font;
     Atom deleteMessage;
-    const char *text;
+    std::vector<std::string> lines;
+    int width;
+    int height;
     bool buttonPressed;
 };
 
-static XRectangle buttonRect()
+static std::vector<std::string> splitLines(const char *text)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    for (const char *c = text; *c; ++c) {
+        if (*c == '\n') {
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line += *c;
+        }
+    }
+    lines.push_back(line);
+    return lines;
+}
+
+static int textWidth(const XFontStruct *font, const std::string &text)
+{
+    const int length = static_cast<int>(text.size());
+    return font ? XTextWidth(const_cast<XFontStruct *>(font), text.c_str(), length) : length * FallbackCharWidth;
+}
+
+// The box grows to fit its text: the first line stays where a one-line message always stood.
+static void fitBoxToText(ErrorBox &box)
+{
+    int widest = 0;
+    for (const std::string &line : box.lines)
+        widest = std::max(widest, textWidth(box.font, line));
+    box.width = std::max(MinBoxWidth, widest + 2 * TextMargin);
+    const int lastBaseline = FirstLineY + LineSpacing * (static_cast<int>(box.lines.size()) - 1);
+    box.height = lastBaseline + ButtonTopMargin + ButtonHeight + ButtonBottomMargin;
+}
+
+static XRectangle buttonRect(const ErrorBox &box)
 {
     XRectangle r;
     r.width = ButtonWidth;
     r.height = ButtonHeight;
-    r.x = (BoxWidth - ButtonWidth) / 2;
-    r.y = BoxHeight - ButtonHeight - ButtonBottomMargin;
+    r.x = static_cast<short>((box.width - ButtonWidth) / 2);
+    r.y = static_cast<short>(box.height - ButtonHeight - ButtonBottomMargin);
     return r;
 }
 
-static bool insideButton(int x, int y)
+static bool insideButton(const ErrorBox &box, int x, int y)
 {
-    XRectangle r = buttonRect();
+    XRectangle r = buttonRect(box);
     return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
 }
 
-static void drawCentredText(const ErrorBox &box, const char *text, int centreY)
+static void drawCentredText(const ErrorBox &box, const std::string &text, int baselineY)
 {
-    int length = static_cast<int>(std::strlen(text));
-    int width = box.font ? XTextWidth(box.font, text, length) : length * 6;
-    XDrawString(box.display, box.window, box.gc, (BoxWidth - width) / 2, centreY, text, length);
+    const int width = textWidth(box.font, text);
+    XDrawString(box.display, box.window, box.gc, (box.width - width) / 2, baselineY, text.c_str(),
+                static_cast<int>(text.size()));
 }
 
 static void paintBox(const ErrorBox &box)
 {
     XClearWindow(box.display, box.window);
-    drawCentredText(box, box.text, 40);
-    XRectangle r = buttonRect();
+    for (size_t i = 0; i < box.lines.size(); ++i)
+        drawCentredText(box, box.lines[i], FirstLineY + LineSpacing * static_cast<int>(i));
+    XRectangle r = buttonRect(box);
     XDrawRectangle(box.display, box.window, box.gc, r.x, r.y, r.width, r.height);
     if (box.buttonPressed)
         XDrawRectangle(box.display, box.window, box.gc, r.x + 2, r.y + 2, r.width - 4, r.height - 4);
@@ -76,8 +119,8 @@ static void setWindowKind(const ErrorBox &box, const char *caption)
                     reinterpret_cast<const unsigned char *>(&dialog), 1);
     XSizeHints *hints = XAllocSizeHints();
     hints->flags = PMinSize | PMaxSize;
-    hints->min_width = hints->max_width = BoxWidth;
-    hints->min_height = hints->max_height = BoxHeight;
+    hints->min_width = hints->max_width = box.width;
+    hints->min_height = hints->max_height = box.height;
     XSetWMNormalHints(box.display, box.window, hints);
     XFree(hints);
     Atom protocols[] = {box.deleteMessage};
@@ -93,9 +136,11 @@ static ErrorBox openBox(Display *display, const char *caption, const char *text)
 {
     ErrorBox box{};
     box.display = display;
-    box.text = text;
+    box.lines = splitLines(text);
+    box.font = XLoadQueryFont(display, "fixed");
+    fitBoxToText(box);
     int screen = DefaultScreen(display);
-    box.window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, BoxWidth, BoxHeight, 1,
+    box.window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, box.width, box.height, 1,
                                      BlackPixel(display, screen), WhitePixel(display, screen));
     box.deleteMessage = XInternAtom(display, "WM_DELETE_WINDOW", False);
     setWindowKind(box, caption);
@@ -103,7 +148,6 @@ static ErrorBox openBox(Display *display, const char *caption, const char *text)
                  ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask);
     box.gc = XCreateGC(display, box.window, 0, nullptr);
     XSetForeground(display, box.gc, BlackPixel(display, screen));
-    box.font = XLoadQueryFont(display, "fixed");
     if (box.font)
         XSetFont(display, box.gc, box.font->fid);
     XMapRaised(display, box.window);
@@ -139,11 +183,11 @@ static bool handleBoxEvent(ErrorBox &box, XEvent &event)
         return false;
     case KeyPress: return dismissingKey(event.xkey);
     case ButtonPress:
-        box.buttonPressed = insideButton(event.xbutton.x, event.xbutton.y);
+        box.buttonPressed = insideButton(box, event.xbutton.x, event.xbutton.y);
         paintBox(box);
         return false;
     case ButtonRelease: {
-        bool clicked = box.buttonPressed && insideButton(event.xbutton.x, event.xbutton.y);
+        bool clicked = box.buttonPressed && insideButton(box, event.xbutton.x, event.xbutton.y);
         box.buttonPressed = false;
         paintBox(box);
         return clicked;

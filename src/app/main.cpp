@@ -1,7 +1,7 @@
 // Program entry: everything happens in gameMain, which the tests can drive too.
 #include "app/app.h"
 
-int main(int, char **)
+int main(int argc, char **argv)
 {
-    return gameMain();
+    return gameMain(argc, argv);
 }

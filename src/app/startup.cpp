@@ -4,8 +4,11 @@
 #include <cstring>
 #include <ctime>
 
+#include <unistd.h>
+
 #include <SDL/SDL.h>
 #include <GL/gl.h>
+#include <X11/Xlib.h>
 
 #include "app/app.h"
 #include "audio/audio.h"
@@ -88,26 +91,79 @@ void seedRandom()
     seedRandomGenerator(static_cast<uint32_t>(uptimeMs));
 }
 
+GameOptions gameOptions;
+static bool audioStarted = false;
+
 void loadAssets()
 {
     createWorldPools();
     loadTextures();
     setupPlayer();
+    if (gameOptions.noSound)
+        return; // the sound sink stays empty: every cue is silence
     initAudio();
+    audioStarted = true;
 }
 
 void shutdownLibraries()
 {
     SDL_Quit();
-    shutdownAudio();
+    if (audioStarted)
+        shutdownAudio();
 }
 
-int gameMain()
+// Xlib's own handler of a lost display exits through the exit handlers, and SDL_Quit then
+// waits for ever on the dead connection. The scores on disk are already safe (every save is
+// atomic), so the process ends at once instead.
+static int leaveOnLostDisplay(Display *)
 {
-    if (!checkDataFiles()) {
-        showErrorBox("Error", "Game data corrupted");
+    static const char Message[] = "zathrowe: lost the connection to the display\n";
+    ssize_t ignored = write(STDERR_FILENO, Message, sizeof Message - 1);
+    (void)ignored;
+    _exit(1);
+}
+
+// Handles the command line; returns -1 to go on, else the exit status.
+static int handleCommandLine(int argc, char **argv)
+{
+    std::string error;
+    if (!parseGameOptions(argc, argv, gameOptions, error)) {
+        std::fprintf(stderr, "zathrowe: %s\n%s", error.c_str(), usageText());
+        return UsageExitStatus;
+    }
+    if (gameOptions.showHelp) {
+        std::fputs(usageText(), stdout);
+        return 0;
+    }
+    if (gameOptions.showVersion) {
+        std::printf("zathrowe %s\n", ZATHROWE_VERSION);
+        return 0;
+    }
+    return -1;
+}
+
+// The data must be there and exactly the shipped files before anything else is touched.
+static void checkDataOrLeave()
+{
+    std::string report;
+    if (!findDataFolder(gameOptions, report)) {
+        showErrorBox("Error", report.c_str());
         std::exit(1);
     }
+    if (!checkDataFiles()) {
+        const std::string text = std::string(DataCorruptedMessage) + "\n" + dataCheckFailure;
+        showErrorBox("Error", text.c_str());
+        std::exit(1);
+    }
+}
+
+int gameMain(int argc, char **argv)
+{
+    const int status = handleCommandLine(argc, argv);
+    if (status >= 0)
+        return status;
+    checkDataOrLeave();
+    chooseScoreFile(gameOptions);
     if (!initVideo()) {
         std::fprintf(stderr, "Unable to init SDL: %s\n", SDL_GetError());
         return 1;
@@ -115,6 +171,7 @@ int gameMain()
     std::atexit(shutdownLibraries);
     SDL_WM_SetCaption(WindowCaption, nullptr);
     setupVideo(false, false, WindowWidth, WindowHeight, DesktopDepth);
+    XSetIOErrorHandler(leaveOnLostDisplay);
     setupProjection();
     seedRandom();
     loadAssets();

@@ -1,22 +1,19 @@
 // PNG reader: decodes a PNG file or memory stream into a bottom-up block of 8-bit pixels.
-#include "png/pngcodec.h"
-
-#include <png.h>
+#include "png/png_local.h"
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <vector>
 
-namespace {
+constexpr png_byte OpaqueAlpha = 255;
 
-// Far above any picture the game loads (an 8192 x 8192 RGBA block), yet small enough that a
-// forged header cannot make us ask for gigabytes before libpng notices the data is missing.
-constexpr uint64_t maxPixelBlockBytes = uint64_t(256) << 20;
+// Ancillary chunks other than these cannot change our pixels, yet libpng would allocate and clear
+// whatever length a chunk claims (a 57-byte file can ask for a gigabyte). Skipped chunks are read
+// past in small pieces instead. gAMA stays so that a malformed one is still reported.
+constexpr png_byte ChunksWeRead[] = "tRNS\0gAMA";
+constexpr int ChunksWeReadCount = 2;
 
-constexpr png_byte opaqueAlpha = 255;
-
-png_structp createReadStruct(PngResult *result)
+static png_structp createReadStruct(PngResult *result)
 {
     // A version mismatch is reported through our error handler even before the structure exists.
     try {
@@ -27,7 +24,7 @@ png_structp createReadStruct(PngResult *result)
     }
 }
 
-void attachSource(png_structp png, FILE *file, PngMemorySource *source)
+static void attachSource(png_structp png, FILE *file, PngMemorySource *source)
 {
     if (file)
         png_init_io(png, file);
@@ -35,33 +32,27 @@ void attachSource(png_structp png, FILE *file, PngMemorySource *source)
         png_set_read_fn(png, source, pngMemoryRead);
 }
 
-void closeFile(FILE *file)
+static void closeFile(FILE *file)
 {
     if (file)
         std::fclose(file);
 }
 
-bool isKnownMode(int32_t mode)
+static bool isKnownMode(int32_t mode)
 {
     return mode == PngModeAsStored || mode == PngModeOneChannel || mode == PngModeRgb ||
            mode == PngModeRgba || mode == PngModeOneChannelRaw;
 }
 
-// Ancillary chunks other than these cannot change our pixels, yet libpng would allocate and clear
-// whatever length a chunk claims (a 57-byte file can ask for a gigabyte). Skipped chunks are read
-// past in small pieces instead. gAMA stays so that a malformed one is still reported.
-const png_byte chunksWeRead[] = "tRNS\0gAMA";
-constexpr int chunksWeReadCount = 2;
-
-void ignoreUnusedChunks(png_structp png)
+static void ignoreUnusedChunks(png_structp png)
 {
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
-    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, chunksWeRead,
-                                chunksWeReadCount);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, ChunksWeRead,
+                                ChunksWeReadCount);
 }
 
 // Palettes, grey below 8 bits and transparency chunks all become plain 8-bit samples.
-void requestExpansion(png_structp png, png_infop info)
+static void requestExpansion(png_structp png, png_infop info)
 {
     png_byte colourType = png_get_color_type(png, info);
     if (colourType == PNG_COLOR_TYPE_PALETTE)
@@ -73,7 +64,7 @@ void requestExpansion(png_structp png, png_infop info)
 }
 
 // The raw one-channel mode keeps palette indices and unscaled grey levels, so it asks for nothing.
-void requestTransformations(png_structp png, png_infop info, int32_t mode)
+static void requestTransformations(png_structp png, png_infop info, int32_t mode)
 {
     if (!isKnownMode(mode))
         png_error(png, "user(r): unsupported mode");
@@ -84,10 +75,10 @@ void requestTransformations(png_structp png, png_infop info, int32_t mode)
         png_set_strip_alpha(png);
     // Grey is spread to RGBA by us after decoding, where the filler would only be in the way.
     if (mode == PngModeRgba && png_get_color_type(png, info) != PNG_COLOR_TYPE_GRAY)
-        png_set_filler(png, opaqueAlpha, PNG_FILLER_AFTER);
+        png_set_filler(png, OpaqueAlpha, PNG_FILLER_AFTER);
 }
 
-bool isAcceptedPixelDepth(int32_t mode, unsigned bitsPerPixel)
+static bool isAcceptedPixelDepth(int32_t mode, unsigned bitsPerPixel)
 {
     if (mode == PngModeRgb)
         return bitsPerPixel == 8 || bitsPerPixel == 24;
@@ -97,7 +88,7 @@ bool isAcceptedPixelDepth(int32_t mode, unsigned bitsPerPixel)
 }
 
 // Returns the bytes per decoded pixel once libpng's transformations have been applied.
-size_t checkDecodedFormat(png_structp png, png_infop info, int32_t mode)
+static size_t checkDecodedFormat(png_structp png, png_infop info, int32_t mode)
 {
     unsigned bitDepth = png_get_bit_depth(png, info);
     unsigned bitsPerPixel = bitDepth * png_get_channels(png, info);
@@ -109,7 +100,7 @@ size_t checkDecodedFormat(png_structp png, png_infop info, int32_t mode)
     return bytesPerPixel;
 }
 
-int32_t channelsForMode(int32_t mode, size_t decodedBytesPerPixel)
+static int32_t channelsForMode(int32_t mode, size_t decodedBytesPerPixel)
 {
     switch (mode) {
     case PngModeRgb:
@@ -124,31 +115,50 @@ int32_t channelsForMode(int32_t mode, size_t decodedBytesPerPixel)
     }
 }
 
-// libpng takes sizes up to a million by a million, whose product would wrap a 32-bit count.
-void refuseHugeBlock(png_structp png, uint64_t pixelCount, size_t bytesPerPixel)
+// The cap covers the result and the full-colour row a one-channel read decodes into, as both are
+// held at once. libpng takes sizes up to a million by a million, whose product would wrap a
+// 32-bit count.
+static void refuseHugeBlocks(png_structp png, uint64_t pixelCount, int32_t channels,
+                             uint64_t decodedRowBytes)
 {
-    if (pixelCount > maxPixelBlockBytes || pixelCount * bytesPerPixel > maxPixelBlockBytes)
+    if (pixelCount > MaxPixelBlockBytes ||
+        pixelCount * uint64_t(channels) + decodedRowBytes > MaxPixelBlockBytes)
         png_error(png, "user(r): image too large");
 }
 
-// OpenGL wants the bottom row first, so file row i lands at row height - 1 - i.
-void readRowsBottomUp(png_structp png, uint8_t *target, size_t height, size_t stride)
+// OpenGL wants the bottom row first, so file row y lands at row height - 1 - y. An interlaced
+// file passes over every row once per pass, each time filling in only that pass's pixels.
+static void readRowsBottomUp(png_structp png, uint8_t *target, size_t height, size_t stride,
+                             int passCount)
 {
-    std::vector<png_bytep> rows(height);
-    for (size_t i = 0; i < height; ++i)
-        rows[i] = target + (height - 1 - i) * stride;
-    png_read_image(png, rows.data());
+    for (int pass = 0; pass < passCount; ++pass)
+        for (size_t y = 0; y < height; ++y)
+            png_read_row(png, target + (height - 1 - y) * stride, nullptr);
 }
 
-void takeFirstChannel(uint8_t *pixels, const uint8_t *decoded, size_t pixelCount,
-                      size_t bytesPerPixel)
+// Decoding a row at a time into one full-colour row keeps the block of full-colour pixels a whole
+// picture would need from ever existing; of each row only the pixels the pass filled in are new.
+static void readFirstChannelBottomUp(png_structp png, uint8_t *target, size_t width,
+                                     size_t height, size_t decodedBytes, int passCount)
 {
-    for (size_t k = 0; k < pixelCount; ++k)
-        pixels[k] = decoded[k * bytesPerPixel];
+    std::unique_ptr<uint8_t[]> decoded(new uint8_t[width * decodedBytes]);
+    bool interlaced = passCount > 1;
+    for (int pass = 0; pass < passCount; ++pass) {
+        size_t firstColumn = interlaced ? PNG_PASS_START_COL(pass) : 0;
+        size_t columnStep = interlaced ? PNG_PASS_COL_OFFSET(pass) : 1;
+        for (size_t y = 0; y < height; ++y) {
+            png_read_row(png, decoded.get(), nullptr);
+            if (interlaced && !PNG_ROW_IN_INTERLACE_PASS(y, pass))
+                continue;
+            uint8_t *row = target + (height - 1 - y) * width;
+            for (size_t x = firstColumn; x < width; x += columnStep)
+                row[x] = decoded[x * decodedBytes];
+        }
+    }
 }
 
 // Walking from the end lets each grey byte be read before its spread overwrites it.
-void spreadGreyToRgb(uint8_t *pixels, size_t pixelCount)
+static void spreadGreyToRgb(uint8_t *pixels, size_t pixelCount)
 {
     for (size_t k = pixelCount; k-- > 0;) {
         uint8_t grey = pixels[k];
@@ -158,68 +168,63 @@ void spreadGreyToRgb(uint8_t *pixels, size_t pixelCount)
     }
 }
 
-void spreadGreyToRgba(uint8_t *pixels, size_t pixelCount)
+static void spreadGreyToRgba(uint8_t *pixels, size_t pixelCount)
 {
     for (size_t k = pixelCount; k-- > 0;) {
         uint8_t grey = pixels[k];
         pixels[4 * k] = grey;
         pixels[4 * k + 1] = grey;
         pixels[4 * k + 2] = grey;
-        pixels[4 * k + 3] = opaqueAlpha;
+        pixels[4 * k + 3] = OpaqueAlpha;
     }
 }
 
-void decodeInto(png_structp png, png_infop info, PngImage &image, int32_t mode,
-                PngResult &result)
+static void decodeInto(png_structp png, png_infop info, PngImage &image, int32_t mode,
+                       PngResult &result)
 {
     ignoreUnusedChunks(png);
     png_read_info(png, info);
     if (png_get_bit_depth(png, info) < 8)
         png_set_packing(png);
     requestTransformations(png, info, mode);
-    // libpng 1.6 de-interlaces inside png_read_image only when asked before the update, and
-    // warns otherwise, which would flag every interlaced file as suspect.
-    png_set_interlace_handling(png);
+    // libpng de-interlaces only when asked before the update; otherwise each row read would hand
+    // us one pass's pixels packed together.
+    int passCount = png_set_interlace_handling(png);
     png_read_update_info(png, info);
     size_t decodedBytes = checkDecodedFormat(png, info, mode);
 
     size_t width = png_get_image_width(png, info);
     size_t height = png_get_image_height(png, info);
     int32_t channels = channelsForMode(mode, decodedBytes);
+    bool extractChannel = channels == 1 && decodedBytes > 1;
     uint64_t pixelCount = uint64_t(width) * height;
-    refuseHugeBlock(png, pixelCount, decodedBytes > size_t(channels) ? decodedBytes : channels);
+    refuseHugeBlocks(png, pixelCount, channels, extractChannel ? width * decodedBytes : 0);
 
     image.width = static_cast<int32_t>(width);
     image.height = static_cast<int32_t>(height);
     image.channels = channels;
     image.pixels = new uint8_t[pixelCount * channels];
 
-    bool extractChannel = channels == 1 && decodedBytes > 1;
-    std::unique_ptr<uint8_t[]> decoded;
-    if (extractChannel)
-        decoded.reset(new uint8_t[pixelCount * decodedBytes]);
-    uint8_t *target = extractChannel ? decoded.get() : image.pixels;
-    readRowsBottomUp(png, target, height, width * decodedBytes);
-
     if (extractChannel) {
-        takeFirstChannel(image.pixels, decoded.get(), pixelCount, decodedBytes);
+        readFirstChannelBottomUp(png, image.pixels, width, height, decodedBytes, passCount);
         result |= PngResultConverted;
-    } else if (mode == PngModeRgb && decodedBytes == 1) {
-        spreadGreyToRgb(image.pixels, pixelCount);
-        result |= PngResultConverted;
-    } else if (mode == PngModeRgba && decodedBytes == 1) {
-        spreadGreyToRgba(image.pixels, pixelCount);
-        result |= PngResultConverted;
+    } else {
+        readRowsBottomUp(png, image.pixels, height, width * decodedBytes, passCount);
+        if (mode == PngModeRgb && decodedBytes == 1) {
+            spreadGreyToRgb(image.pixels, pixelCount);
+            result |= PngResultConverted;
+        } else if (mode == PngModeRgba && decodedBytes == 1) {
+            spreadGreyToRgba(image.pixels, pixelCount);
+            result |= PngResultConverted;
+        }
     }
     png_read_end(png, info);
 }
 
-bool isComplete(const PngImage &image)
+static bool isComplete(const PngImage &image)
 {
     return image.width != 0 && image.height != 0 && image.channels != 0 && image.pixels;
 }
-
-} // namespace
 
 void releasePngImage(PngImage &image)
 {
@@ -281,20 +286,20 @@ PngResult decodePng(PngImage &image, bool fromFile, const char *path, const uint
     return result;
 }
 
-void pngErrorHandler(png_struct_def *, const char *)
+void pngErrorHandler(png_structp, png_const_charp)
 {
     // libpng must never regain control after an error; the codec catches this and cleans up.
     throw PngFailure{};
 }
 
-void pngWarningHandler(png_struct_def *png, const char *)
+void pngWarningHandler(png_structp png, png_const_charp)
 {
     auto *result = static_cast<PngResult *>(png_get_error_ptr(png));
     if (result)
         *result |= PngResultWarned;
 }
 
-void pngMemoryRead(png_struct_def *png, uint8_t *destination, size_t length)
+void pngMemoryRead(png_structp png, png_bytep destination, size_t length)
 {
     auto *source = static_cast<PngMemorySource *>(png_get_io_ptr(png));
     // Compared against what is left rather than position + length, which could wrap.

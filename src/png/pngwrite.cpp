@@ -1,17 +1,13 @@
 // PNG writer: encodes a bottom-up pixel block as an 8-bit PNG into a file or a byte vector.
-#include "png/pngcodec.h"
-
-#include <png.h>
+#include "png/png_local.h"
 
 #include <cstdio>
 #include <vector>
 
-namespace {
-
-constexpr int pngBitDepth = 8; // bits per sample of every file we write
+constexpr int PngBitDepth = 8; // bits per sample of every file we write
 
 // -1 when the count has no PNG colour type; the caller turns that into a libpng error.
-int colourTypeForChannels(int32_t channels)
+static int colourTypeForChannels(int32_t channels)
 {
     switch (channels) {
     case 1:
@@ -25,7 +21,7 @@ int colourTypeForChannels(int32_t channels)
     }
 }
 
-png_structp createWriteStruct(PngResult *result)
+static png_structp createWriteStruct(PngResult *result)
 {
     // A version mismatch is reported through our error handler even before the structure exists.
     try {
@@ -36,7 +32,7 @@ png_structp createWriteStruct(PngResult *result)
     }
 }
 
-void attachTarget(png_structp png, FILE *file, std::vector<uint8_t> *out)
+static void attachTarget(png_structp png, FILE *file, std::vector<uint8_t> *out)
 {
     if (file)
         png_init_io(png, file);
@@ -45,13 +41,13 @@ void attachTarget(png_structp png, FILE *file, std::vector<uint8_t> *out)
 }
 
 // Everything is checked before the header goes out, so a refused record leaves the target empty.
-void writeHeader(png_structp png, png_infop info, const PngImage &image)
+static void writeHeader(png_structp png, png_infop info, const PngImage &image)
 {
     int colourType = colourTypeForChannels(image.channels);
     if (colourType < 0)
         png_error(png, "user(r): unsupported bit depth");
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
-                 static_cast<png_uint_32>(image.height), pngBitDepth, colourType,
+                 static_cast<png_uint_32>(image.height), PngBitDepth, colourType,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     // Only after libpng has vetted the size may we trust it to walk the block.
     if (!image.pixels)
@@ -60,7 +56,7 @@ void writeHeader(png_structp png, png_infop info, const PngImage &image)
 }
 
 // PNG stores the top row first; our blocks hold it last.
-std::vector<png_bytep> topDownRows(const PngImage &image)
+static std::vector<png_bytep> topDownRows(const PngImage &image)
 {
     size_t height = static_cast<size_t>(image.height);
     size_t stride = static_cast<size_t>(image.width) * static_cast<size_t>(image.channels);
@@ -70,7 +66,7 @@ std::vector<png_bytep> topDownRows(const PngImage &image)
     return rows;
 }
 
-void writeImage(png_structp png, png_infop info, const PngImage &image)
+static void writeImage(png_structp png, png_infop info, const PngImage &image)
 {
     writeHeader(png, info, image);
     std::vector<png_bytep> rows = topDownRows(image);
@@ -79,12 +75,10 @@ void writeImage(png_structp png, png_infop info, const PngImage &image)
 }
 
 // A buffered write that only fails when the stream is flushed must not pass for success.
-bool closeFile(FILE *file)
+static bool closeFile(FILE *file)
 {
     return !file || std::fclose(file) == 0;
 }
-
-} // namespace
 
 PngResult writePngFile(const PngImage &image, const char *path)
 {
@@ -135,12 +129,12 @@ PngResult encodePng(const PngImage &image, bool toFile, const char *path,
     return result;
 }
 
-void pngVectorWrite(png_struct_def *png, uint8_t *data, size_t length)
+void pngVectorWrite(png_structp png, png_bytep data, size_t length)
 {
     auto *out = static_cast<std::vector<uint8_t> *>(png_get_io_ptr(png));
     out->insert(out->end(), data, data + length);
 }
 
-void pngNoFlush(png_struct_def *)
+void pngNoFlush(png_structp)
 {
 }

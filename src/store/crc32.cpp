@@ -1,7 +1,11 @@
 // The game's own CRC-32 (the reflected 0xEDB88320 one of zlib and PNG), built at run time.
 #include "store/store.h"
 
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 Crc32 crcTable;
 
@@ -49,18 +53,63 @@ uint32_t crcOfBuffer(const Crc32 &table, const void *data, size_t length)
     return crcRegister ^ 0xFFFFFFFFu;
 }
 
-uint32_t crcOfFile(const Crc32 &table, const char *path)
+// Opened without blocking, so that a FIFO or a device in a file's place cannot hang the
+// program, and read only when it is a regular file no larger than the limit.
+static int openRegularFile(const char *path, uint64_t maxBytes, std::string &problem)
 {
-    FILE *file = std::fopen(path, "rb");
-    if (!file)
-        return CrcOfUnopenableFile;
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        problem = errno == ENOENT ? "missing" : std::string("unreadable: ") + std::strerror(errno);
+        return -1;
+    }
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        problem = "not a regular file";
+    } else if (static_cast<uint64_t>(info.st_size) > maxBytes) {
+        problem = "far larger than any file of the game";
+    } else {
+        return fd;
+    }
+    close(fd);
+    return -1;
+}
+
+static bool crcOfOpenFile(const Crc32 &table, int fd, uint32_t &crc, std::string &problem)
+{
     uint32_t crcRegister = CrcPreset;
     uint8_t chunk[FileChunkBytes];
-    size_t got;
-    do {
-        got = std::fread(chunk, 1, sizeof chunk, file);
-        crcUpdate(table, crcRegister, chunk, got);
-    } while (got == sizeof chunk);
-    std::fclose(file);
-    return crcRegister ^ 0xFFFFFFFFu;
+    for (;;) {
+        const ssize_t got = read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            problem = std::string("unreadable: ") + std::strerror(errno);
+            return false;
+        }
+        if (got == 0)
+            break;
+        crcUpdate(table, crcRegister, chunk, static_cast<size_t>(got));
+    }
+    crc = crcRegister ^ 0xFFFFFFFFu;
+    return true;
+}
+
+bool crcOfRegularFile(const Crc32 &table, const char *path, uint64_t maxBytes, uint32_t &crc,
+                      std::string &problem)
+{
+    const int fd = openRegularFile(path, maxBytes, problem);
+    if (fd < 0)
+        return false;
+    const bool read = crcOfOpenFile(table, fd, crc, problem);
+    close(fd);
+    return read;
+}
+
+uint32_t crcOfFile(const Crc32 &table, const char *path)
+{
+    uint32_t crc = 0;
+    std::string problem;
+    if (!crcOfRegularFile(table, path, UINT64_MAX, crc, problem))
+        return CrcOfUnopenableFile;
+    return crc;
 }

@@ -34,6 +34,7 @@ const DataFileEntry dataFileTable[DataFileCount] = {
 constexpr uint32_t ExpectedTableCrc = 0xDF7478B8u;
 
 int32_t dataFilesChecked = 0;
+std::string dataCheckFailure;
 
 static uint32_t crcOfExpectedValues()
 {
@@ -44,15 +45,35 @@ static uint32_t crcOfExpectedValues()
     return crcOfBuffer(crcTable, bytes, sizeof bytes);
 }
 
+// True when the file is there and exactly the one shipped; otherwise says what is wrong.
+static bool dataFileIntact(const DataFileEntry &entry)
+{
+    const std::string path = dataFilePath(entry.name);
+    buildCrcTable(crcTable);
+    uint32_t crc = 0;
+    std::string problem;
+    if (!crcOfRegularFile(crcTable, path.c_str(), MaxDataFileBytes, crc, problem)) {
+        dataCheckFailure = path + ": " + problem;
+        return false;
+    }
+    if (crc != entry.expectedCrc) {
+        dataCheckFailure = path + ": wrong contents";
+        return false;
+    }
+    return true;
+}
+
 bool checkDataFiles()
 {
     dataFilesChecked = 0;
+    dataCheckFailure.clear();
     for (int i = 0; i < DataFileCount; ++i) {
-        buildCrcTable(crcTable);
-        uint32_t crc = crcOfFile(crcTable, dataFilePath(dataFileTable[i].name).c_str());
         ++dataFilesChecked;
-        if (crc != dataFileTable[i].expectedCrc)
+        if (!dataFileIntact(dataFileTable[i]))
             return false;
     }
-    return crcOfExpectedValues() == ExpectedTableCrc;
+    if (crcOfExpectedValues() == ExpectedTableCrc)
+        return true;
+    dataCheckFailure = "the program's own table of data files is damaged";
+    return false;
 }

@@ -1,5 +1,9 @@
-// Where the game's files are: one home for the data folder and the high-score file.
+// Where the game's files are: one home for the data folder and the high-score file, and the
+// per-user folders they default to.
 #include "store/store.h"
+
+#include <cstdio>
+#include <cstdlib>
 
 static std::string &dataFolderSetting()
 {
@@ -25,3 +29,38 @@ std::string dataFilePath(const char *fileName)
 const std::string &highScorePath() { return highScorePathSetting(); }
 
 void setHighScorePath(const std::string &path) { highScorePathSetting() = path; }
+
+static bool isAbsolute(const char *path) { return path && path[0] == '/'; }
+
+std::string userFolder(const char *variable, const char *belowHome, std::string &why)
+{
+    const char *chosen = std::getenv(variable);
+    if (isAbsolute(chosen))
+        return std::string(chosen) + "/" + GameFolderName;
+    // A relative value is to be ignored, as if it were unset.
+    const char *home = std::getenv("HOME");
+    if (isAbsolute(home))
+        return std::string(home) + "/" + belowHome + "/" + GameFolderName;
+    why = std::string("neither ") + variable + " nor HOME names an absolute folder";
+    return "";
+}
+
+std::string chooseHighScorePath(const std::string &option, std::string &why)
+{
+    if (!option.empty())
+        return option;
+    const char *fromEnvironment = std::getenv("ZATHROWE_SCORES");
+    if (fromEnvironment && fromEnvironment[0] != '\0')
+        return fromEnvironment;
+    const std::string folder = userFolder("XDG_DATA_HOME", ".local/share", why);
+    return folder.empty() ? "" : folder + "/" + HighScoreFileName;
+}
+
+void warnScoresNotSaved(const std::string &why)
+{
+    static bool warned = false;
+    if (warned)
+        return;
+    warned = true;
+    std::fprintf(stderr, "zathrowe: high scores will not be saved: %s\n", why.c_str());
+}

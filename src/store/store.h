@@ -14,8 +14,20 @@
 const std::string &dataFolder();
 void setDataFolder(const std::string &folder);
 std::string dataFilePath(const char *fileName);
-const std::string &highScorePath();
+const std::string &highScorePath(); // empty: the table lives in memory only
 void setHighScorePath(const std::string &path);
+
+constexpr const char *GameFolderName = "zathrowe";      // below the user's data and config folders
+constexpr const char *HighScoreFileName = "hiscores.dat";
+// The game's folder below a per-user XDG folder: $VARIABLE/zathrowe when the variable names an
+// absolute folder, else $HOME/belowHome/zathrowe; empty, with the reason, when neither does.
+std::string userFolder(const char *variable, const char *belowHome, std::string &why);
+// The high-score file by the rules the game and its tools share: the given file, else
+// $ZATHROWE_SCORES, else hiscores.dat in the user's data folder; empty, with the reason, when
+// there is no usable home.
+std::string chooseHighScorePath(const std::string &option, std::string &why);
+// Says once per run, on standard error, why the table is not being saved.
+void warnScoresNotSaved(const std::string &why);
 
 // ---- crc32.cpp -----------------------------------------------------------------------------
 
@@ -30,6 +42,10 @@ void buildCrcTable(Crc32 &table);
 void crcUpdate(const Crc32 &table, uint32_t &crcRegister, const void *data, size_t length);
 uint32_t crcOfBuffer(const Crc32 &table, const void *data, size_t length);
 uint32_t crcOfFile(const Crc32 &table, const char *path); // 0xFFFFFFFF when it cannot be opened
+// The CRC-32 of a regular file of at most maxBytes; false, with what is wrong, for a file that
+// is missing, unreadable, not a regular file (a FIFO, a device, a folder) or too large.
+bool crcOfRegularFile(const Crc32 &table, const char *path, uint64_t maxBytes, uint32_t &crc,
+                      std::string &problem);
 
 // ---- highscores.cpp ---------------------------------------------------------------------------
 
@@ -69,6 +85,33 @@ extern ScoreFileWriter scoreFileWriter;
 bool writeAllBytes(int fd, const uint8_t *bytes, size_t length);
 void encodeHighScoreFile(const HighScoreTable &table, uint8_t *fileBytes); // HighScoreFileBytes
 
+// What the game finds at a score file. A file it cannot use is never replaced, so that scores it
+// could not read are not lost to the next save.
+enum ScoreFileState {
+    ScoreFileAbsent,   // nothing there yet: the first save creates it
+    ScoreFileRead,     // a regular file, read; its table is all zero when the file is damaged
+    ScoreFileUnusable, // there, but unreadable or not a regular file
+};
+
+struct ScoreFileReading {
+    ScoreFileState state;
+    std::string why;       // ScoreFileUnusable: the file and what is wrong with it
+    HighScoreTable table;  // what the game plays with: the file's table, or all zero
+    size_t length;         // bytes in the file, counted up to HighScoreFileBytes + 1
+    bool checksumMatches;  // of the first HighScoreFileBytes, missing bytes counting as zero
+    uint32_t mode;         // ScoreFileRead: the file's permission and mode bits
+};
+
+// Why saves leave the score file alone, as the last load or save found it (unreadable, not a
+// regular file, made read-only by its owner); empty while a save may replace it.
+extern std::string scoreFileRefusal;
+// Whether a save writes its temporary unnamed (O_TMPFILE) and names it only to rename it over
+// the file. Tests turn it off to run the fallback of filesystems without O_TMPFILE.
+extern bool unnamedTemporaries;
+
+// Reads a score file as the game does: follows symbolic links, never waits on a FIFO or a
+// device, and takes the first HighScoreFileBytes of a longer file.
+ScoreFileReading readHighScoreFile(const std::string &path);
 void loadHighScores();
 void saveHighScores();
 int32_t insertHighScore(uint32_t newScore);
@@ -89,7 +132,13 @@ struct DataFileEntry {
     uint32_t expectedCrc;
 };
 
+// The largest file the check reads: every real data file is far smaller, and a link to an
+// endless device must fail at once rather than be read for ever.
+constexpr uint64_t MaxDataFileBytes = 16u << 20;
+
 extern const DataFileEntry dataFileTable[DataFileCount];
 extern int32_t dataFilesChecked; // files read by the last checkDataFiles, for diagnosis
+// What the last checkDataFiles found wrong: the file's path and the trouble, empty after a pass.
+extern std::string dataCheckFailure;
 
 bool checkDataFiles();

@@ -15,7 +15,9 @@ printf "$(printf '\\%03o' $(( (old + 1) % 256 )))" |
 errors=$(cd "$game_dir" && env -u DISPLAY "$game_binary" 2>&1 >/dev/null)
 status=$?
 [ "$status" -eq 1 ] || fail "without a display the game ended with $status"
-[ "$errors" = "Game data corrupted" ] || fail "without a display it said '$errors'"
+expected="Game data corrupted
+./data/water.png: wrong contents"
+[ "$errors" = "$expected" ] || fail "without a display it said '$errors'"
 
 # Starts the game and waits for its dialog; sets game_pid and dialog.
 open_dialog() {
@@ -35,8 +37,11 @@ expect_status_1() {
 open_dialog
 shot="$game_dir/dialog.png"
 timeout 20 import -window "$dialog" "$shot" || fail "cannot take a screenshot of the dialog"
-dark=$(convert "$shot" -crop 300x30+0+25 -threshold 50% -negate -format '%[fx:mean]' info:)
-awk "BEGIN{exit !($dark > 0.01)}" || fail "the dialog shows no text (dark share $dark)"
+# Both lines of the message: the verdict, then the file and its trouble.
+for line_top in 25 43; do
+  dark=$(convert "$shot" -crop 300x16+0+$line_top -threshold 50% -negate -format '%[fx:mean]' info:)
+  awk "BEGIN{exit !($dark > 0.01)}" || fail "the dialog shows no text at y $line_top (dark share $dark)"
+done
 keys Return
 expect_status_1 "Enter"
 
@@ -49,6 +54,8 @@ xsend close "$dialog"
 expect_status_1 "close button"
 
 open_dialog
-xdotool mousemove --window "$dialog" 150 80 click 1
+# The OK button sits centred, its middle 27 pixels above the dialog's bottom edge.
+size=$(xwininfo -id "$dialog" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }')
+xdotool mousemove --window "$dialog" $(( ${size% *} / 2 )) $(( ${size#* } - 27 )) click 1
 expect_status_1 "OK button"
 echo "errorbox: ok"

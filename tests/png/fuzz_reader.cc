@@ -10,29 +10,27 @@
 #include <cstring>
 #include <vector>
 
-namespace {
-
-constexpr int32_t fuzzedModes[] = {PngModeAsStored, PngModeOneChannel, PngModeRgb, PngModeRgba,
+constexpr int32_t FuzzedModes[] = {PngModeAsStored, PngModeOneChannel, PngModeRgb, PngModeRgba,
                                    PngModeOneChannelRaw, 2};
 
-size_t blockBytes(const PngImage &image)
+static size_t blockBytes(const PngImage &image)
 {
     return size_t(image.width) * size_t(image.height) * size_t(image.channels);
 }
 
-void require(bool condition)
+static void require(bool condition)
 {
     if (!condition)
         __builtin_trap();
 }
 
-void checkEmpty(const PngImage &image)
+static void checkEmpty(const PngImage &image)
 {
     require(image.width == 0 && image.height == 0 && image.channels == 0 && !image.pixels);
 }
 
 // Reading the whole block back lets AddressSanitizer catch a block shorter than its record says.
-void checkRoundTrip(const PngImage &image)
+static void checkRoundTrip(const PngImage &image)
 {
     require(image.width > 0 && image.height > 0 && image.pixels);
     require(image.channels == 1 || image.channels == 3 || image.channels == 4);
@@ -46,10 +44,10 @@ void checkRoundTrip(const PngImage &image)
     releasePngImage(again);
 }
 
-constexpr size_t signatureBytes = 8;
-constexpr size_t chunkFrameBytes = 12; // length, type and CRC around the data
+constexpr size_t SignatureBytes = 8;
+constexpr size_t ChunkFrameBytes = 12; // length, type and CRC around the data
 
-uint32_t bigEndianAt(const uint8_t *bytes)
+static uint32_t bigEndianAt(const uint8_t *bytes)
 {
     return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 |
            uint32_t(bytes[3]);
@@ -57,26 +55,26 @@ uint32_t bigEndianAt(const uint8_t *bytes)
 
 // Almost every mutation breaks a CRC, and libpng stops there; with the CRCs made right again the
 // mutated contents reach the chunk parsers and the decoder.
-std::vector<uint8_t> withFixedCrcs(const uint8_t *data, size_t size)
+static std::vector<uint8_t> withFixedCrcs(const uint8_t *data, size_t size)
 {
     std::vector<uint8_t> png(data, data + size);
-    size_t offset = signatureBytes;
-    while (offset + chunkFrameBytes <= png.size()) {
+    size_t offset = SignatureBytes;
+    while (offset + ChunkFrameBytes <= png.size()) {
         uint32_t length = bigEndianAt(&png[offset]);
-        if (length > png.size() - offset - chunkFrameBytes)
+        if (length > png.size() - offset - ChunkFrameBytes)
             break;
         uint32_t crc = uint32_t(crc32(0, &png[offset + 4], length + 4));
         uint8_t *field = &png[offset + 8 + length];
         for (int i = 0; i < 4; ++i)
             field[i] = uint8_t(crc >> (24 - 8 * i));
-        offset += chunkFrameBytes + length;
+        offset += ChunkFrameBytes + length;
     }
     return png;
 }
 
-void readInEveryMode(const uint8_t *data, size_t size)
+static void readInEveryMode(const uint8_t *data, size_t size)
 {
-    for (int32_t mode : fuzzedModes) {
+    for (int32_t mode : FuzzedModes) {
         PngImage image{};
         PngResult result = readPngMemory(image, data, uint32_t(size), mode);
         if (result == 0) {
@@ -89,8 +87,6 @@ void readInEveryMode(const uint8_t *data, size_t size)
         checkEmpty(image);
     }
 }
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

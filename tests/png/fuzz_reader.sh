@@ -10,9 +10,9 @@ sources=("$source_dir/src/png/pngread.cpp" "$source_dir/src/png/pngwrite.cpp"
 
 command -v clang++ >/dev/null || { echo "FAIL: clang++ is missing (scripts/setup.sh installs it)" >&2; exit 1; }
 
-# Rebuilt only when a source or the codec's header is newer than the fuzzer.
+# Rebuilt only when a source or one of the codec's headers is newer than the fuzzer.
 stale=0
-for file in "${sources[@]}" "$source_dir/src/png/pngcodec.h"; do
+for file in "${sources[@]}" "$source_dir/src/png/pngcodec.h" "$source_dir/src/png/png_local.h"; do
   [ "$binary" -nt "$file" ] || stale=1
 done
 if [ "$stale" -eq 1 ]; then
@@ -25,8 +25,8 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/corpus" "$work/artifacts"
-cp "${ZATHROWE_SHARED_DIR:?}"/pngsuite/basic/*.png "$work/corpus/"
-cp "$ZATHROWE_SHARED_DIR"/pngsuite/libpng-testpngs/crashers/*.png "$work/corpus/"
+cp "$source_dir"/tests/png/pngsuite/basic/*.png "$work/corpus/"
+cp "$source_dir"/tests/png/pngsuite/crashers/*.png "$work/corpus/"
 
 status=0
 "$binary" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \

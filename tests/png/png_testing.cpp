@@ -2,6 +2,7 @@
 #include "png/png_testing.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -9,40 +10,38 @@
 #include <iterator>
 #include <stdexcept>
 
-namespace {
+constexpr size_t SignatureBytes = 8;
+constexpr size_t ChunkFrameBytes = 12; // length, type and CRC around the data
 
-constexpr size_t signatureBytes = 8;
-constexpr size_t chunkFrameBytes = 12; // length, type and CRC around the data
-
-uint32_t bigEndianAt(const Bytes &bytes, size_t offset)
+static uint32_t bigEndianAt(const Bytes &bytes, size_t offset)
 {
     return uint32_t(bytes[offset]) << 24 | uint32_t(bytes[offset + 1]) << 16 |
            uint32_t(bytes[offset + 2]) << 8 | uint32_t(bytes[offset + 3]);
 }
 
-void throwOnError(png_structp, png_const_charp message)
+static void throwOnError(png_structp, png_const_charp message)
 {
     throw std::runtime_error(message);
 }
 
-void appendToBytes(png_structp png, png_bytep data, size_t length)
+static void appendToBytes(png_structp png, png_bytep data, size_t length)
 {
     auto *out = static_cast<Bytes *>(png_get_io_ptr(png));
     out->insert(out->end(), data, data + length);
 }
 
-void flushNothing(png_structp)
+static void flushNothing(png_structp)
 {
 }
 
-bool isColourSpaceChunk(const PngChunk &chunk)
+static bool isColourSpaceChunk(const PngChunk &chunk)
 {
     return chunk.type == "gAMA" || chunk.type == "cHRM" || chunk.type == "sRGB" ||
            chunk.type == "iCCP";
 }
 
 // Runs a write through libpng with errors thrown, and hands back what it produced.
-template <typename Body> Bytes writeThroughLibpng(Body body)
+template <typename Body> static Bytes writeThroughLibpng(Body body)
 {
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, throwOnError, nullptr);
@@ -58,16 +57,14 @@ template <typename Body> Bytes writeThroughLibpng(Body body)
     return out;
 }
 
-} // namespace
-
 std::string pngSuiteBasicDir()
 {
-    return std::string(ZATHROWE_SHARED_DIR) + "/pngsuite/basic";
+    return std::string(ZATHROWE_SOURCE_DIR) + "/tests/png/pngsuite/basic";
 }
 
 std::string pngSuiteCrashersDir()
 {
-    return std::string(ZATHROWE_SHARED_DIR) + "/pngsuite/libpng-testpngs/crashers";
+    return std::string(ZATHROWE_SOURCE_DIR) + "/tests/png/pngsuite/crashers";
 }
 
 std::vector<std::string> pngFilesIn(const std::string &dir)
@@ -99,16 +96,16 @@ void writeBytes(const std::string &path, const Bytes &bytes)
 std::vector<PngChunk> splitChunks(const Bytes &png)
 {
     std::vector<PngChunk> chunks;
-    size_t offset = signatureBytes;
-    while (offset + chunkFrameBytes <= png.size()) {
+    size_t offset = SignatureBytes;
+    while (offset + ChunkFrameBytes <= png.size()) {
         uint32_t length = bigEndianAt(png, offset);
-        if (length > png.size() - offset - chunkFrameBytes)
+        if (length > png.size() - offset - ChunkFrameBytes)
             throw std::runtime_error("chunk runs past the end");
         PngChunk chunk;
         chunk.type.assign(png.begin() + long(offset) + 4, png.begin() + long(offset) + 8);
         chunk.data.assign(png.begin() + long(offset) + 8, png.begin() + long(offset + 8 + length));
         chunks.push_back(chunk);
-        offset += chunkFrameBytes + length;
+        offset += ChunkFrameBytes + length;
     }
     return chunks;
 }
@@ -161,17 +158,54 @@ Bytes referenceDecode(const Bytes &png, uint32_t format)
     return pixels;
 }
 
-Bytes encodeWithLibpng(uint32_t width, uint32_t height, int colourType, const Bytes &topDownRows)
+Bytes encodeWithLibpng(uint32_t width, uint32_t height, int colourType, int interlaceType,
+                       const Bytes &topDownRows)
 {
+    size_t stride = topDownRows.size() / height;
+    // libpng only reads the rows, yet its row type is not const.
+    std::vector<png_bytep> rows(height);
+    for (uint32_t row = 0; row < height; ++row)
+        rows[row] = const_cast<png_bytep>(topDownRows.data() + row * stride);
+    return writeThroughLibpng([&](png_structp png, png_infop info) {
+        png_set_IHDR(png, info, width, height, 8, colourType, interlaceType,
+                     PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+        png_write_info(png, info);
+        png_write_image(png, rows.data());
+        png_write_end(png, info);
+    });
+}
+
+Bytes encodeUniformWithLibpng(uint32_t width, uint32_t height, int colourType, const Bytes &pixel)
+{
+    Bytes row;
+    for (uint32_t column = 0; column < width; ++column)
+        row.insert(row.end(), pixel.begin(), pixel.end());
     return writeThroughLibpng([&](png_structp png, png_infop info) {
         png_set_IHDR(png, info, width, height, 8, colourType, PNG_INTERLACE_NONE,
                      PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+        // Each row repeats the one above, so the Up filter leaves zeros that run-length matching
+        // packs several times faster than zlib's default search would.
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+        png_set_compression_strategy(png, Z_RLE);
         png_write_info(png, info);
-        size_t stride = topDownRows.size() / height;
-        for (uint32_t row = 0; row < height; ++row)
-            png_write_row(png, topDownRows.data() + row * stride);
+        for (uint32_t line = 0; line < height; ++line)
+            png_write_row(png, row.data());
         png_write_end(png, info);
     });
+}
+
+Bytes withClaimedSize(const Bytes &png, uint32_t width, uint32_t height)
+{
+    std::vector<PngChunk> chunks = splitChunks(png);
+    for (PngChunk &chunk : chunks) {
+        if (chunk.type != "IHDR")
+            continue;
+        for (int i = 0; i < 4; ++i) {
+            chunk.data[i] = uint8_t(width >> (24 - 8 * i));
+            chunk.data[4 + i] = uint8_t(height >> (24 - 8 * i));
+        }
+    }
+    return joinChunks(chunks);
 }
 
 PngImage occupiedImage()

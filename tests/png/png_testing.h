@@ -41,8 +41,16 @@ PngHeader headerOf(const Bytes &png);
 // Empty when libpng refuses the file.
 Bytes referenceDecode(const Bytes &png, uint32_t format);
 
-// Encoded by libpng's own writer from top-down rows of 8-bit samples.
-Bytes encodeWithLibpng(uint32_t width, uint32_t height, int colourType, const Bytes &topDownRows);
+// Encoded by libpng's own writer from top-down rows of 8-bit samples, interlaced or not
+// (PNG_INTERLACE_ADAM7 or PNG_INTERLACE_NONE).
+Bytes encodeWithLibpng(uint32_t width, uint32_t height, int colourType, int interlaceType,
+                       const Bytes &topDownRows);
+// Every pixel the same 8-bit sample set, written a row at a time so that even a picture of
+// hundreds of megabytes never needs its block in memory.
+Bytes encodeUniformWithLibpng(uint32_t width, uint32_t height, int colourType, const Bytes &pixel);
+
+// The same file with its header claiming another size; the pixel data stays as it was.
+Bytes withClaimedSize(const Bytes &png, uint32_t width, uint32_t height);
 
 // A record that owns a block, so a read that forgets to release it shows up as a leak.
 PngImage occupiedImage();

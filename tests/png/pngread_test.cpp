@@ -1,4 +1,5 @@
 // The PNG reader's failure handling, row order, warnings and size limits.
+#include "png/png_local.h"
 #include "png/png_testing.h"
 #include "support/test_support.h"
 
@@ -10,17 +11,15 @@
 #include <filesystem>
 #include <limits>
 
-namespace {
-
-constexpr int32_t allModes[] = {PngModeAsStored, PngModeOneChannel, PngModeRgb, PngModeRgba,
+constexpr int32_t AllModes[] = {PngModeAsStored, PngModeOneChannel, PngModeRgb, PngModeRgba,
                                 PngModeOneChannelRaw};
 
-std::string basicFile(const std::string &name)
+static std::string basicFile(const std::string &name)
 {
     return pngSuiteBasicDir() + "/" + name;
 }
 
-PngResult readMemoryInto(PngImage &image, const Bytes &png, size_t length, int32_t mode)
+static PngResult readMemoryInto(PngImage &image, const Bytes &png, size_t length, int32_t mode)
 {
     return readPngMemory(image, png.data(), uint32_t(length), mode);
 }
@@ -28,14 +27,14 @@ PngResult readMemoryInto(PngImage &image, const Bytes &png, size_t length, int32
 // ---- damaged input -------------------------------------------------------------------------
 
 // libpng only warns about these: the picture itself is intact.
-const char *const crasherThatLoads = "empty_ancillary_chunks.png";
+const char *const CrasherThatLoads = "empty_ancillary_chunks.png";
 
 class CrasherFile : public testing::TestWithParam<std::string> {};
 
 TEST_P(CrasherFile, FailsCleanlyInEveryMode)
 {
-    bool loads = std::filesystem::path(GetParam()).filename() == crasherThatLoads;
-    for (int32_t mode : allModes) {
+    bool loads = std::filesystem::path(GetParam()).filename() == CrasherThatLoads;
+    for (int32_t mode : AllModes) {
         SCOPED_TRACE("mode " + std::to_string(mode));
         PngImage image = occupiedImage();
         PngResult result = readPngFile(image, GetParam().c_str(), mode);
@@ -50,7 +49,7 @@ TEST_P(CrasherFile, FailsCleanlyInEveryMode)
     }
 }
 
-std::string fileStem(const testing::TestParamInfo<std::string> &info)
+static std::string fileStem(const testing::TestParamInfo<std::string> &info)
 {
     return std::filesystem::path(info.param).stem().string();
 }
@@ -58,12 +57,12 @@ std::string fileStem(const testing::TestParamInfo<std::string> &info)
 INSTANTIATE_TEST_SUITE_P(Libpng, CrasherFile,
                          testing::ValuesIn(pngFilesIn(pngSuiteCrashersDir())), fileStem);
 
-const char *const damagedSamples[] = {"basn0g01.png", "basn2c08.png", "basn3p04.png",
+const char *const DamagedSamples[] = {"basn0g01.png", "basn2c08.png", "basn3p04.png",
                                       "basn6a08.png", "ibasn0g08.png", "ibasn6a08.png"};
 
 TEST(PngReaderDamage, EveryTruncatedMemoryStreamFails)
 {
-    for (const char *name : damagedSamples) {
+    for (const char *name : DamagedSamples) {
         Bytes png = readBytes(basicFile(name));
         for (size_t length = 0; length < png.size(); ++length) {
             PngImage image = occupiedImage();
@@ -76,7 +75,7 @@ TEST(PngReaderDamage, EveryTruncatedMemoryStreamFails)
 TEST(PngReaderDamage, TruncatedFilesFail)
 {
     TempDir dir;
-    for (const char *name : damagedSamples) {
+    for (const char *name : DamagedSamples) {
         Bytes png = readBytes(basicFile(name));
         for (size_t length : {size_t(0), size_t(7), png.size() / 3, png.size() / 2, png.size() - 1}) {
             writeBytes(dir.file("cut.png"), Bytes(png.begin(), png.begin() + long(length)));
@@ -94,7 +93,7 @@ struct ByteRange {
 };
 
 // The signature and every critical chunk with its length, type and CRC.
-std::vector<ByteRange> criticalRanges(const Bytes &png)
+static std::vector<ByteRange> criticalRanges(const Bytes &png)
 {
     std::vector<ByteRange> ranges = {{0, 8}};
     size_t offset = 8;
@@ -110,7 +109,7 @@ std::vector<ByteRange> criticalRanges(const Bytes &png)
 // A flipped bit in a critical chunk breaks its CRC at least, so it must be refused.
 TEST(PngReaderDamage, FlippedBitsInCriticalChunksFail)
 {
-    for (const char *name : damagedSamples) {
+    for (const char *name : DamagedSamples) {
         Bytes png = readBytes(basicFile(name));
         for (ByteRange range : criticalRanges(png)) {
             for (size_t offset = range.begin; offset < range.end; ++offset) {
@@ -149,8 +148,8 @@ TEST(PngReaderMemory, ReadCallbackRefusesEveryReadPastTheEnd)
                                              pngWarningHandler);
     ASSERT_NE(png, nullptr);
     uint8_t data[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-    constexpr uint32_t bigSize = std::numeric_limits<uint32_t>::max();
-    constexpr size_t hugeLength = std::numeric_limits<size_t>::max() - 2;
+    constexpr uint32_t BigSize = std::numeric_limits<uint32_t>::max();
+    constexpr size_t HugeLength = std::numeric_limits<size_t>::max() - 2;
     struct Case {
         uint32_t size;
         uint32_t position;
@@ -158,8 +157,8 @@ TEST(PngReaderMemory, ReadCallbackRefusesEveryReadPastTheEnd)
         bool allowed;
     } cases[] = {
         {16, 0, 16, true},        {16, 10, 6, true},          {16, 16, 0, true},
-        {16, 10, 7, false},       {16, 16, 1, false},         {16, 10, hugeLength, false},
-        {bigSize, bigSize - 4, 16, false}, {bigSize, bigSize - 16, 32, false},
+        {16, 10, 7, false},       {16, 16, 1, false},         {16, 10, HugeLength, false},
+        {BigSize, BigSize - 4, 16, false}, {BigSize, BigSize - 16, 32, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.position) + " + " + std::to_string(c.length));
@@ -220,7 +219,7 @@ TEST(PngReaderFiles, BottomRowComesFirst)
     Bytes rows;
     for (const Bytes *colour : {&red, &red, &red, &red, &blue, &blue, &blue, &blue})
         rows.insert(rows.end(), colour->begin(), colour->end());
-    Bytes png = encodeWithLibpng(4, 2, PNG_COLOR_TYPE_RGB_ALPHA, rows);
+    Bytes png = encodeWithLibpng(4, 2, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, rows);
 
     PngImage image{};
     ASSERT_EQ(readMemoryInto(image, png, png.size(), PngModeRgba), PngResultOk);
@@ -228,6 +227,58 @@ TEST(PngReaderFiles, BottomRowComesFirst)
     EXPECT_EQ(Bytes(block.begin(), block.begin() + 16), Bytes(rows.begin() + 16, rows.end()));
     EXPECT_EQ(Bytes(block.begin() + 16, block.end()), Bytes(rows.begin(), rows.begin() + 16));
     releasePngImage(image);
+}
+
+// Every first channel differs from every other, so a sample taken from the wrong place shows.
+static Bytes numberedPixels(size_t pixelCount, size_t pixelBytes)
+{
+    Bytes samples;
+    for (size_t pixel = 0; pixel < pixelCount; ++pixel)
+        for (size_t channel = 0; channel < pixelBytes; ++channel)
+            samples.push_back(uint8_t(pixel + 1 + 90 * channel));
+    return samples;
+}
+
+static Bytes bottomUpFirstChannel(const Bytes &topDownRows, size_t width, size_t height,
+                                  size_t pixelBytes)
+{
+    Bytes out;
+    for (size_t row = height; row-- > 0;)
+        for (size_t column = 0; column < width; ++column)
+            out.push_back(topDownRows[(row * width + column) * pixelBytes]);
+    return out;
+}
+
+// One-channel reads take each pixel from the interlace pass that carries it; pictures narrower or
+// shorter than the 8 x 8 interlace tile leave some passes empty.
+TEST(PngReaderFiles, InterlacedSmallPicturesKeepTheirFirstChannel)
+{
+    struct Layout {
+        int colourType;
+        size_t pixelBytes;
+    } layouts[] = {{PNG_COLOR_TYPE_RGB, 3}, {PNG_COLOR_TYPE_RGB_ALPHA, 4}};
+    for (const Layout &layout : layouts) {
+        for (uint32_t width = 1; width <= 9; ++width) {
+            for (uint32_t height = 1; height <= 9; ++height) {
+                Bytes rows = numberedPixels(size_t(width) * height, layout.pixelBytes);
+                Bytes png = encodeWithLibpng(width, height, layout.colourType,
+                                             PNG_INTERLACE_ADAM7, rows);
+                ASSERT_TRUE(headerOf(png).interlaced);
+                Bytes expected = bottomUpFirstChannel(rows, width, height, layout.pixelBytes);
+                for (int32_t mode : {PngModeOneChannel, PngModeOneChannelRaw}) {
+                    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + " with " +
+                                 std::to_string(layout.pixelBytes) + " bytes a pixel, mode " +
+                                 std::to_string(mode));
+                    PngImage image{};
+                    ASSERT_EQ(readMemoryInto(image, png, png.size(), mode),
+                              PngResultOk | PngResultConverted);
+                    ASSERT_EQ(image.channels, 1);
+                    EXPECT_EQ(Bytes(image.pixels, image.pixels + expected.size()), expected);
+                    releasePngImage(image);
+                }
+            }
+        }
+    }
 }
 
 // libpng would inflate this text and warn about its broken stream; skipping it keeps the result
@@ -246,21 +297,6 @@ TEST(PngReaderFiles, UnusedAncillaryChunksAreSkippedUnread)
 
 // ---- sizes ---------------------------------------------------------------------------------
 
-// A real small file with its header claiming another size; the pixel data stays short.
-Bytes withClaimedSize(uint32_t width, uint32_t height)
-{
-    std::vector<PngChunk> chunks = splitChunks(readBytes(basicFile("basn6a08.png")));
-    for (PngChunk &chunk : chunks) {
-        if (chunk.type != "IHDR")
-            continue;
-        for (int i = 0; i < 4; ++i) {
-            chunk.data[i] = uint8_t(width >> (24 - 8 * i));
-            chunk.data[4 + i] = uint8_t(height >> (24 - 8 * i));
-        }
-    }
-    return joinChunks(chunks);
-}
-
 // Products a 32-bit count gets wrong: exactly 2^32, just past it, and far past it.
 TEST(PngReaderSizes, BlocksTooLargeToHoldFailBeforeAnyAllocation)
 {
@@ -269,8 +305,8 @@ TEST(PngReaderSizes, BlocksTooLargeToHoldFailBeforeAnyAllocation)
         uint32_t height;
     } cases[] = {{65536, 16384}, {65537, 16385}, {1000000, 1000000}, {1000000, 70}};
     for (const Case &c : cases) {
-        Bytes png = withClaimedSize(c.width, c.height);
-        for (int32_t mode : allModes) {
+        Bytes png = withClaimedSize(readBytes(basicFile("basn6a08.png")), c.width, c.height);
+        for (int32_t mode : AllModes) {
             PngImage image = occupiedImage();
             EXPECT_EQ(readMemoryInto(image, png, png.size(), mode), 0)
                 << c.width << "x" << c.height << " mode " << mode;
@@ -278,5 +314,3 @@ TEST(PngReaderSizes, BlocksTooLargeToHoldFailBeforeAnyAllocation)
         }
     }
 }
-
-} // namespace

@@ -6,9 +6,7 @@
 
 #include <filesystem>
 
-namespace {
-
-constexpr int32_t allModes[] = {PngModeAsStored, PngModeOneChannel, PngModeRgb, PngModeRgba,
+constexpr int32_t AllModes[] = {PngModeAsStored, PngModeOneChannel, PngModeRgb, PngModeRgba,
                                 PngModeOneChannelRaw};
 
 struct Outcome {
@@ -17,9 +15,9 @@ struct Outcome {
     bool converted;
 };
 
-constexpr Outcome failure{true, 0, false};
+constexpr Outcome Failure{true, 0, false};
 
-Outcome greyOutcome(const PngHeader &header, int32_t mode)
+static Outcome greyOutcome(const PngHeader &header, int32_t mode)
 {
     switch (mode) {
     case PngModeRgb:
@@ -27,15 +25,15 @@ Outcome greyOutcome(const PngHeader &header, int32_t mode)
     case PngModeOneChannelRaw:
         return {false, 1, false};
     case PngModeRgba:
-        return header.hasTransparency ? failure : Outcome{false, 4, true};
+        return header.hasTransparency ? Failure : Outcome{false, 4, true};
     default:
-        return header.hasTransparency ? failure : Outcome{false, 1, false};
+        return header.hasTransparency ? Failure : Outcome{false, 1, false};
     }
 }
 
 // RGB, RGBA and palette files share their outcomes apart from the stored channel count and
 // whether taking the raw channel is a conversion.
-Outcome colourOutcome(const PngHeader &header, int32_t mode)
+static Outcome colourOutcome(const PngHeader &header, int32_t mode)
 {
     bool palette = header.colourType == PNG_COLOR_TYPE_PALETTE;
     bool alpha = header.colourType == PNG_COLOR_TYPE_RGB_ALPHA || header.hasTransparency;
@@ -53,19 +51,19 @@ Outcome colourOutcome(const PngHeader &header, int32_t mode)
     }
 }
 
-Outcome expectedOutcome(const PngHeader &header, int32_t mode)
+static Outcome expectedOutcome(const PngHeader &header, int32_t mode)
 {
     if (header.bitDepth == 16)
-        return failure;
+        return Failure;
     if (header.colourType == PNG_COLOR_TYPE_GRAY)
         return greyOutcome(header, mode);
     if (header.colourType == PNG_COLOR_TYPE_GRAY_ALPHA)
-        return mode == PngModeRgb ? Outcome{false, 3, true} : failure;
+        return mode == PngModeRgb ? Outcome{false, 3, true} : Failure;
     return colourOutcome(header, mode);
 }
 
 // The reference decodes top-down; the codec delivers bottom-up.
-Bytes flipRows(const Bytes &pixels, size_t height)
+static Bytes flipRows(const Bytes &pixels, size_t height)
 {
     size_t stride = pixels.size() / height;
     Bytes flipped;
@@ -75,7 +73,7 @@ Bytes flipRows(const Bytes &pixels, size_t height)
     return flipped;
 }
 
-Bytes firstChannels(const Bytes &pixels, size_t stride, size_t keep)
+static Bytes firstChannels(const Bytes &pixels, size_t stride, size_t keep)
 {
     Bytes out;
     for (size_t k = 0; k < pixels.size(); k += stride)
@@ -83,7 +81,7 @@ Bytes firstChannels(const Bytes &pixels, size_t stride, size_t keep)
     return out;
 }
 
-Bytes unscaledGrey(const Bytes &grey, int bitDepth)
+static Bytes unscaledGrey(const Bytes &grey, int bitDepth)
 {
     int levels = (1 << bitDepth) - 1;
     Bytes out;
@@ -93,7 +91,8 @@ Bytes unscaledGrey(const Bytes &grey, int bitDepth)
 }
 
 // Top-down samples the codec should deliver, from libpng's RGBA and grey decodings.
-Bytes expectedSamples(const PngHeader &header, int32_t mode, int32_t channels, const Bytes &png)
+static Bytes expectedSamples(const PngHeader &header, int32_t mode, int32_t channels,
+                             const Bytes &png)
 {
     bool grey = header.colourType == PNG_COLOR_TYPE_GRAY;
     if (channels == 4)
@@ -109,7 +108,8 @@ Bytes expectedSamples(const PngHeader &header, int32_t mode, int32_t channels, c
 }
 
 // Palette indices cannot be predicted from colours, but each must name the decoded colour.
-void expectIndicesNameColours(const PngHeader &header, const PngImage &image, const Bytes &png)
+static void expectIndicesNameColours(const PngHeader &header, const PngImage &image,
+                                     const Bytes &png)
 {
     Bytes colours = flipRows(firstChannels(referenceDecode(png, PNG_FORMAT_RGBA), 4, 3),
                              header.height);
@@ -131,7 +131,7 @@ TEST_P(PngSuiteFile, EveryModeYieldsTheTabledLayout)
 {
     Bytes png = readBytes(GetParam());
     PngHeader header = headerOf(png);
-    for (int32_t mode : allModes) {
+    for (int32_t mode : AllModes) {
         SCOPED_TRACE("mode " + std::to_string(mode));
         Outcome expected = expectedOutcome(header, mode);
         PngImage image = occupiedImage();
@@ -153,7 +153,7 @@ TEST_P(PngSuiteFile, PixelsMatchLibpngsOwnDecoding)
 {
     Bytes png = readBytes(GetParam());
     PngHeader header = headerOf(png);
-    for (int32_t mode : allModes) {
+    for (int32_t mode : AllModes) {
         SCOPED_TRACE("mode " + std::to_string(mode));
         PngImage image{};
         if (!readPngMemory(image, png.data(), uint32_t(png.size()), mode))
@@ -171,12 +171,10 @@ TEST_P(PngSuiteFile, PixelsMatchLibpngsOwnDecoding)
     }
 }
 
-std::string fileStem(const testing::TestParamInfo<std::string> &info)
+static std::string fileStem(const testing::TestParamInfo<std::string> &info)
 {
     return std::filesystem::path(info.param).stem().string();
 }
 
 INSTANTIATE_TEST_SUITE_P(Basic, PngSuiteFile, testing::ValuesIn(pngFilesIn(pngSuiteBasicDir())),
                          fileStem);
-
-} // namespace

@@ -7,12 +7,10 @@
 
 #include <filesystem>
 
-namespace {
-
-const Bytes pngSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+const Bytes PngSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
 // A block with no two neighbouring bytes alike, so swapped rows or channels cannot go unseen.
-Bytes patternedBlock(size_t bytes)
+static Bytes patternedBlock(size_t bytes)
 {
     Bytes block(bytes);
     uint32_t state = 12345;
@@ -28,7 +26,7 @@ struct OwnedImage {
     PngImage image;
 };
 
-OwnedImage patternedImage(int32_t width, int32_t height, int32_t channels)
+static OwnedImage patternedImage(int32_t width, int32_t height, int32_t channels)
 {
     OwnedImage owned;
     owned.bytes = patternedBlock(size_t(width) * size_t(height) * size_t(channels));
@@ -36,17 +34,17 @@ OwnedImage patternedImage(int32_t width, int32_t height, int32_t channels)
     return owned;
 }
 
-Bytes blockOf(const PngImage &image)
+static Bytes blockOf(const PngImage &image)
 {
     return Bytes(image.pixels, image.pixels + size_t(image.width) * size_t(image.height) *
                                                   size_t(image.channels));
 }
 
-const int32_t writableChannels[] = {1, 3, 4};
+const int32_t WritableChannels[] = {1, 3, 4};
 
 TEST(PngWriter, VectorRoundTripKeepsTheBlock)
 {
-    for (int32_t channels : writableChannels) {
+    for (int32_t channels : WritableChannels) {
         OwnedImage source = patternedImage(7, 5, channels);
         Bytes png;
         ASSERT_EQ(writePngVector(source.image, png), PngResultOk) << channels;
@@ -65,7 +63,7 @@ TEST(PngWriter, VectorRoundTripKeepsTheBlock)
 TEST(PngWriter, FileRoundTripKeepsTheBlock)
 {
     TempDir dir;
-    for (int32_t channels : writableChannels) {
+    for (int32_t channels : WritableChannels) {
         OwnedImage source = patternedImage(3, 9, channels);
         std::string path = dir.file("out" + std::to_string(channels) + ".png");
         ASSERT_EQ(writePngFile(source.image, path.c_str()), PngResultOk) << channels;
@@ -122,7 +120,7 @@ TEST(PngWriter, VectorContentsAreReplaced)
     ASSERT_EQ(writePngVector(source.image, fresh), PngResultOk);
     Bytes reused(5000, 0xAB);
     ASSERT_EQ(writePngVector(source.image, reused), PngResultOk);
-    EXPECT_EQ(Bytes(reused.begin(), reused.begin() + 8), pngSignature);
+    EXPECT_EQ(Bytes(reused.begin(), reused.begin() + 8), PngSignature);
     EXPECT_EQ(reused, fresh);
 }
 
@@ -169,5 +167,3 @@ TEST(PngWriter, DiskFullAtCloseIsAFailure)
     OwnedImage source = patternedImage(2, 2, 4);
     EXPECT_EQ(writePngFile(source.image, "/dev/full"), 0);
 }
-
-} // namespace

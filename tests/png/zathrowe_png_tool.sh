@@ -2,7 +2,7 @@
 set -u
 
 tool="${ZATHROWE_BINARY_DIR:?}/tools/zathrowe-png"
-suite="${ZATHROWE_SHARED_DIR:?}/pngsuite/basic"
+suite="${ZATHROWE_SOURCE_DIR:?}/tests/png/pngsuite/basic"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0

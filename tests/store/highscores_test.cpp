@@ -1,9 +1,6 @@
 // The high-score table: its file format, insertion order, the game-over hand-off, the name
 // editor, and saves that fail without harming the scores already on disk.
-#include "store/store.h"
-#include "support/test_support.h"
-
-#include <gtest/gtest.h>
+#include "store/score_fixture.h"
 
 #include <csignal>
 #include <cstring>
@@ -20,87 +17,6 @@ namespace {
 constexpr int32_t KeyUpArrow = 273;
 constexpr int32_t KeyRightCtrl = 305;
 constexpr int32_t KeyPad0 = 256;
-
-struct HighScores : ::testing::Test {
-    TempDir dir;
-    ScopedWorkingDir inDir{dir.path};
-
-    void SetUp() override
-    {
-        highScores = HighScoreTable{};
-        newEntryIndex = 0;
-        nameLength = 0;
-        std::memset(nameLetters, 0, sizeof nameLetters);
-        scoreFileWriter = writeAllBytes;
-    }
-    void TearDown() override { scoreFileWriter = writeAllBytes; }
-};
-
-HighScoreTable tableOf(const std::vector<uint32_t> &scores)
-{
-    HighScoreTable table{};
-    for (size_t row = 0; row < scores.size(); ++row) {
-        table.rows[row].score = scores[row];
-        table.rows[row].name[0] = static_cast<uint8_t>('a' + row); // tells the rows apart
-    }
-    return table;
-}
-
-std::vector<uint32_t> scoresOf(const HighScoreTable &table)
-{
-    std::vector<uint32_t> scores;
-    for (const HighScoreEntry &entry : table.rows)
-        scores.push_back(entry.score);
-    return scores;
-}
-
-// The plain table as the file lays it out, worked out here independently of the store.
-std::string plainBytes(const HighScoreTable &table)
-{
-    std::string bytes;
-    for (const HighScoreEntry &entry : table.rows) {
-        for (int i = 0; i < 4; ++i)
-            bytes += static_cast<char>(entry.score >> (8 * i));
-        bytes.append(reinterpret_cast<const char *>(entry.name), NameBytes);
-    }
-    return bytes;
-}
-
-uint32_t checksumOf(const std::string &bytes)
-{
-    Crc32 table;
-    buildCrcTable(table);
-    return crcOfBuffer(table, bytes.data(), bytes.size());
-}
-
-std::string fileBytesOf(const HighScoreTable &table)
-{
-    std::string bytes = plainBytes(table);
-    uint32_t crc = checksumOf(bytes);
-    for (int i = 0; i < HighScoreTableBytes; ++i)
-        bytes[i] = static_cast<char>(bytes[i] ^ highScoreMask[i]);
-    for (int i = 0; i < 4; ++i)
-        bytes += static_cast<char>(crc >> (8 * i));
-    return bytes;
-}
-
-bool sameTable(const HighScoreTable &a, const HighScoreTable &b)
-{
-    return plainBytes(a) == plainBytes(b);
-}
-
-std::vector<std::string> filesIn(const std::string &folder)
-{
-    std::vector<std::string> names;
-    for (const auto &entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    return names;
-}
-
-std::string nameOf(const HighScoreEntry &entry)
-{
-    return std::string(reinterpret_cast<const char *>(entry.name), NameBytes);
-}
 
 TEST_F(HighScores, FileIsTheScrambledTableFollowedByItsLittleEndianCrc)
 {
@@ -392,16 +308,28 @@ TEST_F(HighScores, UnwritableFolderChangesNothingButMemory)
     EXPECT_EQ(highScores.rows[0].name[0], 'a');
 }
 
-TEST_F(HighScores, FailedReplaceRemovesTheTemporary)
+// Something that cannot be renamed over takes the file's place while the temporary is written.
+bool writeWhileAFolderAppears(int fd, const uint8_t *bytes, size_t length)
 {
-    // A folder in the file's place cannot be renamed over.
-    ASSERT_EQ(mkdir(highScorePath().c_str(), 0755), 0);
-    EXPECT_EQ(recordFinalScore(42), 0);
-    EXPECT_TRUE(std::filesystem::is_directory(highScorePath()));
-    EXPECT_EQ(filesIn("."), std::vector<std::string>{highScorePath()});
+    mkdir(highScorePath().c_str(), 0755);
+    writeWholeFile(highScorePath() + "/kept", "x");
+    return writeAllBytes(fd, bytes, length);
 }
 
-TEST_F(HighScores, NewFileGetsTheUsualModeAndAReplacedOneKeepsItsMode)
+TEST_F(HighScores, FailedReplaceRemovesTheTemporary)
+{
+    for (bool unnamed : {true, false}) {
+        std::filesystem::remove_all(highScorePath());
+        unnamedTemporaries = unnamed;
+        scoreFileWriter = writeWhileAFolderAppears;
+        EXPECT_EQ(recordFinalScore(42), 0);
+        EXPECT_TRUE(std::filesystem::is_directory(highScorePath())) << "unnamed " << unnamed;
+        EXPECT_EQ(filesIn("."), std::vector<std::string>{highScorePath()}) << "unnamed " << unnamed;
+        EXPECT_EQ(filesIn(highScorePath()), std::vector<std::string>{"kept"});
+    }
+}
+
+TEST_F(HighScores, NewFileGetsTheUsualModeAndAReplacedOneKeepsItsPermissionBits)
 {
     struct Case {
         mode_t umaskBits;
@@ -413,6 +341,11 @@ TEST_F(HighScores, NewFileGetsTheUsualModeAndAReplacedOneKeepsItsMode)
         {002, -1, 0664},
         {022, 0640, 0640},
         {077, 0664, 0664},
+        {000, 0604, 0604},
+        {022, 04644, 0644}, // setuid, setgid and sticky bits are not passed on
+        {022, 02664, 0664},
+        {022, 01640, 0640},
+        {077, 06777, 0777},
     };
     for (const Case &c : cases) {
         std::filesystem::remove(highScorePath());
@@ -426,7 +359,7 @@ TEST_F(HighScores, NewFileGetsTheUsualModeAndAReplacedOneKeepsItsMode)
         struct stat info;
         ASSERT_EQ(stat(highScorePath().c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, c.expected) << "umask " << c.umaskBits << " existing " << c.existingMode;
-        EXPECT_EQ(readWholeFile(highScorePath()).size(), 132u);
+        EXPECT_EQ(readWholeFile(highScorePath()), fileBytesOf(highScores));
     }
 }
 

@@ -157,3 +157,11 @@ void addVoice(std::vector<float> &out, float start, float seconds, bool wrap, Vo
 bool writeOgg(const std::string &path, const std::vector<float> &samples, uint32_t serial);
 bool makeSounds(const std::string &folder);
 bool makeMusic(const std::string &folder);
+
+// ---- icons.cpp: the desktop and window icon --------------------------------------------------
+
+constexpr int IconSizeCount = 6;
+extern const int IconSizes[IconSizeCount]; // pixels, square
+bool makeIcon(const std::string &path, int size);
+// Writes FOLDER/NxN/zathrowe.png for every size, the hicolor theme's layout.
+bool makeIcons(const std::string &folder);

@@ -1,0 +1,119 @@
+// Shared set-up of the high-score tests.
+#include "store/score_fixture.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
+
+void HighScores::SetUp()
+{
+    setHighScorePath(HighScoreFileName);
+    highScores = HighScoreTable{};
+    newEntryIndex = 0;
+    nameLength = 0;
+    std::memset(nameLetters, 0, sizeof nameLetters);
+    scoreFileWriter = writeAllBytes;
+    scoreFileRefusal.clear();
+    unnamedTemporaries = true;
+}
+
+void HighScores::TearDown()
+{
+    setHighScorePath(HighScoreFileName);
+    scoreFileWriter = writeAllBytes;
+    scoreFileRefusal.clear();
+    unnamedTemporaries = true;
+}
+
+HighScoreTable tableOf(const std::vector<uint32_t> &scores)
+{
+    HighScoreTable table{};
+    for (size_t row = 0; row < scores.size(); ++row) {
+        table.rows[row].score = scores[row];
+        table.rows[row].name[0] = static_cast<uint8_t>('a' + row);
+    }
+    return table;
+}
+
+std::vector<uint32_t> scoresOf(const HighScoreTable &table)
+{
+    std::vector<uint32_t> scores;
+    for (const HighScoreEntry &entry : table.rows)
+        scores.push_back(entry.score);
+    return scores;
+}
+
+// The plain table as the file lays it out, worked out here independently of the store.
+std::string plainBytes(const HighScoreTable &table)
+{
+    std::string bytes;
+    for (const HighScoreEntry &entry : table.rows) {
+        for (int i = 0; i < 4; ++i)
+            bytes += static_cast<char>(entry.score >> (8 * i));
+        bytes.append(reinterpret_cast<const char *>(entry.name), NameBytes);
+    }
+    return bytes;
+}
+
+uint32_t checksumOf(const std::string &bytes)
+{
+    Crc32 table;
+    buildCrcTable(table);
+    return crcOfBuffer(table, bytes.data(), bytes.size());
+}
+
+std::string fileBytesOf(const HighScoreTable &table)
+{
+    std::string bytes = plainBytes(table);
+    uint32_t crc = checksumOf(bytes);
+    for (int i = 0; i < HighScoreTableBytes; ++i)
+        bytes[i] = static_cast<char>(bytes[i] ^ highScoreMask[i]);
+    for (int i = 0; i < 4; ++i)
+        bytes += static_cast<char>(crc >> (8 * i));
+    return bytes;
+}
+
+bool sameTable(const HighScoreTable &a, const HighScoreTable &b) { return plainBytes(a) == plainBytes(b); }
+
+std::vector<std::string> filesIn(const std::string &folder)
+{
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string nameOf(const HighScoreEntry &entry)
+{
+    return std::string(reinterpret_cast<const char *>(entry.name), NameBytes);
+}
+
+int runInChild(const std::function<int()> &body)
+{
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        alarm(ChildTimeLimitSeconds);
+        const int status = body();
+        std::fflush(nullptr);
+        _exit(status);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+void ChildChecks::check(bool passed, const std::string &what)
+{
+    if (passed)
+        return;
+    ++failures;
+    std::fprintf(stderr, "child check failed: %s\n", what.c_str());
+}

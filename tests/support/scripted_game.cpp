@@ -1,0 +1,243 @@
+// zathrowe-scripted: the real game, window and all, playing a known game for the end-to-end
+// tests: a fixed random seed, keys fed in from a script at exact tick numbers, optionally a
+// faster clock, and a log of the game's states. The same seed and script give the same game as
+// zathrowe-sim does, tick for tick, however fast or loaded the machine is.
+//
+// Environment:
+//   ZATHROWE_TEST_SEED    seed of the game's generator from the first tick on (default 1)
+//   ZATHROWE_TEST_SCRIPT  key script in zathrowe-sim's format: "TICK down KEY", "TICK up KEY",
+//                         "TICK quit"; the events of tick T reach the game just before tick T
+//   ZATHROWE_TEST_SPEED   whole factor by which the game's clock outruns the real one (1..20)
+//   ZATHROWE_TEST_LOG     file that gets a line "TICK STATE SCORE ROW" at every change of state
+// The command line goes to the game unchanged.
+#include <SDL/SDL.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "game/game.h"
+
+constexpr int UsageExit = 2;
+constexpr long FastestSpeed = 20; // beyond this every pass is cut to the longest frame anyway
+
+struct ScriptedEvent {
+    long tick;
+    SDL_Event event;
+};
+
+struct ScriptKey {
+    const char *name;
+    SDLKey symbol;
+    SDLMod modifiers;
+};
+
+// The names zathrowe-sim knows; letters and digits are their own names.
+const ScriptKey scriptKeys[] = {
+    {"up", SDLK_UP, KMOD_NONE},
+    {"down", SDLK_DOWN, KMOD_NONE},
+    {"left", SDLK_LEFT, KMOD_NONE},
+    {"right", SDLK_RIGHT, KMOD_NONE},
+    {"rctrl", SDLK_RCTRL, KMOD_NONE},
+    {"return", SDLK_RETURN, KMOD_NONE},
+    {"escape", SDLK_ESCAPE, KMOD_NONE},
+    {"pause", SDLK_PAUSE, KMOD_NONE},
+    {"space", SDLK_SPACE, KMOD_NONE},
+    {"backspace", SDLK_BACKSPACE, KMOD_NONE},
+    {"f4", SDLK_F4, KMOD_NONE},
+    {"f4+lalt", SDLK_F4, KMOD_LALT},
+    {"f4+ralt", SDLK_F4, KMOD_RALT},
+};
+
+static std::vector<ScriptedEvent> script;
+static size_t nextScripted = 0;
+static long ticksStarted = 0;
+static uint32_t seed = 1;
+static long clockSpeed = 1;
+static uint32_t (*realClockMs)() = nullptr;
+static void (*realTick)() = nullptr;
+static FILE *stateLog = nullptr;
+static GameState loggedState = StateTitle;
+
+[[noreturn]] static void fail(const std::string &message)
+{
+    std::fprintf(stderr, "zathrowe-scripted: %s\n", message.c_str());
+    std::exit(UsageExit);
+}
+
+static bool parseNumber(const std::string &text, long low, long high, long &value)
+{
+    if (text.empty())
+        return false;
+    errno = 0;
+    char *end = nullptr;
+    const long parsed = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || parsed < low || parsed > high)
+        return false;
+    value = parsed;
+    return true;
+}
+
+static long numberFromEnvironment(const char *variable, long low, long high, long fallback)
+{
+    const char *text = std::getenv(variable);
+    if (!text || text[0] == '\0')
+        return fallback;
+    long value = 0;
+    if (!parseNumber(text, low, high, value))
+        fail(std::string(variable) + " is not a whole number from " + std::to_string(low) + " to " +
+             std::to_string(high) + ": " + text);
+    return value;
+}
+
+static bool keyEventOf(const std::string &name, SDL_Event &event)
+{
+    for (const ScriptKey &key : scriptKeys) {
+        if (name == key.name) {
+            event.key.keysym.sym = key.symbol;
+            event.key.keysym.mod = key.modifiers;
+            return true;
+        }
+    }
+    const bool letterOrDigit = name.size() == 1 && ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= '0' && name[0] <= '9'));
+    if (letterOrDigit) {
+        event.key.keysym.sym = static_cast<SDLKey>(name[0]);
+        event.key.keysym.mod = KMOD_NONE;
+    }
+    return letterOrDigit;
+}
+
+static bool parseScriptLine(const std::string &line, ScriptedEvent &scripted)
+{
+    std::istringstream words(line);
+    std::string tickText, action, key, extra;
+    words >> tickText >> action;
+    if (!parseNumber(tickText, 1, 2000000000L, scripted.tick))
+        return false;
+    std::memset(&scripted.event, 0, sizeof scripted.event);
+    if (action == "quit") {
+        scripted.event.type = SDL_QUIT; // the window's close button
+        return !(words >> extra);
+    }
+    if (action != "down" && action != "up")
+        return false;
+    scripted.event.type = action == "down" ? SDL_KEYDOWN : SDL_KEYUP;
+    scripted.event.key.type = scripted.event.type;
+    scripted.event.key.state = action == "down" ? SDL_PRESSED : SDL_RELEASED;
+    if (!(words >> key) || (words >> extra))
+        return false;
+    return keyEventOf(key, scripted.event);
+}
+
+// Lines of one tick keep their order; ticks may come in any order, as zathrowe-sim allows.
+static void readScript(const char *path)
+{
+    std::ifstream in(path);
+    if (!in)
+        fail(std::string("cannot read ") + path);
+    std::string line;
+    long number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (line.find_first_not_of(" \t\r") == std::string::npos)
+            continue;
+        ScriptedEvent scripted;
+        if (!parseScriptLine(line, scripted))
+            fail(std::string(path) + ":" + std::to_string(number) + ": bad line: " + line);
+        script.push_back(scripted);
+    }
+    std::stable_sort(script.begin(), script.end(),
+                     [](const ScriptedEvent &a, const ScriptedEvent &b) { return a.tick < b.tick; });
+}
+
+static const char *stateName(GameState state)
+{
+    switch (state) {
+    case StateTitle: return "title";
+    case StatePlaying: return "playing";
+    case StateScoreList: return "scoreList";
+    case StateNameEntry: return "nameEntry";
+    }
+    return "unknown";
+}
+
+static void logStateChange()
+{
+    if (!stateLog || gameState == loggedState)
+        return;
+    loggedState = gameState;
+    std::fprintf(stateLog, "%ld %s %u %d\n", ticksStarted, stateName(gameState),
+                 static_cast<unsigned>(score), static_cast<int>(newEntryIndex));
+    std::fflush(stateLog);
+}
+
+// The main loop polls once per pass and may then run several ticks, so events handed out by a
+// polling hook would land on whichever tick their pass happened to start with. They are handed
+// to the game's event handler right before their own tick instead.
+static void deliverScriptedEvents()
+{
+    for (; nextScripted < script.size() && script[nextScripted].tick <= ticksStarted; ++nextScripted)
+        handleEvent(script[nextScripted].event);
+}
+
+// Seeded at the first tick, not before gameMain: start-up seeds the generator from the clock,
+// and whatever it draws before the first tick is no part of the game zathrowe-sim replays.
+static void scriptedTick()
+{
+    ++ticksStarted;
+    if (ticksStarted == 1) {
+        seedRandomGenerator(seed);
+        randomSource = nextRandom;
+    }
+    deliverScriptedEvents();
+    // As in zathrowe-sim: a pause or a quit that arrives with the tick takes that tick's place.
+    if (!gameFrozen() && !quitRequested)
+        realTick();
+    logStateChange();
+}
+
+static uint32_t fastClockMs()
+{
+    static bool started = false;
+    static uint32_t startMs = 0;
+    const uint32_t now = realClockMs();
+    if (!started) {
+        started = true;
+        startMs = now;
+    }
+    return startMs + (now - startMs) * static_cast<uint32_t>(clockSpeed);
+}
+
+static void openStateLog(const char *path)
+{
+    stateLog = std::fopen(path, "w");
+    if (!stateLog)
+        fail(std::string("cannot write ") + path + ": " + std::strerror(errno));
+    std::fprintf(stateLog, "0 %s 0 %d\n", stateName(gameState), static_cast<int>(newEntryIndex));
+    std::fflush(stateLog);
+}
+
+int main(int argc, char **argv)
+{
+    seed = static_cast<uint32_t>(numberFromEnvironment("ZATHROWE_TEST_SEED", 0, 4294967295L, 1));
+    clockSpeed = numberFromEnvironment("ZATHROWE_TEST_SPEED", 1, FastestSpeed, 1);
+    const char *scriptPath = std::getenv("ZATHROWE_TEST_SCRIPT");
+    if (scriptPath && scriptPath[0] != '\0')
+        readScript(scriptPath);
+    const char *logPath = std::getenv("ZATHROWE_TEST_LOG");
+    if (logPath && logPath[0] != '\0')
+        openStateLog(logPath);
+    realTick = loopHooks.runTick;
+    loopHooks.runTick = scriptedTick;
+    realClockMs = loopHooks.readClockMs;
+    if (clockSpeed > 1)
+        loopHooks.readClockMs = fastClockMs;
+    return gameMain(argc, argv);
+}
