@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures the game's figures side by side on this machine, in one run, and prints them as the
-# Markdown table the README shows: start-up and running cost against a bare SDL + OpenGL +
-# OpenAL program, one simulation tick, and the PNG reader against libpng's own decoder.
+# Markdown table the README shows, a row as soon as it is measured: start-up and running cost
+# against a bare SDL + OpenGL + OpenAL program, one simulation tick, and the PNG reader against
+# libpng's own decoder. Progress goes to standard error, the table alone to standard output.
 # Usage: scripts/bench.sh [runs]   (start-up runs per program, default 15)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,9 +18,18 @@ if [ -z "${ZATHROWE_OWN_X:-}" ]; then
 fi
 export ALSOFT_DRIVERS=null LIBGL_ALWAYS_SOFTWARE=1
 
+caption=$(sed -n 's/^ZATHROWE_WINDOW_CAPTION:INTERNAL=//p' build/CMakeCache.txt)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The game played here keeps its scores and settings in the run's own folder, not the user's.
+export HOME="$work"
+unset XDG_DATA_HOME XDG_CONFIG_HOME
 ln -s "$PWD/data" "$work/data"
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+echo "| figure | Zathrowe | bare SDL + OpenGL + OpenAL program | ratio | aim |"
+echo "|---|---|---|---|---|"
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
@@ -39,6 +49,7 @@ for _ in $(seq 1 "$runs"); do
 done
 bare_start=$(median < "$work/bare.txt")
 game_start=$(median < "$work/game.txt")
+echo "| launch to first drawn frame (median of $runs) | $game_start ms | $bare_start ms | $(ratio "$game_start" "$bare_start") | at most 1.5 |"
 
 # CPU seconds (user + system, all threads) that a process uses over the given seconds.
 cpu_seconds_over() {
@@ -60,7 +71,7 @@ wait "$bare_pid"
 (cd "$work" && exec "$root/build/zathrowe") &
 game_pid=$!
 for _ in $(seq 1 100); do
-  window=$(xdotool search --all --pid "$game_pid" --name '^Zathrowe 0.9 beta$' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
+  window=$(xdotool search --all --pid "$game_pid" --name "^$caption\$" 2>/dev/null | head -n 1) && [ -n "$window" ] && break
   sleep 0.1
 done
 xdotool mousemove --window "$window" 400 300 windowfocus --sync "$window" 2>/dev/null || true
@@ -69,10 +80,12 @@ sleep 3
 game_cpu=$(cpu_seconds_over "$game_pid" 30)
 xdotool key Escape Escape
 wait "$game_pid" || true
+echo "| CPU time over 30 s of play | $game_cpu s | $bare_cpu s (empty 50 fps loop) | $(ratio "$game_cpu" "$bare_cpu") | |"
 
 echo "bench: one simulation tick" >&2
 tick_ns=$(build/bench/bench_tick --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
   --benchmark_format=csv 2>/dev/null | awk -F, '/_median/ { printf "%.2f", $4 / 1000 }')
+echo "| one simulationTick, full pools | $tick_ns µs | | | |"
 
 echo "bench: PNG reader against libpng" >&2
 build/bench/bench_png_reader --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
@@ -83,13 +96,5 @@ png_ratio() { # $1: a word that picks the pair of benchmarks
     END { if (t["lib"] > 0) printf "%.2f", t["ours"] / t["lib"]; else print "n/a" }' "$work/png.csv"
 }
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-cat <<TABLE
-| figure | Zathrowe | bare SDL + OpenGL + OpenAL program | ratio | aim |
-|---|---|---|---|---|
-| launch to first drawn frame (median of $runs) | $game_start ms | $bare_start ms | $(ratio "$game_start" "$bare_start") | at most 1.5 |
-| CPU time over 30 s of play | $game_cpu s | $bare_cpu s (empty 50 fps loop) | $(ratio "$game_cpu" "$bare_cpu") | |
-| one simulationTick, full pools | $tick_ns µs | | | |
-| PNG reader vs libpng simplified API, PngSuite basics | | | $(png_ratio Suite) | at most 1.1 |
-| PNG reader vs libpng simplified API, large RGBA | | | $(png_ratio Large) | at most 1.1 |
-TABLE
+echo "| PNG reader vs libpng simplified API, PngSuite basics | | | $(png_ratio Suite) | at most 1.1 |"
+echo "| PNG reader vs libpng simplified API, large RGBA | | | $(png_ratio Large) | at most 1.1 |"

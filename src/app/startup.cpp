@@ -164,14 +164,17 @@ int gameMain(int argc, char **argv)
         return status;
     checkDataOrLeave();
     chooseScoreFile(gameOptions);
+    // Taken before SDL opens its connection, and again after, in case SDL set one of its own.
+    XSetIOErrorHandler(leaveOnLostDisplay);
     if (!initVideo()) {
         std::fprintf(stderr, "Unable to init SDL: %s\n", SDL_GetError());
         return 1;
     }
+    XSetIOErrorHandler(leaveOnLostDisplay);
     std::atexit(shutdownLibraries);
     SDL_WM_SetCaption(WindowCaption, nullptr);
+    setWindowIcon();
     setupVideo(false, false, WindowWidth, WindowHeight, DesktopDepth);
-    XSetIOErrorHandler(leaveOnLostDisplay);
     setupProjection();
     seedRandom();
     loadAssets();

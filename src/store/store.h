@@ -142,3 +142,23 @@ extern int32_t dataFilesChecked; // files read by the last checkDataFiles, for d
 extern std::string dataCheckFailure;
 
 bool checkDataFiles();
+
+// ---- settings.cpp: the player's remembered choices -----------------------------------------------
+
+constexpr int32_t MaxVolumeTenths = 10;
+
+// What the game remembers between runs, in $XDG_CONFIG_HOME/zathrowe/settings.
+struct Settings {
+    bool fullscreen = false;
+    int32_t volumeTenths = MaxVolumeTenths; // music and cues together, 0 to 10
+    bool muted = false;
+};
+
+extern Settings settings;
+
+// Reads the settings file chosen at start-up; a missing file means the defaults, an unreadable
+// or damaged one the defaults and one line on standard error.
+void loadSettings();
+// Writes the settings file atomically; a failure is said once on standard error and the game
+// plays on.
+void saveSettings();

@@ -1,0 +1,43 @@
+# The command line, with no display: --help and --version answer and exit 0 before anything
+# else happens; an unknown option or a missing value prints the usage on standard error and
+# exits 2.
+set -u
+fail() { echo "FAIL: $*" >&2; exit 1; }
+game="${ZATHROWE_BINARY_DIR:?}/zathrowe"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Runs the game in an empty folder (no data: nothing past the command line could succeed).
+run() {
+  out=$(cd "$work" && env -u DISPLAY HOME="$work" "$game" "$@" 2>"$work/err")
+  status=$?
+  err=$(cat "$work/err")
+}
+
+run --version
+[ "$status" -eq 0 ] && [ "$out" = "zathrowe 0.9" ] && [ -z "$err" ] || fail "--version: $status '$out' '$err'"
+run --help
+[ "$status" -eq 0 ] && [ -z "$err" ] || fail "--help: status $status, stderr '$err'"
+for option in --data-dir --scores --nosound --fullscreen --window --help --version; do
+  echo "$out" | grep -q -- "$option" || fail "--help does not mention $option"
+done
+echo "$out" | head -n 1 | grep -q '^Usage: zathrowe' || fail "--help does not start with the usage"
+
+while IFS='|' read -r what args message; do
+  # shellcheck disable=SC2086
+  run $args
+  [ "$status" -eq 2 ] || fail "$what: status $status, expected 2"
+  [ -z "$out" ] || fail "$what: printed '$out' on standard output"
+  [ "$(echo "$err" | head -n 1)" = "zathrowe: $message" ] || fail "$what: said '$(echo "$err" | head -n 1)'"
+  echo "$err" | grep -q '^Usage: zathrowe' || fail "$what: no usage on standard error"
+done <<'TABLE'
+an unknown option|--fast|unknown option --fast
+a stray word|play|unknown option play
+a missing folder|--data-dir|option --data-dir needs a value
+a missing file|--scores|option --scores needs a value
+TABLE
+run --scores ""
+[ "$status" -eq 2 ] && [ "$(echo "$err" | head -n 1)" = "zathrowe: option --scores needs a value" ] ||
+  fail "an empty file name: status $status, said '$err'"
+[ -z "$(ls -A "$work" | grep -v '^err$')" ] || fail "the runs left files behind: $(ls -A "$work")"
+echo "command_line: ok"
