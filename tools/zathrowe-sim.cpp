@@ -280,7 +280,7 @@ static const Field actorFields[] = {
     ACTOR_FIELD(height, FieldFloat),      ACTOR_FIELD(vx, FieldFloat),
     ACTOR_FIELD(layer, FieldInt32),       ACTOR_FIELD(drawWidth, FieldFloat),
     ACTOR_FIELD(drawHeight, FieldFloat),  ACTOR_FIELD(grounded, FieldBool),
-    {"frames", FieldPictures, 0, nullptr},         ACTOR_FIELD(frameCount, FieldInt32),
+    {"frames", FieldPictures, 0, nullptr}, ACTOR_FIELD(frameCount, FieldInt32),
     ACTOR_FIELD(animStep, FieldInt32),    ACTOR_FIELD(stepDuration, FieldFloat),
     ACTOR_FIELD(stepTimer, FieldFloat),   ACTOR_FIELD(animLength, FieldInt32),
 };
@@ -346,34 +346,20 @@ static void appendActor(std::string &out, const Actor &actor)
     appendFields(out, actorFields, &actor);
 }
 
-static void appendObjects(std::string &out)
+// The active slots of a pool, each with its slot number first.
+template <typename Record, size_t Slots, size_t N>
+static void appendPool(std::string &out, const char *name, const Record (&pool)[Slots],
+                       const Field (&fields)[N])
 {
-    out += "\"objects\":[";
+    appendText(out, "\"%s\":[", name);
     bool first = true;
-    for (int slot = 0; slot < RiverObjectSlots; ++slot) {
-        if (!riverObjects[slot].active)
+    for (size_t slot = 0; slot < Slots; ++slot) {
+        if (!pool[slot].active)
             continue;
         out += first ? "{" : ",{";
         first = false;
-        appendText(out, "\"slot\":%d,", slot);
-        appendActor(out, riverObjects[slot]);
-        out += '}';
-    }
-    out += ']';
-}
-
-static void appendEffects(std::string &out)
-{
-    out += "\"effects\":[";
-    bool first = true;
-    for (int slot = 0; slot < EffectSlots; ++slot) {
-        const Effect &effect = effects[slot];
-        if (!effect.active)
-            continue;
-        out += first ? "{" : ",{";
-        first = false;
-        appendText(out, "\"slot\":%d,", slot);
-        appendFields(out, effectFields, &effect);
+        appendText(out, "\"slot\":%zu,", slot);
+        appendFields(out, fields, &pool[slot]);
         out += '}';
     }
     out += ']';
@@ -411,9 +397,9 @@ static void printLine(long tick)
     out += ",\"player\":{";
     appendActor(out, player);
     out += "},";
-    appendObjects(out);
+    appendPool(out, "objects", riverObjects, actorFields);
     out += ',';
-    appendEffects(out);
+    appendPool(out, "effects", effects, effectFields);
     out += ',';
     appendHighScores(out);
     out += "}\n";
