@@ -7,6 +7,7 @@
 // intact file; 1 for a damaged one (a wrong checksum, or not exactly 132 bytes) and, with a
 // message instead of rows, for one the game cannot read (missing, unreadable, not a regular
 // file); 2 for wrong arguments.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>

@@ -48,8 +48,11 @@ static constexpr mode_t PermissionBits = 0777;  // all a replaced file passes on
 static constexpr mode_t CreatedFolderMode = 0700; // the player's own: nobody else reads it
 static constexpr size_t ReadLimitBytes = HighScoreFileBytes + 1; // one more tells a longer file
 static constexpr int MaxLinkHops = 40;             // the kernel gives up after as many
-static constexpr size_t TempSuffixLetters = 6;    // "hiscores.dat.XXXXXX", as mkstemp names it
-static constexpr const char *TempFileSuffix = ".XXXXXX";
+// A save's temporary is "hiscores.dat.saving.XXXXXX": the marker keeps the cleanup of killed
+// saves away from a player's own "hiscores.dat.backup" and the like.
+static constexpr const char *TempMarker = ".saving.";
+static constexpr size_t TempSuffixLetters = 6; // as mkstemp makes them
+static constexpr const char *TempFileSuffix = ".saving.XXXXXX";
 static constexpr const char *TempNameLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 static constexpr int TempNameAttempts = 100;
 
@@ -86,6 +89,40 @@ static uint32_t tableChecksum(const uint8_t *plainBytes)
 {
     buildCrcTable(crcTable);
     return crcOfBuffer(crcTable, plainBytes, HighScoreTableBytes);
+}
+
+static std::string folderOf(const std::string &path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+static std::string baseNameOf(const std::string &path) { return path.substr(path.rfind('/') + 1); }
+
+static std::string errorText(const std::string &what) { return what + ": " + std::strerror(errno); }
+
+// Players keep the file in a synced folder and link to it: the save replaces the file the link
+// leads to and keeps the link. A link to nothing yet leads to the file the first save makes.
+static bool followLinks(const std::string &path, std::string &target, std::string &why)
+{
+    target = path;
+    for (int hop = 0; hop < MaxLinkHops; ++hop) {
+        struct stat info;
+        if (lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return true;
+        std::vector<char> buffer(static_cast<size_t>(info.st_size > 0 ? info.st_size : 0) + 256);
+        const ssize_t length = readlink(target.c_str(), buffer.data(), buffer.size());
+        if (length < 0 || static_cast<size_t>(length) == buffer.size()) {
+            why = errorText("cannot follow " + target);
+            return false;
+        }
+        const std::string next(buffer.data(), static_cast<size_t>(length));
+        target = !next.empty() && next[0] == '/' ? next : folderOf(target) + "/" + next;
+    }
+    why = path + " leads through too many symbolic links";
+    return false;
 }
 
 static ScoreFileReading unusableFile(const std::string &why)
@@ -186,9 +223,11 @@ static std::string whyLeftAlone(const ScoreFileReading &reading, const std::stri
 {
     if (reading.state == ScoreFileUnusable)
         return reading.why;
-    if (reading.state == ScoreFileRead && (reading.mode & S_IWUSR) == 0)
-        return path + " is read-only";
-    return "";
+    if (reading.state != ScoreFileRead || (reading.mode & S_IWUSR) != 0)
+        return "";
+    std::string target, unfollowed; // named as the file it is, not by a link to it
+    followLinks(path, target, unfollowed);
+    return target + " is read-only";
 }
 
 void loadHighScores()
@@ -235,40 +274,6 @@ static mode_t newFileMode()
     return CreatedFileMode & ~mask;
 }
 
-static std::string folderOf(const std::string &path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-static std::string baseNameOf(const std::string &path) { return path.substr(path.rfind('/') + 1); }
-
-static std::string errorText(const std::string &what) { return what + ": " + std::strerror(errno); }
-
-// Players keep the file in a synced folder and link to it: the save replaces the file the link
-// leads to and keeps the link. A link to nothing yet leads to the file the first save makes.
-static bool followLinks(const std::string &path, std::string &target, std::string &why)
-{
-    target = path;
-    for (int hop = 0; hop < MaxLinkHops; ++hop) {
-        struct stat info;
-        if (lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-            return true;
-        std::vector<char> buffer(static_cast<size_t>(info.st_size > 0 ? info.st_size : 0) + 256);
-        const ssize_t length = readlink(target.c_str(), buffer.data(), buffer.size());
-        if (length < 0 || static_cast<size_t>(length) == buffer.size()) {
-            why = errorText("cannot follow " + target);
-            return false;
-        }
-        const std::string next(buffer.data(), static_cast<size_t>(length));
-        target = next[0] == '/' ? next : folderOf(target) + "/" + next;
-    }
-    why = path + " leads through too many symbolic links";
-    return false;
-}
-
 // Every missing folder on the way, so that the per-user folder appears on the first save.
 static bool makeFolders(const std::string &folder, std::string &why)
 {
@@ -290,10 +295,10 @@ static bool makeFolders(const std::string &folder, std::string &why)
 
 static bool isOurTemporaryName(const std::string &name, const std::string &base)
 {
-    if (name.size() != base.size() + 1 + TempSuffixLetters || name.compare(0, base.size(), base) != 0 ||
-        name[base.size()] != '.')
+    const std::string prefix = base + TempMarker;
+    if (name.size() != prefix.size() + TempSuffixLetters || name.compare(0, prefix.size(), prefix) != 0)
         return false;
-    for (size_t i = base.size() + 1; i < name.size(); ++i)
+    for (size_t i = prefix.size(); i < name.size(); ++i)
         if (!std::strchr(TempNameLetters, name[i]))
             return false;
     return true;
@@ -335,7 +340,7 @@ static std::string freshTemporaryName(const std::string &base)
             mixed = mixed * 6364136223846793005u + 1442695040888963407u;
         }
     }
-    std::string name = base + ".";
+    std::string name = base + TempMarker;
     const size_t letterCount = std::strlen(TempNameLetters);
     for (uint8_t byte : noise)
         name += TempNameLetters[byte % letterCount];

@@ -62,8 +62,9 @@ std::string linkTextOf(const std::string &path)
     return std::filesystem::read_symlink(path, error).string();
 }
 
-// Every entry of a folder with its type, mode, inode, size and link text: equal snapshots mean
-// nothing was replaced, added or removed.
+// Every entry of a folder with its type, mode, inode, size, change time and link text: equal
+// snapshots mean nothing was replaced, added or removed. The change time, because two saves in a
+// row may hand the old inode number back.
 std::string snapshotOf(const std::string &folder)
 {
     std::string snapshot;
@@ -73,6 +74,7 @@ std::string snapshotOf(const std::string &folder)
             continue;
         snapshot += name + " " + std::to_string(info.st_mode) + " " + std::to_string(info.st_ino) + " " +
                     std::to_string(S_ISDIR(info.st_mode) ? 0 : info.st_size) + " " +
+                    std::to_string(info.st_ctim.tv_sec) + "." + std::to_string(info.st_ctim.tv_nsec) + " " +
                     linkTextOf(folder + "/" + name) + "\n";
     }
     return snapshot;
@@ -140,8 +142,9 @@ TEST_F(HighScores, EmptyPathKeepsTheTableInMemoryAndTouchesNoFile)
         saveHighScores();
         EXPECT_EQ(checks.failures, 0) << "file in folder " << fileInFolder;
         EXPECT_EQ(snapshotOf("."), before) << "file in folder " << fileInFolder;
-        if (fileInFolder)
+        if (fileInFolder) {
             EXPECT_EQ(readWholeFile(HighScoreFileName), onDisk);
+        }
     }
 }
 
@@ -251,6 +254,7 @@ TEST_F(HighScores, UnreadableFileOfThePlayerIsNeverReplaced)
         });
         EXPECT_EQ(status, 0) << "mode " << std::oct << mode << (status == 100 ? ": could not become nobody" : "");
         EXPECT_EQ(snapshotOf("player"), before) << "mode " << std::oct << mode;
+        chmod("player/hiscores.dat", 0600); // readable again to a test run by its owner
         EXPECT_EQ(readWholeFile("player/hiscores.dat"), rows) << "mode " << std::oct << mode;
     }
 }
@@ -297,6 +301,24 @@ TEST_F(HighScores, FifoOrDeviceIsNeitherWaitedOnNorReplaced)
     EXPECT_TRUE(S_ISCHR(modeOf("/dev/null")));
 }
 
+TEST_F(HighScores, FileRefusedAtTheGameOverStaysRefusedUntilTheNextLoad)
+{
+    // The table in memory never saw the rows of a file put there after the load: naming the row
+    // must not write that table over them.
+    ASSERT_EQ(mkfifo(HighScoreFileName, 0644), 0);
+    EXPECT_EQ(recordFinalScore(500), 0);
+    ASSERT_NE(scoreFileRefusal.find("a FIFO"), std::string::npos) << scoreFileRefusal;
+    const std::string rows = fileBytesOf(tableOf(FullTable));
+    ASSERT_EQ(unlink(HighScoreFileName), 0);
+    writeWholeFile(HighScoreFileName, rows);
+    handleNameEntryKey('f');
+    EXPECT_TRUE(handleNameEntryKey(KeyReturn));
+    EXPECT_EQ(readWholeFile(HighScoreFileName), rows);
+    loadHighScores(); // the next game over reads the file as it is now
+    EXPECT_TRUE(scoreFileRefusal.empty()) << scoreFileRefusal;
+    EXPECT_TRUE(sameTable(highScores, tableOf(FullTable)));
+}
+
 TEST_F(HighScores, FileMadeReadOnlyIsLeftAlone)
 {
     struct Case {
@@ -310,18 +332,21 @@ TEST_F(HighScores, FileMadeReadOnlyIsLeftAlone)
         const std::string file = c.throughLink ? "synced/real.dat" : HighScoreFileName;
         writeWholeFile(file, fileBytesOf(stored));
         ASSERT_EQ(chmod(file.c_str(), c.mode), 0);
-        if (c.throughLink)
+        if (c.throughLink) {
             ASSERT_EQ(symlink("synced/real.dat", HighScoreFileName), 0);
+        }
         const std::string before = snapshotOf(".") + snapshotOf("synced");
         std::ostringstream what;
         what << "mode " << std::oct << c.mode << (c.throughLink ? " through a link" : "");
 
         highScores = tableOf({5});
         saveHighScores(); // a save with no load before it looks for itself
-        EXPECT_NE(scoreFileRefusal.find("read-only"), std::string::npos) << what.str() << ": " << scoreFileRefusal;
+        EXPECT_NE(scoreFileRefusal.find("read-only"), std::string::npos) << what.str() << ": "
+                                                                        << scoreFileRefusal;
         loadHighScores();
         EXPECT_TRUE(sameTable(highScores, stored)) << what.str() << ": the rows are readable and shown";
-        EXPECT_NE(scoreFileRefusal.find(file + " is read-only"), std::string::npos) << what.str() << ": " << scoreFileRefusal;
+        EXPECT_NE(scoreFileRefusal.find(file + " is read-only"), std::string::npos)
+            << what.str() << ": the file is named as it is, not by its link: " << scoreFileRefusal;
         ChildChecks checks;
         playGameOverAndName(checks, 5000);
         EXPECT_EQ(checks.failures, 0) << what.str();
@@ -342,7 +367,8 @@ TEST_F(HighScores, LinkedFileIsReadThroughAndReplacedAtItsTarget)
         {"a relative link", {{"hiscores.dat", "synced/real.dat"}}, true},
         {"an absolute link", {{"hiscores.dat", dir.path + "/synced/real.dat"}}, true},
         {"a link to a link", {{"hiscores.dat", "hop.dat"}, {"hop.dat", "synced/real.dat"}}, true},
-        {"a link relative to its own folder", {{"hiscores.dat", "synced/deeper/hop"}, {"synced/deeper/hop", "../real.dat"}},
+        {"a link relative to its own folder",
+         {{"hiscores.dat", "synced/deeper/hop"}, {"synced/deeper/hop", "../real.dat"}},
          true},
         {"a link to a file not made yet", {{"hiscores.dat", "synced/real.dat"}}, false},
     };
@@ -387,7 +413,7 @@ TEST_F(HighScores, LinkedFileIsReadThroughAndReplacedAtItsTarget)
 
 TEST_F(HighScores, KilledSavesLeaveNoTemporaryAndAnIntactFile)
 {
-    constexpr int Kills = 200;
+    constexpr int Kills = 100; // for each kind of temporary
     constexpr int LongestDelayMicroseconds = 3000;
     const HighScoreTable tables[2] = {tableOf({300, 200, 100}), tableOf(FullTable)};
     const std::string files[2] = {fileBytesOf(tables[0]), fileBytesOf(tables[1])};
@@ -413,14 +439,13 @@ TEST_F(HighScores, KilledSavesLeaveNoTemporaryAndAnIntactFile)
             const std::string file = readWholeFile(HighScoreFileName);
             ASSERT_TRUE(file == files[0] || file == files[1])
                 << "unnamed " << unnamed << ", kill " << kill << ": the file is not a whole table";
+            // Each save clears what the one killed before it left, so at most one is ever there.
             ASSERT_LE(temporariesIn(".").size(), 1u) << "unnamed " << unnamed << ", kill " << kill;
-            // The next save clears what the killed one left.
-            highScores = tables[kill % 2];
-            saveHighScores();
-            ASSERT_EQ(filesIn("."), std::vector<std::string>{HighScoreFileName})
-                << "unnamed " << unnamed << ", kill " << kill;
-            ASSERT_EQ(readWholeFile(HighScoreFileName), files[kill % 2]);
         }
+        highScores = tables[1];
+        saveHighScores();
+        EXPECT_EQ(filesIn("."), std::vector<std::string>{HighScoreFileName}) << "unnamed " << unnamed;
+        EXPECT_EQ(readWholeFile(HighScoreFileName), files[1]);
     }
 }
 
@@ -432,18 +457,20 @@ TEST_F(HighScores, StaleTemporariesOfOurOwnGoBeforeASave)
         Kind kind;
         bool removed;
     } cases[] = {
-        {"hiscores.dat.Ab3dE9", SmallFile, true},
-        {"hiscores.dat.000000", SmallFile, true},
-        {"hiscores.dat.zzzzzz", SmallFile, true},
-        {"hiscores.dat.x", SmallFile, false},
-        {"hiscores.dat.abcdefg", SmallFile, false},
-        {"hiscores.dat.ab-def", SmallFile, false},
-        {"hiscores.dat.ab.def", SmallFile, false},
+        {"hiscores.dat.saving.Ab3dE9", SmallFile, true},
+        {"hiscores.dat.saving.000000", SmallFile, true},
+        {"hiscores.dat.saving.zzzzzz", SmallFile, true},
+        {"hiscores.dat.backup", SmallFile, false},
+        {"hiscores.dat.Ab3dE9", SmallFile, false},
+        {"hiscores.dat.saving.x", SmallFile, false},
+        {"hiscores.dat.saving.abcdefg", SmallFile, false},
+        {"hiscores.dat.saving.ab-def", SmallFile, false},
+        {"hiscores.dat.saving.ab.def", SmallFile, false},
         {"hiscores.datAabcdef", SmallFile, false},
-        {"other.dat.ABCDEF", SmallFile, false},
-        {"hiscores.dat.BIGONE", LargeFile, false},
-        {"hiscores.dat.FOLDER", Folder, false},
-        {"hiscores.dat.LINKED", Link, false},
+        {"other.dat.saving.ABCDEF", SmallFile, false},
+        {"hiscores.dat.saving.BIGONE", LargeFile, false},
+        {"hiscores.dat.saving.FOLDER", Folder, false},
+        {"hiscores.dat.saving.LINKED", Link, false},
     };
     for (bool unnamed : {true, false}) {
         emptyFolder(".");

@@ -1,0 +1,442 @@
+// The settings file on real folders: written and read back, missing, damaged, in a read-only
+// folder, replaced by things that are not files, and with no usable home.
+#include "store/score_fixture.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <grp.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr uid_t NobodyId = 65534;
+constexpr const char *MessageStart = "zathrowe: settings: ";
+// The start of a program put where the settings belong: NULs and control bytes around an '='.
+constexpr char BinaryNoise[] = "\x7f" "ELF\x02\x01\x01\0\0\0volume = \x01\xff\n";
+
+struct SettingsFile : ::testing::Test {
+    TempDir dir;
+    ScopedWorkingDir inDir{dir.path};
+
+    void SetUp() override
+    {
+        setSettingsPath(dir.file("config/settings"));
+        settings = Settings{};
+        foreignSettingLines.clear();
+        settingsFileRefusal.clear();
+    }
+    void TearDown() override
+    {
+        setSettingsPath(dir.file("config/settings"));
+        settingsFileRefusal.clear();
+    }
+};
+
+// Sets an environment variable for one scope and puts back what was there.
+struct ScopedVariable {
+    std::string name;
+    bool wasSet;
+    std::string previous;
+    ScopedVariable(const char *variable, const char *value) : name(variable)
+    {
+        const char *old = std::getenv(variable);
+        wasSet = old != nullptr;
+        previous = old ? old : "";
+        if (value)
+            setenv(variable, value, 1);
+        else
+            unsetenv(variable);
+    }
+    ~ScopedVariable()
+    {
+        if (wasSet)
+            setenv(name.c_str(), previous.c_str(), 1);
+        else
+            unsetenv(name.c_str());
+    }
+};
+
+bool sameSettings(const Settings &a, const Settings &b)
+{
+    return a.fullscreen == b.fullscreen && a.volumeTenths == b.volumeTenths && a.muted == b.muted;
+}
+
+std::string describe(const Settings &s)
+{
+    return std::string("fullscreen ") + (s.fullscreen ? "yes" : "no") + ", volume " +
+           std::to_string(s.volumeTenths) + ", muted " + (s.muted ? "yes" : "no");
+}
+
+mode_t modeOf(const std::string &path)
+{
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0 ? info.st_mode : 0;
+}
+
+int lineCount(const std::string &text)
+{
+    int lines = 0;
+    for (char letter : text)
+        lines += letter == '\n';
+    return lines;
+}
+
+// Loads with standard error captured; what the game said.
+std::string loadSaying()
+{
+    ::testing::internal::CaptureStderr();
+    loadSettings();
+    return ::testing::internal::GetCapturedStderr();
+}
+
+// The "says once per run" rules need a fresh process each: the body runs in a forked child
+// whose standard error goes to a file, which is given back.
+int runInChildSaying(const std::string &errorFile, const std::function<int()> &body, std::string &said)
+{
+    const int status = runInChild([&] {
+        const int fd = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0 || dup2(fd, STDERR_FILENO) < 0)
+            return 101;
+        close(fd);
+        return body();
+    });
+    said = readWholeFile(errorFile);
+    return status;
+}
+
+bool becomeNobody()
+{
+    return setgroups(0, nullptr) == 0 && setgid(NobodyId) == 0 && setuid(NobodyId) == 0 && geteuid() == NobodyId;
+}
+
+// Every entry of a folder with its mode, inode and size: equal snapshots mean nothing was
+// replaced, added or removed.
+std::string snapshotOf(const std::string &folder)
+{
+    std::string snapshot;
+    for (const std::string &name : filesIn(folder)) {
+        struct stat info;
+        if (lstat((folder + "/" + name).c_str(), &info) == 0)
+            snapshot += name + " " + std::to_string(info.st_mode) + " " + std::to_string(info.st_ino) + " " +
+                        std::to_string(S_ISDIR(info.st_mode) ? 0 : info.st_size) + "\n";
+    }
+    return snapshot;
+}
+
+// ---- written and read back ------------------------------------------------------------------
+
+TEST_F(SettingsFile, EverySettingComesBackAfterASaveAndTheFolderIsPrivate)
+{
+    const Settings cases[] = {
+        {false, 10, false}, {true, 10, false}, {false, 0, false}, {false, 7, true}, {true, 1, true},
+    };
+    const mode_t previousUmask = umask(0);
+    for (const Settings &chosen : cases) {
+        std::filesystem::remove_all("config");
+        settings = chosen;
+        saveSettings();
+        EXPECT_EQ(modeOf("config"), S_IFDIR | 0700u) << describe(chosen);
+        EXPECT_EQ(modeOf("config/settings"), S_IFREG | 0600u) << describe(chosen);
+        EXPECT_EQ(filesIn("config"), std::vector<std::string>{"settings"}) << "no temporary is left behind";
+        // The file is for people too: one "key = value" line each.
+        const std::string text = readWholeFile("config/settings");
+        EXPECT_NE(text.find(std::string("\nfullscreen = ") + (chosen.fullscreen ? "yes" : "no") + "\n"),
+                  std::string::npos)
+            << text;
+        EXPECT_NE(text.find("\nvolume = " + std::to_string(chosen.volumeTenths) + "\n"), std::string::npos) << text;
+        EXPECT_NE(text.find(std::string("\nmuted = ") + (chosen.muted ? "yes" : "no") + "\n"), std::string::npos)
+            << text;
+        settings = Settings{!chosen.fullscreen, chosen.volumeTenths == 5 ? 6 : 5, !chosen.muted};
+        EXPECT_EQ(loadSaying(), "") << describe(chosen);
+        EXPECT_TRUE(sameSettings(settings, chosen)) << describe(chosen) << " came back as " << describe(settings);
+    }
+    umask(previousUmask);
+}
+
+TEST_F(SettingsFile, ASaveKeepsTheFilesModeAndWhatALaterVersionWrote)
+{
+    ASSERT_EQ(mkdir("config", 0755), 0);
+    writeWholeFile("config/settings", "# mine\nlanguage = fr\nvolume = 3\nHUD Size=large # big\nmuted = yes\n");
+    ASSERT_EQ(chmod("config/settings", 0640), 0);
+    EXPECT_EQ(loadSaying(), "");
+    EXPECT_TRUE(sameSettings(settings, Settings{false, 3, true})) << describe(settings);
+    struct stat old;
+    ASSERT_EQ(stat("config/settings", &old), 0);
+    settings.volumeTenths = 4;
+    saveSettings();
+    struct stat now;
+    ASSERT_EQ(stat("config/settings", &now), 0);
+    EXPECT_NE(now.st_ino, old.st_ino) << "a new file renamed over the old, never the old one rewritten";
+    EXPECT_EQ(modeOf("config/settings"), S_IFREG | 0640u);
+    const std::string text = readWholeFile("config/settings");
+    EXPECT_NE(text.find("\nlanguage = fr\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nHUD Size=large\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("volume = 3"), std::string::npos) << "a known key is written once, as it is now: " << text;
+    settings = Settings{};
+    EXPECT_EQ(loadSaying(), "");
+    EXPECT_TRUE(sameSettings(settings, Settings{false, 4, true})) << describe(settings);
+}
+
+TEST_F(SettingsFile, LinkedFileIsReplacedAtItsTarget)
+{
+    ASSERT_EQ(mkdir("dotfiles", 0755), 0);
+    ASSERT_EQ(mkdir("config", 0700), 0);
+    writeWholeFile("dotfiles/zathrowe", "volume = 2\n");
+    ASSERT_EQ(symlink("../dotfiles/zathrowe", "config/settings"), 0);
+    loadSettings();
+    EXPECT_EQ(settings.volumeTenths, 2);
+    settings.volumeTenths = 9;
+    saveSettings();
+    EXPECT_TRUE(S_ISLNK(modeOf("config/settings"))) << "the link stays a link";
+    EXPECT_NE(readWholeFile("dotfiles/zathrowe").find("\nvolume = 9\n"), std::string::npos);
+    EXPECT_EQ(filesIn("dotfiles"), std::vector<std::string>{"zathrowe"});
+}
+
+// ---- missing and damaged files ---------------------------------------------------------------
+
+TEST_F(SettingsFile, MissingFileMeansTheDefaultsQuietlyAndMakesNothing)
+{
+    for (const std::string &path : {dir.file("config/settings"), dir.file("no/such/folder/settings")}) {
+        setSettingsPath(path);
+        settings = Settings{true, 3, true};
+        EXPECT_EQ(loadSaying(), "") << path;
+        EXPECT_TRUE(sameSettings(settings, Settings{})) << path << ": " << describe(settings);
+        EXPECT_EQ(filesIn("."), std::vector<std::string>{}) << path;
+    }
+}
+
+TEST_F(SettingsFile, DamagedLinesCostOnlyTheirOwnSettingAndAreSaidInOneLine)
+{
+    const Settings defaults;
+    struct Case {
+        const char *what;
+        std::string text;
+        Settings expected;
+        const char *said; // a part of the one line on standard error; nullptr: nothing said
+    } cases[] = {
+        {"an empty file", "", defaults, nullptr},
+        {"comments and blanks", "# volume = 2\n\n   \t\n", defaults, nullptr},
+        {"spaces, tabs, CRLF, capitals, a comment after the value",
+         "\tFULLSCREEN=Yes\r\n  volume\t=  04 # quieter\r\nmuted =NO\r\n", {true, 4, false}, nullptr},
+        {"no newline at the end", "volume = 6", {false, 6, false}, nullptr},
+        {"unknown keys", "colour = green\nvolume = 2\nspeed = 11\n", {false, 2, false}, nullptr},
+        {"the last of a repeated key", "volume = 2\nvolume = 8\n", {false, 8, false}, nullptr},
+        {"volume over 10", "muted = yes\nvolume = 11\n", {false, 10, true}, "line 2: volume"},
+        {"a negative volume", "volume = -1\n", defaults, "line 1: volume"},
+        {"a fraction", "volume = 5.5\nfullscreen = yes\n", {true, 10, false}, "\"5.5\""},
+        {"a word", "fullscreen = yes\nvolume = eleven\nmuted = yes\n", {true, 10, true}, "line 2"},
+        {"an empty value", "volume =\nmuted = yes\n", {false, 10, true}, "line 1: volume"},
+        {"not yes or no", "fullscreen = true\nmuted = maybe\nvolume = 3\n", {false, 3, false},
+         "line 1: fullscreen must be yes or no, not \"true\" (and 1 more)"},
+        {"a line without =", "volume 5\nmuted = yes\n", {false, 10, true}, "line 1: \"volume 5\""},
+        {"a value without a key", "= 5\n", defaults, "line 1"},
+        {"binary noise", std::string(BinaryNoise, sizeof BinaryNoise - 1), defaults, "line 1"},
+        {"a control character in an unknown key's line", "colour = gr\x1b[2Jeen\nvolume = 2\n", {false, 2, false},
+         "line 1: \"colour = gr?[2Jeen\""},
+    };
+    for (const Case &c : cases) {
+        std::filesystem::remove_all("config");
+        ASSERT_EQ(mkdir("config", 0700), 0);
+        writeWholeFile("config/settings", c.text);
+        settings = Settings{true, 1, true};
+        const std::string said = loadSaying();
+        EXPECT_TRUE(sameSettings(settings, c.expected)) << c.what << ": " << describe(settings);
+        if (c.said) {
+            EXPECT_EQ(said.rfind(MessageStart + dir.file("config/settings") + " line ", 0), 0u) << c.what << ": "
+                                                                                                 << said;
+            EXPECT_NE(said.find(c.said), std::string::npos) << c.what << ": " << said;
+            EXPECT_EQ(lineCount(said), 1) << c.what << ": " << said;
+            for (char letter : said)
+                EXPECT_TRUE(letter == '\n' || (letter >= ' ' && letter < 0x7f)) << c.what << ": " << said;
+        } else {
+            EXPECT_EQ(said, "") << c.what;
+        }
+        EXPECT_TRUE(settingsFileRefusal.empty()) << c.what << ": a damaged file is replaced by the next save";
+        // The next change writes a clean file with what was understood.
+        settings.volumeTenths = 5;
+        saveSettings();
+        const Settings saved = settings;
+        settings = Settings{};
+        EXPECT_EQ(loadSaying(), "") << c.what << ": " << readWholeFile("config/settings");
+        EXPECT_TRUE(sameSettings(settings, saved)) << c.what << ": " << describe(settings);
+    }
+}
+
+// ---- files the game must leave as they are ----------------------------------------------------
+
+TEST_F(SettingsFile, ReadOnlyFolderKeepsTheOldFileAndTheGamePlaysOn)
+{
+    // Root writes wherever it likes, so as root the child plays as nobody.
+    const bool asRoot = geteuid() == 0;
+    const std::string stored = "volume = 3\nmuted = yes\n";
+    ASSERT_EQ(mkdir("config", 0755), 0);
+    writeWholeFile("config/settings", stored);
+    ASSERT_EQ(chmod("config/settings", 0644), 0);
+    ASSERT_EQ(chmod("config", 0555), 0);
+    const std::string before = snapshotOf("config");
+    std::string said;
+    const int status = runInChildSaying(dir.file("stderr.txt"), [asRoot] {
+        if (chdir("config") != 0 || (asRoot && !becomeNobody()))
+            return 100;
+        ChildChecks checks;
+        setSettingsPath(SettingsFileName);
+        loadSettings();
+        checks.check(sameSettings(settings, Settings{false, 3, true}), "the file is read: " + describe(settings));
+        for (int32_t level : {4, 5, 6}) {
+            settings.volumeTenths = level;
+            saveSettings();
+        }
+        checks.check(settings.volumeTenths == 6, "the game plays on with the level in memory");
+        return checks.failures == 0 ? 0 : 1;
+    }, said);
+    ASSERT_EQ(chmod("config", 0755), 0);
+    EXPECT_EQ(status, 0) << (status == 100 ? "could not become nobody" : said);
+    EXPECT_EQ(readWholeFile("config/settings"), stored);
+    EXPECT_EQ(snapshotOf("config"), before) << "nothing replaced, nothing left behind";
+    EXPECT_EQ(said.rfind(std::string(MessageStart) + "not saved: ", 0), 0u) << said;
+    EXPECT_NE(said.find("Permission denied"), std::string::npos) << said;
+    EXPECT_EQ(lineCount(said), 1) << "said once for three saves: " << said;
+}
+
+TEST_F(SettingsFile, FileMadeReadOnlyIsLeftAlone)
+{
+    const std::string stored = "fullscreen = yes\nvolume = 2\n";
+    ASSERT_EQ(mkdir("config", 0700), 0);
+    writeWholeFile("config/settings", stored);
+    ASSERT_EQ(chmod("config/settings", 0444), 0);
+    std::string said;
+    const int status = runInChildSaying(dir.file("stderr.txt"), [] {
+        ChildChecks checks;
+        loadSettings();
+        checks.check(sameSettings(settings, Settings{true, 2, false}), "the file is read: " + describe(settings));
+        settings.muted = true;
+        saveSettings();
+        saveSettings();
+        checks.check(settings.muted, "the game plays on muted");
+        return checks.failures == 0 ? 0 : 1;
+    }, said);
+    EXPECT_EQ(status, 0) << said;
+    EXPECT_EQ(readWholeFile("config/settings"), stored);
+    EXPECT_EQ(filesIn("config"), std::vector<std::string>{"settings"});
+    EXPECT_EQ(said, std::string(MessageStart) + "not saved: " + dir.file("config/settings") + " is read-only\n");
+}
+
+TEST_F(SettingsFile, FifoOrOtherNonFileIsNeitherWaitedOnNorReplaced)
+{
+    struct Case {
+        const char *what;
+        bool (*make)();
+        const char *reason;
+    } cases[] = {
+        {"a FIFO", [] { return mkfifo("config/settings", 0644) == 0; }, "is not a regular file but a FIFO"},
+        {"a link to a FIFO",
+         [] { return mkfifo("config/pipe", 0644) == 0 && symlink("pipe", "config/settings") == 0; }, "a FIFO"},
+        {"a link to /dev/zero", [] { return symlink("/dev/zero", "config/settings") == 0; }, "a device"},
+        {"a folder", [] { return mkdir("config/settings", 0755) == 0; }, "a folder"},
+        {"a file too large",
+         [] {
+             writeWholeFile("config/settings", "volume = 2\n" + std::string(MaxSettingsFileBytes, '#'));
+             return true;
+         },
+         "is larger than"},
+    };
+    for (const Case &c : cases) {
+        std::filesystem::remove_all("config");
+        ASSERT_EQ(mkdir("config", 0700), 0);
+        ASSERT_TRUE(c.make()) << c.what;
+        const std::string before = snapshotOf("config");
+        std::string said;
+        const int status = runInChildSaying(dir.file("stderr.txt"), [] {
+            ChildChecks checks;
+            settings = Settings{true, 1, true};
+            loadSettings();
+            checks.check(sameSettings(settings, Settings{}), "the defaults: " + describe(settings));
+            settings.volumeTenths = 4;
+            saveSettings();
+            return checks.failures == 0 ? 0 : 1;
+        }, said);
+        EXPECT_EQ(status, 0) << c.what << (status == 128 + SIGALRM ? ": hung" : "") << ": " << said;
+        EXPECT_EQ(snapshotOf("config"), before) << c.what;
+        EXPECT_EQ(said.rfind(MessageStart + dir.file("config/settings"), 0), 0u) << c.what << ": " << said;
+        EXPECT_NE(said.find(c.reason), std::string::npos) << c.what << ": " << said;
+        EXPECT_EQ(lineCount(said), 1) << c.what << ": the load says it all, the save adds nothing: " << said;
+    }
+}
+
+// ---- where the file is -------------------------------------------------------------------------
+
+TEST_F(SettingsFile, FileFollowsXdgConfigHomeElseHome)
+{
+    struct Case {
+        const char *xdg; // nullptr: unset
+        const char *home;
+        std::string expected; // empty: no usable home
+    } cases[] = {
+        {"/x/config", "/h", "/x/config/zathrowe/settings"},
+        {nullptr, "/h", "/h/.config/zathrowe/settings"},
+        {"", "/h", "/h/.config/zathrowe/settings"},
+        {"relative/config", "/h", "/h/.config/zathrowe/settings"},
+        {"/x/config", nullptr, "/x/config/zathrowe/settings"},
+        {nullptr, nullptr, ""},
+        {"relative", "also/relative", ""},
+    };
+    for (const Case &c : cases) {
+        ScopedVariable xdg("XDG_CONFIG_HOME", c.xdg);
+        ScopedVariable home("HOME", c.home);
+        std::string why;
+        EXPECT_EQ(chooseSettingsPath(why), c.expected) << (c.xdg ? c.xdg : "(unset)");
+        if (c.expected.empty()) {
+            EXPECT_NE(why.find("XDG_CONFIG_HOME"), std::string::npos) << why;
+        }
+    }
+}
+
+TEST_F(SettingsFile, FirstSaveMakesThePrivateConfigFolder)
+{
+    const std::string home = dir.file("home");
+    ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+    ScopedVariable xdg("XDG_CONFIG_HOME", nullptr);
+    ScopedVariable homeVariable("HOME", home.c_str());
+    chooseSettingsFileFromEnvironment();
+    EXPECT_EQ(settingsPath(), home + "/.config/zathrowe/settings");
+    loadSettings();
+    const mode_t previousUmask = umask(022);
+    settings.muted = true;
+    saveSettings();
+    umask(previousUmask);
+    EXPECT_EQ(modeOf(home + "/.config"), S_IFDIR | 0700u);
+    EXPECT_EQ(modeOf(home + "/.config/zathrowe"), S_IFDIR | 0700u);
+    EXPECT_EQ(modeOf(home), S_IFDIR | 0755u) << "a folder already there keeps its mode";
+    EXPECT_NE(readWholeFile(home + "/.config/zathrowe/settings").find("\nmuted = yes\n"), std::string::npos);
+}
+
+TEST_F(SettingsFile, NoUsableHomeKeepsTheSettingsInMemoryAndSaysSoOnce)
+{
+    std::string said;
+    const int status = runInChildSaying(dir.file("stderr.txt"), [] {
+        ChildChecks checks;
+        unsetenv("XDG_CONFIG_HOME");
+        unsetenv("HOME");
+        chooseSettingsFileFromEnvironment();
+        checks.check(settingsPath().empty(), "no file: " + settingsPath());
+        settings = Settings{true, 1, true};
+        loadSettings();
+        checks.check(sameSettings(settings, Settings{}), "the defaults: " + describe(settings));
+        settings.volumeTenths = 3;
+        saveSettings();
+        settings.muted = true;
+        saveSettings();
+        checks.check(sameSettings(settings, Settings{false, 3, true}), "kept in memory: " + describe(settings));
+        return checks.failures == 0 ? 0 : 1;
+    }, said);
+    EXPECT_EQ(status, 0) << said;
+    EXPECT_EQ(said, std::string(MessageStart) + "not saved: neither XDG_CONFIG_HOME nor HOME names an absolute folder\n");
+    EXPECT_EQ(filesIn("."), std::vector<std::string>{"stderr.txt"});
+}
+
+} // namespace
