@@ -15,8 +15,8 @@ for run in first second; do
   "$generator" --icons "$work/$run" >/dev/null || fail "the $run run failed"
 done
 
-made=$(cd "$work/first" && find . -type f | sort | tr '\n' ' ')
-shipped=$(cd "$icons" && find . -type f | sort | tr '\n' ' ')
+made=$(cd "$work/first" && find . -type f | sed 's|^\./||' | sort | tr '\n' ' ')
+shipped=$(cd "$icons" && find . -type f | sed 's|^\./||' | sort | tr '\n' ' ')
 [ "$made" = "$shipped" ] || fail "made [$made] but packaging/icons holds [$shipped]"
 
 problems=$(check_icon_folder "$work/first" zathrowe.png) || fail "$problems"
