@@ -15,6 +15,7 @@ uint32_t biteBuffer, crashBuffer, deathBuffer, eatBuffer, diveBuffer;
 uint32_t musicSource;
 uint32_t musicBuffer;
 bool musicPlaying = true;
+bool audioRunning = false;
 
 static constexpr float MusicGain = 0.3f;
 static constexpr float CueGain = 1.0f;
@@ -29,11 +30,13 @@ static const ALfloat Origin[3] = {0.0f, 0.0f, 0.0f};
 static const ALfloat AtRest[3] = {0.0f, 0.0f, 0.0f};
 static const ALfloat FacingDownZWithYUp[6] = {0.0f, 0.0f, -1.0f, 0.0f, 1.0f, 0.0f};
 
+// The player's level is in place before the music starts, so a muted game starts silent.
 static void placeListener()
 {
     alListenerfv(AL_POSITION, Origin);
     alListenerfv(AL_VELOCITY, AtRest);
     alListenerfv(AL_ORIENTATION, FacingDownZWithYUp);
+    applySoundLevel();
 }
 
 static uint32_t loadDataSound(const char *fileName)
@@ -65,6 +68,7 @@ static void holdMusicWhilePaused(bool held)
 void initAudio()
 {
     alutInit(nullptr, nullptr);
+    audioRunning = true;
     alGenSources(CueSourceCount, cueSources);
     nextCueSource = 0;
     placeListener();
@@ -167,4 +171,5 @@ void resumeMusic()
 void shutdownAudio()
 {
     alutExit();
+    audioRunning = false;
 }

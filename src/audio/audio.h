@@ -11,6 +11,8 @@ extern uint32_t biteBuffer, crashBuffer, deathBuffer, eatBuffer, diveBuffer;
 extern uint32_t musicSource;
 extern uint32_t musicBuffer;
 extern bool musicPlaying;
+// True from initAudio to shutdownAudio. Without it (--nosound) nothing may call OpenAL.
+extern bool audioRunning;
 
 void initAudio();
 uint32_t loadOggBuffer(const char *path);
@@ -24,3 +26,17 @@ void playDiveCue();
 void pauseMusic();
 void resumeMusic();
 void shutdownAudio();
+
+// ---- volume.cpp: the player's sound level over music and cues together -------------------------
+// The level is the listener's gain, which multiplies every source's own gain: the music keeps
+// its place under the cues at every level.
+
+// The listener's gain the settings ask for: the volume in tenths, nothing while muted.
+float listenerGainOf(const Settings &chosen);
+// Gives the listener the gain of the settings; touches no OpenAL while no audio runs.
+void applySoundLevel();
+// The M key: mutes or unmutes, remembers it and applies it.
+void toggleMute();
+// The - and + keys: moves the volume by that many tenths within 0 to 10, and on a change
+// remembers it and applies it. The mute is a separate choice: the level changes under it.
+void stepVolume(int32_t tenths);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // ---- paths.cpp: where the game's files are ------------------------------------------------------
 
@@ -146,6 +147,10 @@ bool checkDataFiles();
 // ---- settings.cpp: the player's remembered choices -----------------------------------------------
 
 constexpr int32_t MaxVolumeTenths = 10;
+constexpr const char *SettingsFileName = "settings"; // in the game's folder below the config folder
+// The largest settings file read: the game writes a few dozen bytes, and a link to an endless
+// file must fail at once rather than be read for ever.
+constexpr uint64_t MaxSettingsFileBytes = 64u << 10;
 
 // What the game remembers between runs, in $XDG_CONFIG_HOME/zathrowe/settings.
 struct Settings {
@@ -155,10 +160,42 @@ struct Settings {
 };
 
 extern Settings settings;
+// Why saves leave the settings file alone (unreadable, not a regular file, made read-only by its
+// owner), as the last load or save found it; empty while a save may replace it. Like the path,
+// a function, so that code running before main finds it made.
+const std::string &settingsFileRefusal();
 
-// Reads the settings file chosen at start-up; a missing file means the defaults, an unreadable
-// or damaged one the defaults and one line on standard error.
+// The settings file by the XDG rules: $XDG_CONFIG_HOME/zathrowe/settings, else
+// ~/.config/zathrowe/settings; empty, with the reason, when there is no usable home.
+std::string chooseSettingsPath(std::string &why);
+// The settings file every load and save uses. Chosen from the environment on first use; tests
+// point it at a temporary file. Empty: the settings live in memory only. Pointing it elsewhere
+// forgets what was learnt about the previous file.
+const std::string &settingsPath();
+void setSettingsPath(const std::string &path);
+// Back to the file the environment names, as on first use.
+void chooseSettingsFileFromEnvironment();
+
+// What the text of a settings file says. Each line that cannot be understood, or gives a known
+// key a value it cannot have, leaves that setting as it was in `base`, so one damaged line
+// costs only its own setting.
+struct SettingsParse {
+    Settings settings;
+    std::vector<std::string> foreignLines;
+    std::string firstProblem; // "line N: ...", empty when every line was understood
+    int32_t problemCount = 0;
+};
+SettingsParse parseSettingsText(const std::string &text, const Settings &base);
+std::string settingsText(const Settings &chosen, const std::vector<std::string> &foreignLines);
+
+// Reads the settings file; a missing file means the defaults. An unreadable file (or a FIFO, a
+// device, a folder, one too large) means the defaults, one line on standard error, and saves
+// that leave it alone; a damaged one means the defaults for the damaged keys only, and one line
+// on standard error. The game plays on either way. Lines of keys this version does not know are
+// kept and written back by every save, so that what a newer version of the game remembers
+// survives a run of an older one.
 void loadSettings();
-// Writes the settings file atomically; a failure is said once on standard error and the game
-// plays on.
+// Writes the settings file atomically (a temporary in the same folder renamed over it), making
+// the missing folders owner-only on the way; a failure, or no usable home, is said once per run
+// on standard error and the game plays on with the settings in memory.
 void saveSettings();

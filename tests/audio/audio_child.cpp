@@ -57,6 +57,40 @@ int playIntoWaveFile()
     return musicSource != 0 && eatBuffer != 0 ? 0 : 3;
 }
 
+// The sound level as the keys set it, from a start muted by the settings file the parent wrote
+// (with a cue, which must not be heard either): unmuted, a cue, muted with a cue, unmuted, five
+// steps down, a cue, five steps up.
+constexpr int LevelStretchMs = 700;
+
+int changeLevelsIntoWaveFile()
+{
+    setSettingsPath(SettingsFileName);
+    loadSettings();
+    initAudio();
+    const auto stretch = [] { waitMs(LevelStretchMs); };
+    playEatCue();
+    stretch();
+    toggleMute();
+    stretch();
+    playEatCue();
+    stretch();
+    toggleMute();
+    playEatCue();
+    stretch();
+    toggleMute();
+    stretch();
+    for (int step = 0; step < 5; ++step)
+        stepVolume(-1);
+    stretch();
+    playEatCue();
+    stretch();
+    for (int step = 0; step < 5; ++step)
+        stepVolume(+1);
+    stretch();
+    shutdownAudio();
+    return musicSource != 0 && eatBuffer != 0 ? 0 : 3;
+}
+
 int runScenario(const char *scenario)
 {
     const char *folder = std::getenv("ZATHROWE_AUDIO_FOLDER");
@@ -66,6 +100,8 @@ int runScenario(const char *scenario)
         return playWithoutDevice();
     if (std::strcmp(scenario, "wave") == 0)
         return playIntoWaveFile();
+    if (std::strcmp(scenario, "levels") == 0)
+        return changeLevelsIntoWaveFile();
     return 2;
 }
 

@@ -27,13 +27,10 @@ struct SettingsFile : ::testing::Test {
     {
         setSettingsPath(dir.file("config/settings"));
         settings = Settings{};
-        foreignSettingLines.clear();
-        settingsFileRefusal.clear();
     }
     void TearDown() override
     {
         setSettingsPath(dir.file("config/settings"));
-        settingsFileRefusal.clear();
     }
 };
 
@@ -256,7 +253,7 @@ TEST_F(SettingsFile, DamagedLinesCostOnlyTheirOwnSettingAndAreSaidInOneLine)
         } else {
             EXPECT_EQ(said, "") << c.what;
         }
-        EXPECT_TRUE(settingsFileRefusal.empty()) << c.what << ": a damaged file is replaced by the next save";
+        EXPECT_TRUE(settingsFileRefusal().empty()) << c.what << ": a damaged file is replaced by the next save";
         // The next change writes a clean file with what was understood.
         settings.volumeTenths = 5;
         saveSettings();
