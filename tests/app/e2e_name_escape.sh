@@ -3,20 +3,21 @@
 set -u
 . "${ZATHROWE_SOURCE_DIR:?}/tests/support/x11.sh"
 make_game_folder
-start_game
-
-play_to_name_entry
-row=$(scores | awk 'NR > 1 && $2 > 0 && $3 == "-" { print $1; exit }')
+before=$(table_rows)
+start_known_game row
+finish_known_game
+[ "$end_state" = nameEntry ] || fail "$end_score points gave $end_state instead of a name entry"
+expect_new_row "$before"
+saved=$(table_rows)
 stamp=$(score_file_stamp)
 keys z z
 keys Escape
-sleep 0.5
+wait_for_state scoreList 10
 [ "$(score_file_stamp)" = "$stamp" ] || fail "Escape in name entry wrote the score file"
-[ "$(unnamed_rows)" -ge 1 ] || fail "the new row lost its place after Escape"
-shoot "$game_dir/list.png"
-table_shown "$game_dir/list.png" || fail "Escape in name entry did not show the score list"
-name_slot_used "$game_dir/list.png" "$row" 0 && fail "the list shows the letters dropped by Escape"
-note "Escape kept row $row nameless"
+[ "$(table_rows)" = "$saved" ] || fail "Escape in name entry changed the table"
+wait_until 10 screen_shows_table || fail "Escape in name entry did not show the score list"
+name_slot_used "$test_dir/now.png" "$end_row" 0 && fail "the list shows the letters dropped by Escape"
+note "Escape kept row $end_row nameless"
 
 keys Escape Escape
 wait_for_exit

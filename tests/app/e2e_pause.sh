@@ -3,9 +3,11 @@
 set -u
 . "${ZATHROWE_SOURCE_DIR:?}/tests/support/x11.sh"
 make_game_folder
-start_game
-keys Return
-wait_until 10 screen_shows_play || fail "Enter did not start a game"
+# A known game at its real speed: the stills below are taken real seconds apart.
+game_speed=1
+start_known_game no_eats
+wait_for_state playing 10
+wait_until 10 screen_shows_play || fail "no play screen after Enter"
 
 # Holds Pause for two seconds (the X server repeats the key, the game must not), then takes two
 # screenshots the given seconds apart.
@@ -15,17 +17,17 @@ hold_pause_and_shoot() {
   sleep 2
   xsend up Pause
   sleep 0.3
-  shoot "$game_dir/$first"
+  shoot "$test_dir/$first"
   sleep "$apart"
-  shoot "$game_dir/$second"
+  shoot "$test_dir/$second"
 }
-pixels_changed() { compare -metric AE "$game_dir/$1" "$game_dir/$2" null: 2>&1; }
+pixels_changed() { compare -metric AE "$test_dir/$1" "$test_dir/$2" null: 2>&1; }
 
 hold_pause_and_shoot a.png b.png 0.8
 changed=$(pixels_changed a.png b.png)
 [ "${changed%% *}" -eq 0 ] || fail "the paused game still changes ($changed pixels)"
-lit=$(region_share "$game_dir/a.png" 800 600 0 0 "$bright")
-word=$(region_share "$game_dir/a.png" 108 24 337 276 "$bright")
+lit=$(bright_share "$test_dir/a.png" 800 600 0 0)
+word=$(bright_share "$test_dir/a.png" 108 24 337 276)
 awk -v lit="$lit" 'BEGIN { exit !(lit < 0.02) }' || fail "the paused screen is not black ($lit lit)"
 at_least "$word" 0.15 || fail "no PAUSED word in the middle ($word lit)"
 
@@ -33,7 +35,7 @@ at_least "$word" 0.15 || fail "no PAUSED word in the middle ($word lit)"
 hold_pause_and_shoot c.png d.png 0.5
 changed=$(pixels_changed c.png d.png)
 [ "${changed%% *}" -gt 1000 ] || fail "the game did not resume ($changed pixels changed)"
-[ "$(lives_shown "$game_dir/d.png")" -ge 1 ] || fail "no play screen after resuming"
+[ "$(lives_shown "$test_dir/d.png")" -ge 1 ] || fail "no play screen after resuming"
 
 keys Escape Escape
 wait_for_exit

@@ -1,9 +1,13 @@
 // Pictures of every screen drawn with the real art, saved under the build folder for people to
-// look at; the checks only make sure each one was drawn and written.
+// look at, and each held against the art of the data folder where the scene puts it.
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/app.h"
 #include "png/pngcodec.h"
@@ -16,6 +20,264 @@ namespace {
 
 constexpr uint32_t RiverSeed = 20261217;
 constexpr int RiverFillTicks = 600; // 12 s of drifting behind the title
+
+// Where the screens put things, in world units: the layout the drawing promises.
+constexpr float PlayerShiftX = 0.5f;  // the crocodile's picture sits left of its position
+constexpr float GlyphPitch = 0.45f;   // one slot of a row of glyphs, which touch
+constexpr float HudGlyphBottom = -7.2f, HudGlyphTop = -6.6f; // the score's digits
+constexpr float HudLabelBottom = -6.5f, HudLabelTop = -5.5f; // SCORE, COMBO and the heart
+constexpr float ScoreFirstSlot = -2.2f;
+constexpr float ScoreLabelLeft = -2.2f, ScoreLabelRight = 1.2f;
+constexpr float LifeFirstSlot = -8.7f;
+constexpr float LifeSquareSize = 0.4f;
+constexpr float LifeSquareBottom = -7.0f;
+constexpr float HeartLeft = -8.7f, HeartRight = -7.5f;
+constexpr float ComboBarLeft = 5.3f, ComboBarFullLength = 3.4f;
+constexpr float ComboBarBottom = -7.0f, ComboBarTop = -6.6f;
+constexpr float ComboLabelRight = 8.7f;
+constexpr float PausedFirstSlot = -1.575f; // centres the six letters
+constexpr float TextBottom = 0.0f, TextHeight = 0.6f; // PAUSED, and each table row above its base
+constexpr float TableScoreFirstSlot = -8.0f;
+constexpr float TableNameFirstSlot = -3.0f;
+constexpr float TableTopRowBase = 3.0f;
+constexpr float TableRowPitch = 0.7f;
+constexpr int TableScoreSlots = 8;
+constexpr float TablePictureCentreX = 6.5f, TablePictureCentreY = -5.0f, TablePictureHalf = 2.5f;
+constexpr float TitlePictureHalf = 6.0f;
+
+// How the scenes colour what they draw.
+constexpr float NamingBlinkSeconds = 0.2f; // the named row's blink between yellow and blue
+constexpr float DyingShrink = 0.3f;        // the dying crocodile ends at 70 % of its size
+constexpr float DeepestDiveScale = 0.8f;   // the diving crocodile's size halfway under
+constexpr float DeepestDiveGrey = 0.4f;    // and its grey there, at half opacity
+constexpr float DeepestDiveOpacity = 0.5f;
+
+// Comparing the window with the art: only where the art is opaque and flat over the texels
+// one pixel samples can filtering not change the colour, so only such pixels are compared.
+constexpr int FlatTolerance = 12;   // of 255 per channel, among the texels a pixel samples
+constexpr int MatchTolerance = 20;  // of 255 per channel, between a pixel and what the art makes it
+constexpr int FewestSpots = 12;     // fewer flat pixels than this and a check could not see
+constexpr double MatchingShare = 0.9;
+
+struct Tint {
+    float r;
+    float g;
+    float b;
+    float a;
+};
+
+const Tint Untinted{1.0f, 1.0f, 1.0f, 1.0f};
+const Tint Yellow{1.0f, 1.0f, 0.0f, 1.0f};
+const Tint NamingBlue{0.0f, 0.0f, 1.0f, 1.0f};
+const Tint LifeRed{1.0f, 0.1f, 0.1f, 1.0f};
+const Tint DiveBlue{0.0f, 0.5f, 1.0f, 1.0f}; // the second half of a dive, still under water
+
+// The pixel a plain quad in the colour leaves, as OpenGL rounds it to eight bits.
+Rgb pixelOf(const Tint &colour)
+{
+    return {static_cast<int>(std::lround(colour.r * 255.0f)), static_cast<int>(std::lround(colour.g * 255.0f)),
+            static_cast<int>(std::lround(colour.b * 255.0f))};
+}
+
+// A rectangle of the field in world units.
+struct Area {
+    float left;
+    float right;
+    float bottom;
+    float top;
+};
+
+// A picture as the game's loaders read it: RGBA texels, rows bottom-up as the texture's t runs.
+// A one-channel picture, which the game uploads as alpha, is white with that alpha.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+    const uint8_t *texel(int i, int j) const { return &rgba[(static_cast<size_t>(j) * width + i) * 4]; }
+};
+
+Picture readArt(const char *fileName, int32_t mode)
+{
+    const std::string path = sourcePath(std::string("data/") + fileName);
+    PngImage image{0, 0, 0, nullptr};
+    Picture picture;
+    if (readPngFile(image, path.c_str(), mode) == 0 || !image.pixels) {
+        ADD_FAILURE() << "cannot read " << path;
+        releasePngImage(image);
+        return picture;
+    }
+    picture.width = image.width;
+    picture.height = image.height;
+    const size_t count = static_cast<size_t>(image.width) * image.height;
+    picture.rgba.resize(count * 4);
+    for (size_t p = 0; p < count; ++p) {
+        uint8_t *out = &picture.rgba[p * 4];
+        if (image.channels == 1) {
+            out[0] = out[1] = out[2] = 255;
+            out[3] = image.pixels[p];
+        } else {
+            std::memcpy(out, image.pixels + p * 4, 4);
+        }
+    }
+    releasePngImage(image);
+    return picture;
+}
+
+Picture readRgbaArt(const char *fileName) { return readArt(fileName, PngModeRgba); }
+
+// Frame `index` of a sheet of `count`: the index-th strip from the bottom, as the loader cuts it.
+Picture sheetFrame(const Picture &sheet, int count, int index)
+{
+    Picture frame;
+    frame.width = sheet.width;
+    frame.height = sheet.height / count;
+    const auto first = sheet.rgba.begin() + static_cast<long>(index) * frame.height * frame.width * 4;
+    frame.rgba.assign(first, first + static_cast<long>(frame.height) * frame.width * 4);
+    return frame;
+}
+
+// The hit frames: the same crocodile with its green turned to red of the same strength.
+Picture redShifted(Picture picture)
+{
+    for (size_t p = 0; p < picture.rgba.size(); p += 4) {
+        picture.rgba[p] = picture.rgba[p + 1];
+        picture.rgba[p + 1] = 0;
+        picture.rgba[p + 2] = 0;
+    }
+    return picture;
+}
+
+Picture digitArt(int digit) { return sheetFrame(readRgbaArt("digits.png"), 10, digit); }
+
+// The letters come in four sheets of eight, a to h first.
+Picture letterArt(char letter)
+{
+    static const char *const sheets[] = {"az1.png", "az2.png", "az3.png", "az4.png"};
+    const int index = letter - 'a';
+    const int count = index < 24 ? 8 : 2;
+    return sheetFrame(readArt(sheets[index / 8], PngModeOneChannel), count, index % 8);
+}
+
+Picture crocodileArt(const Actor &crocodile)
+{
+    const Picture frame = sheetFrame(readRgbaArt("croco.png"), 5,
+                                     crocodile.frameVariant + crocodile.animSequence[crocodile.animStep]);
+    return crocodile.frameSet == PicturesCrocoRed ? redShifted(frame) : frame;
+}
+
+// The crocodile's picture, scaled about its position as the dying and diving crocodile is.
+Area crocodileArea(float scale)
+{
+    const float halfWidth = player.drawWidth / 2.0f;
+    const float halfHeight = player.drawHeight / 2.0f;
+    return {player.x + scale * (-PlayerShiftX - halfWidth), player.x + scale * (-PlayerShiftX + halfWidth),
+            player.y - scale * halfHeight, player.y + scale * halfHeight};
+}
+
+Area glyphSlot(float firstSlot, int slot, float bottom, float top)
+{
+    const float left = firstSlot + GlyphPitch * static_cast<float>(slot);
+    return {left, left + GlyphPitch, bottom, top};
+}
+
+// A frame read back: RGB rows, bottom row first.
+struct Frame {
+    std::vector<uint8_t> rgb;
+    Rgb at(int px, int py) const
+    {
+        const uint8_t *p = &rgb[(static_cast<size_t>(py) * WindowWidth + px) * 3];
+        return {p[0], p[1], p[2]};
+    }
+};
+
+int pixelColumn(float x) { return static_cast<int>(std::floor((x - FieldLeft) * PixelsPerUnit)); }
+int pixelRow(float y) { return static_cast<int>(std::floor((y - FieldBottom) * PixelsPerUnit)); }
+float pixelCentreX(int px) { return (static_cast<float>(px) + 0.5f) / PixelsPerUnit + FieldLeft; }
+float pixelCentreY(int py) { return (static_cast<float>(py) + 0.5f) / PixelsPerUnit + FieldBottom; }
+
+Rgb frameAt(const Frame &frame, float x, float y) { return frame.at(pixelColumn(x), pixelRow(y)); }
+
+// The colour the texels round the texture point (u, v) give, as bilinear filtering mixes them;
+// false where they are not all opaque and alike.
+bool flatArtColour(const Picture &art, float u, float v, float colour[3])
+{
+    const int i = static_cast<int>(std::floor(u));
+    const int j = static_cast<int>(std::floor(v));
+    if (i < 0 || j < 0 || i + 1 >= art.width || j + 1 >= art.height)
+        return false;
+    const uint8_t *corners[4] = {art.texel(i, j), art.texel(i + 1, j), art.texel(i, j + 1), art.texel(i + 1, j + 1)};
+    const float fu = u - static_cast<float>(i);
+    const float fv = v - static_cast<float>(j);
+    const float weights[4] = {(1 - fu) * (1 - fv), fu * (1 - fv), (1 - fu) * fv, fu * fv};
+    for (int c = 0; c < 3; ++c) {
+        int low = 255, high = 0;
+        colour[c] = 0.0f;
+        for (int k = 0; k < 4; ++k) {
+            low = std::min<int>(low, corners[k][c]);
+            high = std::max<int>(high, corners[k][c]);
+            colour[c] += weights[k] * corners[k][c];
+        }
+        if (high - low > FlatTolerance)
+            return false;
+    }
+    for (const uint8_t *corner : corners)
+        if (corner[3] != 255)
+            return false;
+    return true;
+}
+
+// Whether the frame shows the art stretched over the area, in the tint, blended over the
+// background (the same scene drawn without it). Every pixel of the area where the art is flat
+// is compared; nearly all must match, which leaves room for a little drawn over it.
+::testing::AssertionResult showsArt(const Frame &frame, const Frame &background, const Picture &art,
+                                    const Area &area, const Tint &tint)
+{
+    if (art.width == 0)
+        return ::testing::AssertionFailure() << "no art";
+    int spots = 0, matching = 0;
+    std::ostringstream firstMiss;
+    const int lastColumn = std::min(pixelColumn(area.right), WindowWidth - 1);
+    const int lastRow = std::min(pixelRow(area.top), WindowHeight - 1);
+    for (int py = std::max(pixelRow(area.bottom), 0); py <= lastRow; ++py) {
+        for (int px = std::max(pixelColumn(area.left), 0); px <= lastColumn; ++px) {
+            const float s = (pixelCentreX(px) - area.left) / (area.right - area.left);
+            const float t = (pixelCentreY(py) - area.bottom) / (area.top - area.bottom);
+            float colour[3];
+            if (!flatArtColour(art, s * art.width - 0.5f, t * art.height - 0.5f, colour))
+                continue;
+            const Rgb under = background.at(px, py);
+            const float tints[3] = {tint.r, tint.g, tint.b};
+            const int unders[3] = {under.r, under.g, under.b};
+            int expected[3];
+            for (int c = 0; c < 3; ++c)
+                expected[c] = static_cast<int>(std::lround(colour[c] * tints[c] * tint.a + unders[c] * (1.0f - tint.a)));
+            const Rgb seen = frame.at(px, py);
+            ++spots;
+            if (colourNear(seen, {expected[0], expected[1], expected[2]}, MatchTolerance)) {
+                ++matching;
+            } else if (firstMiss.tellp() == 0) {
+                firstMiss << "pixel (" << px << ", " << py << ") is (" << seen.r << ", " << seen.g << ", "
+                          << seen.b << "), the art makes it (" << expected[0] << ", " << expected[1] << ", "
+                          << expected[2] << ")";
+            }
+        }
+    }
+    if (spots < FewestSpots)
+        return ::testing::AssertionFailure() << "only " << spots << " flat pixels to compare";
+    if (matching < MatchingShare * spots)
+        return ::testing::AssertionFailure() << matching << " of " << spots << " pixels match; " << firstMiss.str();
+    return ::testing::AssertionSuccess() << matching << " of " << spots << " pixels match";
+}
+
+// Pixels of the area close to a colour: what a glyph drawn there in that colour leaves.
+int pixelsNear(const Frame &frame, const Area &area, const Rgb &colour, int tolerance)
+{
+    int count = 0;
+    for (int py = pixelRow(area.bottom); py < pixelRow(area.top); ++py)
+        for (int px = pixelColumn(area.left); px < pixelColumn(area.right); ++px)
+            count += colourNear(frame.at(px, py), colour, tolerance) ? 1 : 0;
+    return count;
+}
 
 struct Screenshots : DrawingTest {
     std::string folder = std::string(ZATHROWE_BINARY_DIR) + "/screenshots";
@@ -47,18 +309,31 @@ struct Screenshots : DrawingTest {
             simulationTick();
     }
 
-    void save(const char *name)
+    static Frame draw()
     {
         beginFrame();
         drawFrame();
-        std::vector<uint8_t> rgb = readFrameRgb();
-        size_t lit = 0;
-        for (uint8_t value : rgb)
-            lit += value > 8 ? 1 : 0;
-        EXPECT_GT(lit, 1000u) << name << " is black";
-        const PngImage image{WindowWidth, WindowHeight, 3, rgb.data()};
+        return Frame{readFrameRgb()};
+    }
+
+    // The frame as it is, saved for people to look at.
+    Frame save(const char *name)
+    {
+        Frame frame = draw();
+        const PngImage image{WindowWidth, WindowHeight, 3, frame.rgb.data()};
         const std::string path = folder + "/" + name + ".png";
         EXPECT_NE(writePngFile(image, path.c_str()), 0) << path;
+        return frame;
+    }
+
+    // The same scene without the crocodile, to blend its translucent pictures over.
+    static Frame drawWithoutCrocodile()
+    {
+        const Actor crocodile = player;
+        player.active = false;
+        Frame frame = draw();
+        player = crocodile;
+        return frame;
     }
 };
 
@@ -79,9 +354,45 @@ void placeGameObjects()
     riverObjects[48].animStep = 2;
 }
 
+// The score of the game at the bottom: its eight digits with their leading zeros, and the label.
+void expectScoreShown(const Frame &frame)
+{
+    for (int j = 0; j < 8; ++j)
+        EXPECT_TRUE(showsArt(frame, frame, digitArt(scoreText[j] - '0'),
+                             glyphSlot(ScoreFirstSlot, j, HudGlyphBottom, HudGlyphTop), Yellow))
+            << "score digit " << j << " of " << scoreText;
+    EXPECT_TRUE(showsArt(frame, frame, readRgbaArt("score.png"),
+                         {ScoreLabelLeft, ScoreLabelRight, HudLabelBottom, HudLabelTop}, Yellow))
+        << "SCORE label";
+}
+
+// A red square for each life left, the river where the lost ones were, and the heart above.
+void expectLivesShown(const Frame &frame)
+{
+    for (int j = 0; j < MaxLives; ++j) {
+        const float centreX = LifeFirstSlot + GlyphPitch * static_cast<float>(j) + LifeSquareSize / 2.0f;
+        const Rgb square = frameAt(frame, centreX, LifeSquareBottom + LifeSquareSize / 2.0f);
+        if (j < lives)
+            EXPECT_TRUE(colourNear(square, pixelOf(LifeRed), 3)) << "life " << j << " of " << lives;
+        else
+            EXPECT_FALSE(colourNear(square, pixelOf(LifeRed), 40)) << "life " << j << " of " << lives;
+    }
+    EXPECT_TRUE(showsArt(frame, frame, readRgbaArt("heart.png"), {HeartLeft, HeartRight, HudLabelBottom, HudLabelTop},
+                         LifeRed))
+        << "heart";
+}
+
+void expectCrocodileShown(const Frame &frame)
+{
+    EXPECT_TRUE(showsArt(frame, frame, crocodileArt(player), crocodileArea(1.0f), Untinted))
+        << "crocodile at (" << player.x << ", " << player.y << ")";
+}
+
 TEST_F(Screenshots, TitleScreen)
 {
-    save("title");
+    const Frame frame = save("title");
+    EXPECT_TRUE(showsArt(frame, frame, readRgbaArt("title.png"),
+                         {-TitlePictureHalf, TitlePictureHalf, -TitlePictureHalf, TitlePictureHalf}, Untinted));
 }
 
 TEST_F(Screenshots, GameInProgress)
@@ -95,20 +406,41 @@ TEST_F(Screenshots, GameInProgress)
     comboTimer = 0.9f;
     comboWindow = 1.2f;
     player.animStep = 2;
-    save("playing");
+    const Frame frame = save("playing");
+    expectCrocodileShown(frame);
+    expectLivesShown(frame);
+    expectScoreShown(frame);
+    // The combo bar, as long as the share of the window left, under its label.
+    const float barRight = ComboBarLeft + ComboBarFullLength * comboTimer / comboWindow;
+    const float barMiddleY = (ComboBarBottom + ComboBarTop) / 2.0f;
+    for (float x : {ComboBarLeft + 0.05f, (ComboBarLeft + barRight) / 2.0f, barRight - 0.05f})
+        EXPECT_TRUE(colourNear(frameAt(frame, x, barMiddleY), pixelOf(Yellow), 3)) << "combo bar at " << x;
+    for (float x : {barRight + 0.05f, ComboBarLeft + ComboBarFullLength - 0.05f})
+        EXPECT_FALSE(colourNear(frameAt(frame, x, barMiddleY), pixelOf(Yellow), 40)) << "past the bar at " << x;
+    EXPECT_TRUE(showsArt(frame, frame, readRgbaArt("combo.png"),
+                         {ComboBarLeft, ComboLabelRight, HudLabelBottom, HudLabelTop}, Yellow))
+        << "COMBO label";
 }
 
+// The first half of a dive: under the obstacles, grey and half seen at the deepest point; the
+// second half: above them in the river's blue, or in its own red when hit.
 TEST_F(Screenshots, DiveFirstAndSecondHalf)
 {
     gameState = StatePlaying;
     placeGameObjects();
     diving = true;
-    diveTimer = 1.0f;
-    save("dive-first-half");
-    diveTimer = 3.0f;
-    save("dive-second-half");
+    diveTimer = UnderwaterSeconds / 2.0f;
+    const Frame deepest = save("dive-first-half");
+    const Tint grey{DeepestDiveGrey, DeepestDiveGrey, DeepestDiveGrey, DeepestDiveOpacity};
+    EXPECT_TRUE(showsArt(deepest, drawWithoutCrocodile(), crocodileArt(player), crocodileArea(DeepestDiveScale), grey));
+
+    diveTimer = (UnderwaterSeconds + DiveSeconds) / 2.0f;
+    const Frame rising = save("dive-second-half");
+    EXPECT_TRUE(showsArt(rising, rising, crocodileArt(player), crocodileArea(1.0f), DiveBlue));
+
     player.frameSet = PicturesCrocoRed;
-    save("dive-second-half-hit");
+    const Frame hit = save("dive-second-half-hit");
+    EXPECT_TRUE(showsArt(hit, hit, crocodileArt(player), crocodileArea(1.0f), Untinted));
 }
 
 TEST_F(Screenshots, HitBlink)
@@ -117,7 +449,9 @@ TEST_F(Screenshots, HitBlink)
     placeGameObjects();
     player.frameSet = PicturesCrocoRed;
     lives = 3;
-    save("hit-blink");
+    const Frame frame = save("hit-blink");
+    expectCrocodileShown(frame);
+    expectLivesShown(frame);
 }
 
 TEST_F(Screenshots, DyingCrocodile)
@@ -126,15 +460,37 @@ TEST_F(Screenshots, DyingCrocodile)
     placeGameObjects();
     playerAlive = false;
     lives = 0;
-    gameOverTimer = 1.0f;
-    save("dying");
+    gameOverTimer = DyingSeconds / 2.0f;
+    const Frame frame = save("dying");
+    // Halfway: darkened and faded to half, shrunk by half the shrinking.
+    const float dying = gameOverTimer / DyingSeconds;
+    const float fade = 1.0f - dying;
+    EXPECT_TRUE(showsArt(frame, drawWithoutCrocodile(), crocodileArt(player),
+                         crocodileArea(1.0f - DyingShrink * dying), {fade, fade, fade, fade}));
+    expectLivesShown(frame);
 }
 
+// Only the word, in white on black.
 TEST_F(Screenshots, PausedFrame)
 {
     gameState = StatePlaying;
     paused = true;
-    save("paused");
+    const Frame frame = save("paused");
+    const char word[] = "paused";
+    for (int i = 0; word[i] != '\0'; ++i)
+        EXPECT_TRUE(showsArt(frame, frame, letterArt(word[i]),
+                             glyphSlot(PausedFirstSlot, i, TextBottom, TextBottom + TextHeight), Untinted))
+            << "letter " << i;
+    const Area wordArea{PausedFirstSlot, PausedFirstSlot + GlyphPitch * 6.0f, TextBottom, TextBottom + TextHeight};
+    int litOutside = 0;
+    for (int py = 0; py < WindowHeight; ++py) {
+        for (int px = 0; px < WindowWidth; ++px) {
+            const bool inWord = px >= pixelColumn(wordArea.left) && px <= pixelColumn(wordArea.right) &&
+                                py >= pixelRow(wordArea.bottom) && py <= pixelRow(wordArea.top);
+            litOutside += !inWord && !isBlack(frame.at(px, py)) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(litOutside, 0) << "pixels lit outside the word";
 }
 
 void fillTable()
@@ -151,6 +507,44 @@ void fillTable()
     }
 }
 
+// Every row of the table as the table holds it: the score right-aligned without leading zeros,
+// the name's letters, blank slots where there are none; the row being named in blue while its
+// blink is on, the others yellow. Then the picture beside the table and the game's score.
+void expectTableShown(const Frame &frame)
+{
+    for (int r = 0; r < HighScoreRows; ++r) {
+        const bool blue = gameState == StateNameEntry && r == newEntryIndex && blinkOn(gameOverTimer, NamingBlinkSeconds);
+        const Tint &tint = blue ? NamingBlue : Yellow;
+        const Rgb rowColour = pixelOf(tint);
+        const float base = TableTopRowBase - TableRowPitch * static_cast<float>(r);
+        const std::string digits = std::to_string(highScores.rows[r].score);
+        for (int k = 0; k < TableScoreSlots; ++k) {
+            const Area slot = glyphSlot(TableScoreFirstSlot, k, base, base + TextHeight);
+            const int d = k - (TableScoreSlots - static_cast<int>(digits.size()));
+            if (d >= 0)
+                EXPECT_TRUE(showsArt(frame, frame, digitArt(digits[d] - '0'), slot, tint))
+                    << "row " << r << " score slot " << k;
+            else
+                EXPECT_EQ(pixelsNear(frame, slot, rowColour, 60), 0) << "row " << r << " blank score slot " << k;
+        }
+        const std::string name = nameAsText(highScores.rows[r], ' ');
+        for (int j = 0; j < NameBytes; ++j) {
+            const Area slot = glyphSlot(TableNameFirstSlot, j, base, base + TextHeight);
+            const bool letter = j < static_cast<int>(name.size()) && name[j] != ' ';
+            if (letter)
+                EXPECT_TRUE(showsArt(frame, frame, letterArt(name[j]), slot, tint)) << "row " << r << " letter " << j;
+            else
+                EXPECT_EQ(pixelsNear(frame, slot, rowColour, 60), 0) << "row " << r << " blank name slot " << j;
+        }
+    }
+    EXPECT_TRUE(showsArt(frame, frame, readRgbaArt("nonv.png"),
+                         {TablePictureCentreX - TablePictureHalf, TablePictureCentreX + TablePictureHalf,
+                          TablePictureCentreY - TablePictureHalf, TablePictureCentreY + TablePictureHalf},
+                         Untinted))
+        << "picture beside the table";
+    expectScoreShown(frame);
+}
+
 TEST_F(Screenshots, NameEntry)
 {
     fillTable();
@@ -159,7 +553,8 @@ TEST_F(Screenshots, NameEntry)
     score = 2170;
     writeScoreText();
     gameOverTimer = 2.1f; // in a blue phase of the blink
-    save("name-entry");
+    ASSERT_TRUE(blinkOn(gameOverTimer, NamingBlinkSeconds)) << "the named row would not be blue";
+    expectTableShown(save("name-entry"));
 }
 
 TEST_F(Screenshots, ScoreList)
@@ -168,7 +563,7 @@ TEST_F(Screenshots, ScoreList)
     gameState = StateScoreList;
     score = 2170;
     writeScoreText();
-    save("score-list");
+    expectTableShown(save("score-list"));
 }
 
 } // namespace

@@ -6,9 +6,12 @@
 // Environment:
 //   ZATHROWE_TEST_SEED    seed of the game's generator from the first tick on (default 1)
 //   ZATHROWE_TEST_SCRIPT  key script in zathrowe-sim's format: "TICK down KEY", "TICK up KEY",
-//                         "TICK quit"; the events of tick T reach the game just before tick T
+//                         "TICK quit"; the events of tick T reach the game just before tick T.
+//                         A paused game runs no ticks, so only a key sent to the window can end
+//                         a pause the script began.
 //   ZATHROWE_TEST_SPEED   whole factor by which the game's clock outruns the real one (1..20)
-//   ZATHROWE_TEST_LOG     file that gets a line "TICK STATE SCORE ROW" at every change of state
+//   ZATHROWE_TEST_LOG     file that gets a line "TICK STATE SCORE ROW" for every change of state,
+//                         with the tick it happened on, once a frame on the screen shows it
 // The command line goes to the game unchanged.
 #include <SDL/SDL.h>
 
@@ -26,7 +29,9 @@
 #include "game/game.h"
 
 constexpr int UsageExit = 2;
-constexpr long FastestSpeed = 20; // beyond this every pass is cut to the longest frame anyway
+// Times the real speed; beyond this nearly every pass of the loop is cut to its longest frame.
+constexpr long FastestClockFactor = 20;
+constexpr uint32_t FastForwardFrameMs = 100; // real time between the frames drawn in fast-forward
 
 struct ScriptedEvent {
     long tick;
@@ -60,11 +65,15 @@ static std::vector<ScriptedEvent> script;
 static size_t nextScripted = 0;
 static long ticksStarted = 0;
 static uint32_t seed = 1;
-static long clockSpeed = 1;
+static long clockFactor = 1;
 static uint32_t (*realClockMs)() = nullptr;
 static void (*realTick)() = nullptr;
+static void (*realPresentFrame)() = nullptr;
 static FILE *stateLog = nullptr;
 static GameState loggedState = StateTitle;
+static std::string unshownChanges; // log lines waiting for a frame that shows their state
+static bool framePresented = false;
+static uint32_t lastFrameMs = 0;
 
 [[noreturn]] static void fail(const std::string &message)
 {
@@ -168,14 +177,24 @@ static const char *stateName(GameState state)
     return "unknown";
 }
 
-static void logStateChange()
+// Held back until a frame shows the new state, so that a test which has read the line finds
+// the screen showing it too.
+static void noteStateChange()
 {
-    if (!stateLog || gameState == loggedState)
+    if (gameState == loggedState)
         return;
     loggedState = gameState;
-    std::fprintf(stateLog, "%ld %s %u %d\n", ticksStarted, stateName(gameState),
-                 static_cast<unsigned>(score), static_cast<int>(newEntryIndex));
+    unshownChanges += std::to_string(ticksStarted) + " " + stateName(gameState) + " " +
+                      std::to_string(score) + " " + std::to_string(newEntryIndex) + "\n";
+}
+
+static void writeShownChanges()
+{
+    if (!stateLog || unshownChanges.empty())
+        return;
+    std::fputs(unshownChanges.c_str(), stateLog);
     std::fflush(stateLog);
+    unshownChanges.clear();
 }
 
 // The main loop polls once per pass and may then run several ticks, so events handed out by a
@@ -200,9 +219,27 @@ static void scriptedTick()
     // As in zathrowe-sim: a pause or a quit that arrives with the tick takes that tick's place.
     if (!gameFrozen() && !quitRequested)
         realTick();
-    logStateChange();
+    noteStateChange();
 }
 
+// Nobody can follow a game played several times too fast, and drawing every one of its frames
+// in software would take most of the time: in fast-forward a frame is drawn at most every
+// FastForwardFrameMs of real time, and at once when the state has changed.
+static void scriptedPresentFrame()
+{
+    const uint32_t now = realClockMs();
+    const bool due = clockFactor == 1 || !framePresented || !unshownChanges.empty() ||
+                     now - lastFrameMs >= FastForwardFrameMs;
+    if (!due)
+        return;
+    framePresented = true;
+    lastFrameMs = now;
+    realPresentFrame();
+    writeShownChanges();
+}
+
+// What happens is decided by the ticks and the script alone, so a clock that runs ahead only
+// plays the same game sooner: whole games in seconds.
 static uint32_t fastClockMs()
 {
     static bool started = false;
@@ -212,7 +249,7 @@ static uint32_t fastClockMs()
         started = true;
         startMs = now;
     }
-    return startMs + (now - startMs) * static_cast<uint32_t>(clockSpeed);
+    return startMs + (now - startMs) * static_cast<uint32_t>(clockFactor);
 }
 
 static void openStateLog(const char *path)
@@ -227,7 +264,7 @@ static void openStateLog(const char *path)
 int main(int argc, char **argv)
 {
     seed = static_cast<uint32_t>(numberFromEnvironment("ZATHROWE_TEST_SEED", 0, 4294967295L, 1));
-    clockSpeed = numberFromEnvironment("ZATHROWE_TEST_SPEED", 1, FastestSpeed, 1);
+    clockFactor = numberFromEnvironment("ZATHROWE_TEST_SPEED", 1, FastestClockFactor, 1);
     const char *scriptPath = std::getenv("ZATHROWE_TEST_SCRIPT");
     if (scriptPath && scriptPath[0] != '\0')
         readScript(scriptPath);
@@ -237,7 +274,9 @@ int main(int argc, char **argv)
     realTick = loopHooks.runTick;
     loopHooks.runTick = scriptedTick;
     realClockMs = loopHooks.readClockMs;
-    if (clockSpeed > 1)
+    if (clockFactor > 1)
         loopHooks.readClockMs = fastClockMs;
+    realPresentFrame = loopHooks.presentFrame;
+    loopHooks.presentFrame = scriptedPresentFrame;
     return gameMain(argc, argv);
 }

@@ -1,6 +1,8 @@
 # Shell helpers for tests that run the real game under X (sourced, not run). Each script that
 # sources this runs on an X server of its own, so such tests can run side by side without
-# sharing a keyboard focus. Needs Xvfb, xdotool, xwininfo and ImageMagick.
+# sharing a keyboard focus. Needs Xvfb, xdotool, xwininfo and ImageMagick, and in the build
+# folder the game, tests/zathrowe-scripted, tests/xsend, tools/zathrowe-sim and
+# tools/zathrowe-scores.
 
 # The server picks its own free display number (-displayfd), which, unlike xvfb-run -a, cannot
 # race with other tests starting their servers at the same moment. -noreset: by default the
@@ -27,9 +29,13 @@ if [ -z "${ZATHROWE_OWN_X:-}" ]; then
 fi
 
 game_binary="${ZATHROWE_BINARY_DIR:?}/zathrowe"
+scripted_binary="${ZATHROWE_BINARY_DIR:?}/tests/zathrowe-scripted"
+sim_tool="${ZATHROWE_BINARY_DIR:?}/tools/zathrowe-sim"
 scores_tool="${ZATHROWE_BINARY_DIR:?}/tools/zathrowe-scores"
 window_caption="${ZATHROWE_WINDOW_CAPTION:?}"
 game_pid=""
+# Sound goes nowhere unless a test asks for a backend of its own.
+export ALSOFT_DRIVERS="${ALSOFT_DRIVERS-null}"
 
 # Fails the test; a screenshot of the game window at that moment is kept in the build folder.
 fail() {
@@ -42,11 +48,24 @@ fail() {
 }
 note() { echo "$(date +%T) $*"; }
 
-# A fresh working folder that sees the game's data, removed at exit.
+# A fresh test folder, removed at exit: $game_dir is where the game keeps its files (the score
+# file, and a home of its own, so that nothing of the tester's is read or touched) and sees its
+# data; $test_dir, around it, holds what the test itself writes (screenshots, logs), so that the
+# game folder can be made read-only.
 make_game_folder() {
-  game_dir=$(mktemp -d)
+  test_dir=$(mktemp -d)
+  game_dir="$test_dir/game"
+  mkdir -p "$game_dir/home"
   ln -s "${ZATHROWE_SOURCE_DIR:?}/data" "$game_dir/data"
-  trap 'release_all_keys 2>/dev/null; [ -n "$game_pid" ] && kill $game_pid 2>/dev/null; rm -rf "$game_dir"' EXIT
+  trap '[ -n "$game_pid" ] && kill $game_pid 2>/dev/null; chmod -R u+w "$test_dir" 2>/dev/null; rm -rf "$test_dir"' EXIT
+}
+
+# Sets game_command: the given program (after any VARIABLE=VALUE words for it) with the test's
+# own home, score file and data folder.
+set_game_command() {
+  game_command=(env HOME="$game_dir/home" XDG_DATA_HOME="$game_dir/home/.local/share"
+    XDG_CONFIG_HOME="$game_dir/home/.config" "$@"
+    --scores "$game_dir/hiscores.dat" --data-dir "$game_dir/data")
 }
 
 # Waits (up to 30 s) for a window of the running game with exactly the given title and prints
@@ -67,12 +86,18 @@ focus_window() {
   xdotool mousemove --window "$1" 10 10 windowfocus --sync "$1" 2>/dev/null || true
 }
 
-# Starts the game in the game folder and waits for its window; sets game_pid, game_window.
-start_game() {
-  (cd "$game_dir" && exec "$game_binary") &
+# Runs the given command in the game folder and waits for its window; sets game_pid, game_window.
+launch_game() {
+  (cd "$game_dir" && exec "$@") &
   game_pid=$!
   game_window=$(find_game_window "$window_caption") || fail "no window captioned '$window_caption'"
   focus_window "$game_window"
+}
+
+# Starts the real game program and waits for its window; sets game_pid, game_window.
+start_game() {
+  set_game_command "$game_binary"
+  launch_game "${game_command[@]}"
 }
 
 # Waits (up to 20 s) for the game to end; sets game_status.
@@ -94,18 +119,11 @@ keys() { xdotool key --delay 80 "$@"; }
 # Exact key presses and close requests (tests/support/xsend.c).
 xsend() { "${ZATHROWE_BINARY_DIR:?}/tests/xsend" "$@"; }
 
-held_keys=""
-hold_key() { xsend down "$1"; held_keys="$held_keys $1"; }
-release_key() { xsend up "$1"; held_keys=$(echo "$held_keys" | sed "s/ $1\b//"); }
-release_all_keys() {
-  for key in $held_keys; do xsend up "$key"; done
-  held_keys=""
-}
-
 # ---- looking at the window ---------------------------------------------------------------
 
-# Takes a screenshot of the game window into the given file.
-shoot() { timeout 20 import -window "$game_window" "$1" 2>/dev/null || fail "cannot take a screenshot"; }
+# Takes a screenshot of the game window into the given file. The fastest PNG compression
+# (-quality 10): at the default level writing the file takes longer than everything else.
+shoot() { timeout 20 import -quality 10 -window "$game_window" "$1" 2>/dev/null || fail "cannot take a screenshot"; }
 
 # Share (0..1) of the pixels in a window region W H X Y that pass an ImageMagick -fx test.
 region_share() {
@@ -115,7 +133,13 @@ region_share() {
 
 yellow='(r>0.75 && g>0.75 && b<0.35) ? 1 : 0'
 red='(r>0.75 && g<0.35 && b<0.35) ? 1 : 0'
-bright='(r+g+b>1.5) ? 1 : 0'
+
+# Share of the pixels in a window region W H X Y brighter than middle grey (the mean of their
+# channels above one half): the same as an -fx test, but fast enough for the whole window.
+bright_share() {
+  local shot=$1 w=$2 h=$3 x=$4 y=$5
+  convert "$shot" -crop "${w}x${h}+${x}+${y}" +repage -grayscale Average -threshold 50% -format '%[fx:mean]' info:
+}
 
 at_least() { awk -v v="$1" -v t="$2" 'BEGIN { exit !(v >= t) }'; }
 
@@ -141,35 +165,131 @@ name_slot_used() {
 
 # ---- the score file ------------------------------------------------------------------------
 
-scores() { (cd "$game_dir" && "$scores_tool"); }
+scores() { "$scores_tool" --scores "$game_dir/hiscores.dat"; }
 scores_valid() { [ "$(scores 2>/dev/null | head -n 1)" = valid ]; }
 score_file_stamp() { stat -c '%Y.%s.%i' "$game_dir/hiscores.dat" 2>/dev/null || echo none; }
 
-# ---- playing --------------------------------------------------------------------------------
+# The table the game plays with, one "ROW SCORE NAME" line per row: a missing file is an
+# empty table, as is a damaged one.
+table_rows() {
+  local rows
+  rows=$(scores 2>/dev/null | tail -n +2)
+  [ -n "$rows" ] || rows=$(for row in 0 1 2 3 4 5 6 7; do echo "$row 0 -"; done)
+  echo "$rows"
+}
 
-# Steers at random until the given command succeeds, checking it about once a second; fails
-# after the given number of seconds. One dive early in the game, then sweeps up and down the
-# river, turning after a random two to five seconds: a crocodile that keeps diving or turns
-# often rarely eats a piranha, and only a game with an eaten piranha earns a row in the table.
-play_until() {
-  local limit=$1; shift
-  local started=$SECONDS vertical=Up steps_left=0
-  sleep 0.5
-  xsend down Control_R up Control_R
-  hold_key "$vertical"
-  while ! "$@"; do
-    game_alive || fail "the game ended while playing"
-    [ $((SECONDS - started)) -lt "$limit" ] || fail "no game over within $limit s"
-    if [ "$steps_left" -le 0 ]; then
-      release_key "$vertical"
-      vertical=$([ "$vertical" = Up ] && echo Down || echo Up)
-      hold_key "$vertical"
-      steps_left=$((4 + RANDOM % 7)) # half seconds
-    fi
-    sleep 0.5
-    steps_left=$((steps_left - 1))
+# Checks the score file after a game that earned a row, against the table before it (from
+# table_rows): the game's score, still nameless, in the row the log gave, which is the row
+# below every score at least as high; the rows from there on one lower, the last one gone.
+expect_new_row() {
+  local before=$1 place expected
+  scores_valid || fail "the score file is not valid after the game"
+  place=$(echo "$before" | awk -v s="$end_score" '$2 >= s' | wc -l)
+  [ "$end_row" -eq "$place" ] || fail "$end_score points took row $end_row, not row $place"
+  expected=$({
+    echo "$before" | awk -v p="$place" '$1 < p { print $2, $3 }'
+    echo "$end_score -"
+    echo "$before" | awk -v p="$place" '$1 >= p { print $2, $3 }'
+  } | head -n 8 | awk '{ print NR - 1, $0 }')
+  [ "$(table_rows)" = "$expected" ] || fail "the score file holds
+$(table_rows)
+instead of
+$expected"
+}
+
+# ---- known games ----------------------------------------------------------------------------
+# Games found with zathrowe-sim, which plays the same rules without a window: with the same
+# seed and key script, the game in the window (tests/support/scripted_game.cpp) is the same
+# game, tick for tick, and every test checks that it ended as in zathrowe-sim. Each presses
+# Enter at tick 5 of the title screen; the keys of a game in progress come from the script
+# only, so nothing but the seed and the script decides how it goes.
+
+# How many times the real speed known games are played at; the pause test needs real time.
+game_speed=16
+
+# Enter, then the crocodile swims up and down the river for good, each leg the given number
+# of ticks, the first in the given direction.
+sweep_script() {
+  local leg=$1 key=$2 other tick
+  other=$([ "$key" = up ] && echo down || echo up)
+  printf '5 down return\n6 up return\n'
+  for ((tick = 7; tick < 3000; tick += 2 * leg)); do
+    printf '%d down %s\n%d up %s\n' "$tick" "$key" "$((tick + leg))" "$key"
+    printf '%d down %s\n%d up %s\n' "$((tick + leg))" "$other" "$((tick + 2 * leg))" "$other"
   done
-  release_all_keys
+}
+
+# Enter only: the crocodile waits where it starts until trunks, stones and piranhas have taken
+# its eight lives.
+idle_script() { printf '5 down return\n6 up return\n'; }
+
+# Sets known_seed and writes known_script for a known game:
+#   row         eats one piranha, its last life gone at tick 997 with 10 points
+#   higher_row  eats two in one combo, its last life gone at tick 1206 with 10 + 20 points
+#   no_eats     eats nothing, its last life gone at tick 1288 with 0 points, which never earns
+#               a row
+known_game() {
+  known_script="$test_dir/$1.keys"
+  case $1 in
+    row) known_seed=474 && sweep_script 100 down ;;
+    higher_row) known_seed=414 && sweep_script 100 up ;;
+    no_eats) known_seed=61 && idle_script ;;
+    *) fail "no known game $1" ;;
+  esac >"$known_script"
+}
+
+games_started=0
+
+# Sets game_command for a known game, its states logged to game_log.
+prepare_known_game() {
+  known_game "$1"
+  games_started=$((games_started + 1))
+  game_log="$test_dir/game$games_started.log"
+  set_game_command ZATHROWE_TEST_SEED="$known_seed" ZATHROWE_TEST_SCRIPT="$known_script" \
+    ZATHROWE_TEST_SPEED="$game_speed" ZATHROWE_TEST_LOG="$game_log" "$scripted_binary"
+}
+
+# Starts a known game and waits for its window; sets game_pid, game_window, game_log.
+start_known_game() {
+  prepare_known_game "$1"
+  launch_game "${game_command[@]}"
+}
+
+# The state the running known game is in now, from its log.
+game_state() { tail -n 1 "$game_log" 2>/dev/null | awk '{ print $2 }'; }
+in_state_or_gone() { [ "$(game_state)" = "$1" ] || ! game_alive; }
+wait_for_state() {
+  wait_until "$2" in_state_or_gone "$1"
+  [ "$(game_state)" = "$1" ] || fail "the game is in state '$(game_state)', not $1"
+}
+
+# The log line of the tick that ended the game: "TICK STATE SCORE ROW".
+game_end_line() { awk '$2 == "nameEntry" || $2 == "scoreList" { print; exit }' "$game_log" 2>/dev/null; }
+game_over_or_gone() { [ -n "$(game_end_line)" ] || ! game_alive; }
+
+# How the known game ends in zathrowe-sim: "TICK SCORE". The runner works in a folder of its
+# own, so that whatever it does with a score file touches nothing of the test's.
+sim_game_end() {
+  local dir="$test_dir/sim"
+  rm -rf "$dir" && mkdir -p "$dir"
+  (cd "$dir" && env HOME="$dir" XDG_DATA_HOME="$dir" ZATHROWE_SCORES="$dir/hiscores.dat" \
+    "$sim_tool" --ticks 30000 --seed "$known_seed" --script "$known_script") |
+    grep -m 1 -E '"gameState":(2|3),' | sed -E 's/^\{"tick":([0-9]+),.*"score":([0-9]+),.*/\1 \2/'
+}
+
+# Waits for the started known game to end and checks that it ended on the tick and with the
+# score zathrowe-sim gives; returns once the score table is on the screen. Sets end_state
+# (nameEntry or scoreList), end_score and end_row (-1 for none).
+finish_known_game() {
+  local expected end_tick
+  wait_until 60 game_over_or_gone || fail "no game over within 60 s"
+  [ -n "$(game_end_line)" ] || fail "the game ended while playing"
+  read -r end_tick end_state end_score end_row <<<"$(game_end_line)"
+  expected=$(sim_game_end)
+  [ "$end_tick $end_score" = "$expected" ] ||
+    fail "the game ended on tick $end_tick with $end_score points; in zathrowe-sim: '$expected'"
+  wait_until 10 screen_shows_table || fail "the score table did not appear after the game"
+  note "game over on tick $end_tick with $end_score points: $end_state, row $end_row"
 }
 
 # Waits up to the given seconds for a command to succeed, checking five times a second.
@@ -183,40 +303,5 @@ wait_until() {
   done
 }
 
-score_file_changed_since() { [ "$(score_file_stamp)" != "$1" ]; }
-screen_shows_table() { shoot "$game_dir/now.png" && table_shown "$game_dir/now.png"; }
-screen_shows_play() { shoot "$game_dir/now.png" && [ "$(lives_shown "$game_dir/now.png")" -ge 1 ]; }
-
-# Starts a game with Enter and plays it to its end, when the score file is written (or, where
-# it cannot be, the table appears); returns once the table is on the screen.
-play_one_game() {
-  local stamp
-  stamp=$(score_file_stamp)
-  keys Return
-  wait_until 10 screen_shows_play || fail "Enter did not start a game"
-  if [ "${1:-}" = no-file ]; then
-    play_until 180 screen_shows_table
-  else
-    play_until 180 score_file_changed_since "$stamp"
-  fi
-  wait_until 10 screen_shows_table || fail "the score table did not appear after the game"
-}
-
-# Rows of the score file that hold a score but no name yet.
-unnamed_rows() { scores 2>/dev/null | awk 'NR > 1 && $2 > 0 && $3 == "-"' | wc -l; }
-
-# Plays games until one earns a row; fails after ten.
-play_to_name_entry() {
-  local game before
-  for game in 1 2 3 4 5 6 7 8 9 10; do
-    before=$(unnamed_rows)
-    play_one_game
-    scores_valid || fail "game $game wrote an invalid score file"
-    if [ "$(unnamed_rows)" -gt "$before" ]; then
-      note "game $game: name entry"
-      return 0
-    fi
-    note "game $game: no row earned, score list"
-  done
-  fail "no name entry in 10 games"
-}
+screen_shows_table() { shoot "$test_dir/now.png" && table_shown "$test_dir/now.png"; }
+screen_shows_play() { shoot "$test_dir/now.png" && [ "$(lives_shown "$test_dir/now.png")" -ge 1 ]; }
