@@ -9,6 +9,9 @@ test_packages=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagem
   clang libclang-rt-14-dev libfreetype-dev fonts-dejavu-core)
 # Packaging: the validators of the installed desktop parts, and building and checking the .deb.
 test_packages+=(desktop-file-utils appstream lintian mandoc dpkg-dev file)
+# A window manager, so that fullscreen and the keyboard focus behave as on a desktop; the SDL 2
+# library under sdl12-compat gives the gamepad test its virtual pad.
+test_packages+=(openbox libsdl2-2.0-0)
 
 wanted=("${game_packages[@]}")
 if [ "${1:-test}" = test ]; then

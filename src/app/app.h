@@ -50,6 +50,7 @@ void chooseScoreFile(const GameOptions &options);
 
 // ---- events.cpp: SDL events into the game's commands --------------------------------------
 
+// Keys, the close button, the window's size and focus, and the first gamepad.
 void handleEvent(const SDL_Event &event);
 int32_t gameKeyOf(int32_t sdlSymbol); // the game's key code for an SDL 1.2 key symbol
 
@@ -81,12 +82,64 @@ float frameSeconds();
 int runMainLoop(); // returns 0 after a quit command
 void presentFrame();
 
+// ---- screen.cpp: window or fullscreen, and the 4:3 picture inside either ------------------
+
+constexpr int StartWindowWidth = 800;  // pixels
+constexpr int StartWindowHeight = 600; // pixels
+constexpr int DesktopDepth = 0;        // bits per pixel: whatever the desktop uses
+
+// A rectangle of the window in pixels, from its bottom left corner as OpenGL counts.
+struct ScreenRect {
+    int x;
+    int y;
+    int width;
+    int height;
+};
+
+extern bool fullscreenShown; // what the screen shows now, whatever the settings remember
+
+// The largest 4:3 rectangle centred in a window of the given size: where the world is drawn.
+ScreenRect pictureRect(int width, int height);
+// The command line's choice, else the one remembered from the last run.
+bool startsFullscreen(ScreenChoice choice, bool rememberedFullscreen);
+// The first window: fullscreen over the whole desktop, or a window of the start size.
+void openScreen(bool fullscreen);
+// F11: from the window to fullscreen and back, remembered for the next run.
+void toggleFullscreen();
+// The player resized the window; ignored in fullscreen.
+void resizeWindow(int width, int height);
+
+// ---- gamepad.cpp: the first gamepad, through SDL 1.2's joystick interface -----------------
+// The button numbers are those SDL gives an XInput-style pad (the Xbox 360 pad and the many
+// that copy its layout) through the Linux joystick driver: A, B, X, Y, LB, RB, Back, Start,
+// Guide, the two stick clicks. The d-pad is hat 0, the left stick axes 0 (x) and 1 (y).
+
+constexpr int PadDiveButton = 0;    // A: dives as Right Ctrl does
+constexpr int PadBackButton = 6;    // Back (Select): Escape
+constexpr int PadStartButton = 7;   // Start: Enter on the title and score screens, Pause in play
+constexpr int PadStickAxisX = 0;
+constexpr int PadStickAxisY = 1;    // negative is up
+constexpr int PadStickDeadZone = 8000; // of 32767: a worn stick at rest does not swim
+
+// Starts SDL's joystick part and opens the first pad; without one (or without joystick
+// support) the game plays from the keyboard alone.
+void startGamepad();
+// Once on every arrival at the title: a pad plugged in since is opened when none is open yet.
+void lookForGamepadOnTitle();
+bool gamepadOpen();
+// Closes the pad and stops SDL's joystick part; swimming it held is let go.
+void stopGamepad();
+void handleGamepadEvent(const SDL_Event &event);
+
 // ---- startup.cpp: start-up order, the window, the exit handler ---------------------------
 
 int gameMain(int argc, char **argv); // the whole program; main() returns its result
 // The pools, the textures, the crocodile's first record and the sound, in this order.
 void loadAssets();
 void setupVideo(bool fullscreen, bool swapControl, int width, int height, int bitsPerPixel);
+// setupVideo without leaving on failure: nullptr once the window is open, else what failed
+// ("Video query failed", "Video mode set failed"), with SDL_GetError() saying why.
+const char *tryVideoMode(bool fullscreen, bool swapControl, int width, int height, int bitsPerPixel);
 // The world's orthographic projection and the clear colour; needs a current OpenGL context.
 void setupProjection();
 void seedRandom();

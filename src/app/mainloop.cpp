@@ -78,6 +78,7 @@ int runMainLoop()
         drainEvents();
         if (quitRequested)
             return 0;
+        lookForGamepadOnTitle();
         stepAccumulator += measuredStep();
         bool advanced = runDueTicks();
         if (advanced || gameFrozen())

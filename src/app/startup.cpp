@@ -16,10 +16,6 @@
 #include "render/render.h"
 #include "store/store.h"
 
-constexpr int WindowWidth = 800;  // pixels
-constexpr int WindowHeight = 600; // pixels
-constexpr int DesktopDepth = 0;   // bits per pixel: whatever the desktop uses
-
 // Depth range of the projection in world units: the water lies at -49, everything else nearer.
 constexpr double WorldNear = -50.0, WorldFar = 50.0;
 
@@ -52,12 +48,13 @@ static bool initVideo()
     return false;
 }
 
-void setupVideo(bool fullscreen, bool swapControl, int width, int height, int bitsPerPixel)
+const char *tryVideoMode(bool fullscreen, bool swapControl, int width, int height, int bitsPerPixel)
 {
     const SDL_VideoInfo *info = SDL_GetVideoInfo();
     if (!info)
-        failVideo("Video query failed");
-    Uint32 flags = SDL_OPENGL | SDL_HWPALETTE;
+        return "Video query failed";
+    // Resizable in fullscreen too, so that leaving fullscreen gives back a window to size.
+    Uint32 flags = SDL_OPENGL | SDL_HWPALETTE | SDL_RESIZABLE;
     if (info->hw_available)
         flags |= SDL_HWSURFACE;
     if (info->blit_hw)
@@ -68,13 +65,23 @@ void setupVideo(bool fullscreen, bool swapControl, int width, int height, int bi
     SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, swapControl ? 1 : 0);
     videoSurface = SDL_SetVideoMode(width, height, bitsPerPixel, flags);
     if (!videoSurface)
-        failVideo("Video mode set failed");
-    glViewport(0, 0, width, height);
+        return "Video mode set failed";
+    // The surface's own size, which need not be the one asked for.
+    const ScreenRect picture = pictureRect(videoSurface->w, videoSurface->h);
+    glViewport(picture.x, picture.y, picture.width, picture.height);
+    return nullptr;
+}
+
+void setupVideo(bool fullscreen, bool swapControl, int width, int height, int bitsPerPixel)
+{
+    if (const char *failure = tryVideoMode(fullscreen, swapControl, width, height, bitsPerPixel))
+        failVideo(failure);
 }
 
 void setupProjection()
 {
     glMatrixMode(GL_PROJECTION);
+    glLoadIdentity(); // it runs again after a screen switch and must not stack on itself
     glOrtho(FieldLeft, FieldRight, FieldBottom, FieldTop, WorldNear, WorldFar);
     glMatrixMode(GL_MODELVIEW);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
@@ -164,6 +171,7 @@ int gameMain(int argc, char **argv)
         return status;
     checkDataOrLeave();
     chooseScoreFile(gameOptions);
+    loadSettings(); // before the window opens, which may have to open fullscreen
     // Taken before SDL opens its connection, and again after, in case SDL set one of its own.
     XSetIOErrorHandler(leaveOnLostDisplay);
     if (!initVideo()) {
@@ -172,9 +180,10 @@ int gameMain(int argc, char **argv)
     }
     XSetIOErrorHandler(leaveOnLostDisplay);
     std::atexit(shutdownLibraries);
+    startGamepad();
     SDL_WM_SetCaption(WindowCaption, nullptr);
     setWindowIcon();
-    setupVideo(false, false, WindowWidth, WindowHeight, DesktopDepth);
+    openScreen(startsFullscreen(gameOptions.screen, settings.fullscreen));
     setupProjection();
     seedRandom();
     loadAssets();

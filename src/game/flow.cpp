@@ -74,6 +74,13 @@ static void escapeFromState()
     }
 }
 
+// The player cannot see a game running behind another window: it would be lost unwatched.
+void pauseForLostFocus()
+{
+    if (gameState == StatePlaying)
+        paused = true;
+}
+
 static void runKeyCommand(int32_t key)
 {
     switch (key) {
@@ -83,6 +90,14 @@ static void runKeyCommand(int32_t key)
     case KeyLeft: leftHeld = true; break;
     case KeyRightCtrl: startDive(); break;
     case KeyPause: paused = !paused; break;
+    case KeyLetterP:
+        if (gameState == StatePlaying)
+            paused = !paused;
+        break;
+    case KeySpace:
+        if (gameState == StatePlaying)
+            startDive();
+        break;
     case KeyReturn:
         if (gameState == StateTitle || gameState == StateScoreList)
             startNewGame();

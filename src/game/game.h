@@ -29,6 +29,10 @@ constexpr int32_t KeyRightCtrl = 260;
 constexpr int32_t KeyPause = 261;
 constexpr int32_t KeyF4 = 262;
 constexpr int32_t KeyOther = 511; // any key the game gives no meaning
+// Laptops often have no Pause key and a Right Ctrl in an awkward place, so a game in progress
+// also pauses with P and dives with Space (KeySpace). Elsewhere both keep their old meaning:
+// they type in name entry and do nothing on the other screens.
+constexpr int32_t KeyLetterP = 'p';
 
 // Modifier bits that travel with a key press.
 constexpr uint32_t ModLeftAlt = 1u;
@@ -44,6 +48,9 @@ extern bool quitRequested;
 
 void pressKey(int32_t key, uint32_t modifiers);
 void releaseKey(int32_t key);
+// The window lost the keyboard or was iconified: a game in progress pauses as the pause key
+// would pause it, and stays paused until the player resumes it. Other screens carry on.
+void pauseForLostFocus();
 // The pause key freezes only a game in progress: no tick runs and each frame shows the pause.
 bool gameFrozen();
 void startNewGame();

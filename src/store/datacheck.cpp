@@ -18,7 +18,7 @@ const DataFileEntry dataFileTable[DataFileCount] = {
     {"plus.png", 0x0EA55234u},
     {"score.png", 0xEC65D7A1u},
     {"stone.png", 0xFE4A1024u},
-    {"title.png", 0xB04C9BD9u},
+    {"title.png", 0x0378F351u},
     {"trunk.png", 0x99A3954Du},
     {"water.png", 0x32A2EE0Bu},
     {"bite.ogg", 0xE329DBF7u},
@@ -31,7 +31,7 @@ const DataFileEntry dataFileTable[DataFileCount] = {
 
 // CRC-32 of the 23 expected values above, each as 4 little-endian bytes: a table damaged in
 // the program itself is caught as well as a damaged file.
-constexpr uint32_t ExpectedTableCrc = 0xDF7478B8u;
+constexpr uint32_t ExpectedTableCrc = 0x173723E6u;
 
 int32_t dataFilesChecked = 0;
 std::string dataCheckFailure;

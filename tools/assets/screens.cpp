@@ -25,26 +25,42 @@ static void drawPanel(Canvas &canvas, Point centre, float halfWidth, float halfH
     });
 }
 
+// A line of the key panel: one or two keys that do the same, then what they do. The second key
+// is the laptop's stand-in for the first (Space for Right Ctrl, P for Pause).
 struct KeyLine {
-    const char *key;
+    const char *keys[2];
     const char *action;
 };
+
+// One key cap whose right edge is at the given x; returns the x of its left edge.
+static float drawKeyCap(Canvas &canvas, const char *key, float right, float baseline, float capHeight)
+{
+    const float padding = 0.2f; // world units between the lettering and the cap's edge
+    float width = textWidth(canvas, key, capHeight);
+    Point centre{right - width / 2 - padding, baseline + capHeight / 2};
+    drawPanel(canvas, centre, width / 2 + padding, capHeight / 2 + 0.17f, 0.12f,
+              Colour{0.88f, 0.88f, 0.82f, 1}, Colour{0.35f, 0.35f, 0.3f, 1}, 0.05f);
+    drawText(canvas, key, centre.x, baseline, capHeight, 0.5f, Colour{0.1f, 0.1f, 0.08f, 1});
+    return right - width - 2 * padding;
+}
 
 static void drawKeyLines(Canvas &canvas)
 {
     const KeyLine lines[] = {
-        {"ENTER", "start a game"}, {"ARROWS", "swim"}, {"RIGHT CTRL", "dive under logs"},
-        {"PAUSE", "pause"},        {"ESC", "quit"},
+        {{"ENTER", nullptr}, "start a game"}, {{"ARROWS", nullptr}, "swim"},
+        {{"RIGHT CTRL", "SPACE"}, "dive under logs"}, {{"PAUSE", "P"}, "pause"},
+        {{"ESC", nullptr}, "quit"},
     };
     const float firstBaseline = -1.55f, lineStep = 0.86f; // world units
-    const float capHeight = 0.34f, keyRight = -0.35f, actionLeft = 0.1f;
+    const float capHeight = 0.34f, keyRight = 0.3f, actionLeft = 0.75f, capGap = 0.12f;
     float baseline = firstBaseline;
     for (const KeyLine &line : lines) {
-        float width = textWidth(canvas, line.key, capHeight);
-        Point centre{keyRight - width / 2 - 0.2f, baseline + capHeight / 2};
-        drawPanel(canvas, centre, width / 2 + 0.2f, capHeight / 2 + 0.17f, 0.12f,
-                  Colour{0.88f, 0.88f, 0.82f, 1}, Colour{0.35f, 0.35f, 0.3f, 1}, 0.05f);
-        drawText(canvas, line.key, centre.x, baseline, capHeight, 0.5f, Colour{0.1f, 0.1f, 0.08f, 1});
+        // Drawn from the action leftwards, so that the keys of every line end in one column.
+        float right = keyRight;
+        for (int k = 1; k >= 0; --k) {
+            if (line.keys[k])
+                right = drawKeyCap(canvas, line.keys[k], right, baseline, capHeight) - capGap;
+        }
         drawOutlinedText(canvas, line.action, actionLeft, baseline, capHeight, 0.0f, White, 0.04f);
         baseline -= lineStep;
     }

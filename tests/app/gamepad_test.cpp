@@ -1,0 +1,349 @@
+// The gamepad through SDL 1.2's real joystick events: a virtual pad made in SDL 2, the library
+// under sdl12-compat, moved and pressed there, its events read from the SDL 1.2 queue and
+// handed to the game's event handler.
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app_fixture.h"
+#include "store/store.h"
+#include "support/test_support.h"
+#include "window_fixture.h"
+
+namespace {
+
+// The few SDL 2 calls the test needs, looked up in the very library sdl12-compat loads, so that
+// the pad made here is one the game's SDL 1.2 lists.
+struct Sdl2 {
+    void *library = nullptr;
+    int (*init)(uint32_t flags) = nullptr;
+    const char *(*getError)() = nullptr;
+    int (*attachVirtual)(int type, int axes, int buttons, int hats) = nullptr;
+    int (*detachVirtual)(int deviceIndex) = nullptr;
+    void *(*open)(int deviceIndex) = nullptr;
+    void (*close)(void *joystick) = nullptr;
+    int (*setAxis)(void *joystick, int axis, int16_t value) = nullptr;
+    int (*setButton)(void *joystick, int button, uint8_t value) = nullptr;
+    int (*setHat)(void *joystick, int hat, uint8_t value) = nullptr;
+};
+
+constexpr uint32_t Sdl2InitJoystick = 0x200u;
+constexpr int Sdl2GameControllerType = 1;
+// The virtual pad: an XInput-style controller's two sticks and two triggers, eleven buttons,
+// one d-pad.
+constexpr int PadAxes = 6, PadButtons = 11, PadHats = 1;
+constexpr int16_t StickFull = 32767;
+
+template <typename Function> bool lookUp(void *library, const char *name, Function &into)
+{
+    into = reinterpret_cast<Function>(dlsym(library, name));
+    return into != nullptr;
+}
+
+Sdl2 loadSdl2()
+{
+    Sdl2 sdl;
+    sdl.library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!sdl.library)
+        return sdl;
+    const bool complete = lookUp(sdl.library, "SDL_Init", sdl.init) &&
+                          lookUp(sdl.library, "SDL_GetError", sdl.getError) &&
+                          lookUp(sdl.library, "SDL_JoystickAttachVirtual", sdl.attachVirtual) &&
+                          lookUp(sdl.library, "SDL_JoystickDetachVirtual", sdl.detachVirtual) &&
+                          lookUp(sdl.library, "SDL_JoystickOpen", sdl.open) &&
+                          lookUp(sdl.library, "SDL_JoystickClose", sdl.close) &&
+                          lookUp(sdl.library, "SDL_JoystickSetVirtualAxis", sdl.setAxis) &&
+                          lookUp(sdl.library, "SDL_JoystickSetVirtualButton", sdl.setButton) &&
+                          lookUp(sdl.library, "SDL_JoystickSetVirtualHat", sdl.setHat);
+    if (!complete)
+        sdl.library = nullptr;
+    return sdl;
+}
+
+Sdl2 sdl2;
+int padIndex = -1;
+void *pad = nullptr;
+
+std::vector<SoundCue> heardCues;
+void hearCue(SoundCue cue) { heardCues.push_back(cue); }
+
+void attachPad()
+{
+    ASSERT_EQ(sdl2.init(Sdl2InitJoystick), 0) << sdl2.getError();
+    padIndex = sdl2.attachVirtual(Sdl2GameControllerType, PadAxes, PadButtons, PadHats);
+    ASSERT_GE(padIndex, 0) << sdl2.getError();
+    pad = sdl2.open(padIndex);
+    ASSERT_NE(pad, nullptr) << sdl2.getError();
+}
+
+void detachPad()
+{
+    if (pad)
+        sdl2.close(pad);
+    if (padIndex >= 0)
+        sdl2.detachVirtual(padIndex);
+    pad = nullptr;
+    padIndex = -1;
+}
+
+// SDL 2 reads the virtual pad when the SDL 1.2 queue is polled; a few rounds let every move of
+// the step reach the game.
+void deliverPadEvents()
+{
+    for (int round = 0; round < 4; ++round) {
+        deliverQueuedEvents();
+        SDL_Delay(1);
+    }
+}
+
+void setAxis(int axis, int16_t value)
+{
+    sdl2.setAxis(pad, axis, value);
+    deliverPadEvents();
+}
+
+void setHat(uint8_t value)
+{
+    sdl2.setHat(pad, 0, value);
+    deliverPadEvents();
+}
+
+void pushButton(int button)
+{
+    sdl2.setButton(pad, button, 1);
+    deliverPadEvents();
+    sdl2.setButton(pad, button, 0);
+    deliverPadEvents();
+}
+
+class Gamepad : public ::testing::Test {
+protected:
+    // SDL 2 passes a pad's moves on only to a focused window unless told otherwise; the test
+    // is about the moves, not about which window the test's X server focuses.
+    static void SetUpTestSuite()
+    {
+        setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+        sdl2 = loadSdl2();
+    }
+
+    void SetUp() override
+    {
+        ASSERT_NE(sdl2.library, nullptr) << "libSDL2-2.0.so.0 with virtual joysticks (SDL 2.0.14 or later)";
+        attachPad();
+        openGameWindow();
+        // The game's joystick part starts after the pad exists, as it does for a pad plugged
+        // in before the game starts.
+        stopGamepad();
+        startGamepad();
+        ASSERT_TRUE(gamepadOpen());
+        ASSERT_STREQ(SDL_JoystickName(0), "Virtual Controller") << "a real pad is plugged in";
+        dropQueuedEvents();
+        resetShell();
+        heardCues.clear();
+        soundSink = SoundSink{hearCue, nullptr};
+    }
+
+    void TearDown() override
+    {
+        soundSink = SoundSink{nullptr, nullptr};
+        stopGamepad();
+        detachPad();
+    }
+};
+
+struct Held {
+    bool up;
+    bool down;
+    bool left;
+    bool right;
+};
+
+::testing::AssertionResult heldAre(const Held &expected)
+{
+    if (upHeld == expected.up && downHeld == expected.down && leftHeld == expected.left &&
+        rightHeld == expected.right)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "held up " << upHeld << " down " << downHeld << " left "
+                                         << leftHeld << " right " << rightHeld;
+}
+
+struct StickCase {
+    int16_t x;
+    int16_t y;
+    Held held;
+};
+
+TEST_F(Gamepad, LeftStickSwimsOutsideTheDeadZone)
+{
+    gameState = StatePlaying;
+    const StickCase cases[] = {
+        {0, -StickFull, {true, false, false, false}},
+        {0, StickFull, {false, true, false, false}},
+        {-StickFull, 0, {false, false, true, false}},
+        {StickFull, 0, {false, false, false, true}},
+        {20000, -20000, {true, false, false, true}},
+        {-20000, 20000, {false, true, true, false}},
+        {-PadStickDeadZone, PadStickDeadZone, {false, false, false, false}},
+        {-PadStickDeadZone - 1, PadStickDeadZone + 1, {false, true, true, false}},
+        {0, 0, {false, false, false, false}},
+    };
+    for (const StickCase &c : cases) {
+        SCOPED_TRACE(testing::Message() << "stick " << c.x << ", " << c.y);
+        setAxis(PadStickAxisX, c.x);
+        setAxis(PadStickAxisY, c.y);
+        EXPECT_TRUE(heldAre(c.held));
+    }
+}
+
+struct HatCase {
+    uint8_t value;
+    Held held;
+};
+
+TEST_F(Gamepad, DpadSwimsAndLetsGo)
+{
+    gameState = StatePlaying;
+    const HatCase cases[] = {
+        {SDL_HAT_UP, {true, false, false, false}},      {SDL_HAT_RIGHTUP, {true, false, false, true}},
+        {SDL_HAT_RIGHT, {false, false, false, true}},   {SDL_HAT_RIGHTDOWN, {false, true, false, true}},
+        {SDL_HAT_DOWN, {false, true, false, false}},    {SDL_HAT_LEFTDOWN, {false, true, true, false}},
+        {SDL_HAT_LEFT, {false, false, true, false}},    {SDL_HAT_LEFTUP, {true, false, true, false}},
+        {SDL_HAT_CENTERED, {false, false, false, false}},
+    };
+    for (const HatCase &c : cases) {
+        SCOPED_TRACE(testing::Message() << "hat " << int(c.value));
+        setHat(c.value);
+        EXPECT_TRUE(heldAre(c.held));
+    }
+}
+
+// The d-pad and the stick are one set of arrows: letting go of one while the other still
+// points keeps the crocodile swimming.
+TEST_F(Gamepad, DpadAndStickHoldTogether)
+{
+    gameState = StatePlaying;
+    setHat(SDL_HAT_UP);
+    setAxis(PadStickAxisY, -StickFull);
+    setHat(SDL_HAT_CENTERED);
+    EXPECT_TRUE(heldAre({true, false, false, false}));
+    setAxis(PadStickAxisY, 0);
+    EXPECT_TRUE(heldAre({false, false, false, false}));
+}
+
+// The crocodile's track over some ticks of a known game, holding up with the given means.
+std::vector<float> trackHoldingUp(void (*holdUp)(), void (*letGo)())
+{
+    constexpr int Ticks = 120;
+    startNewGame();
+    seedRandomGenerator(4242);
+    holdUp();
+    EXPECT_TRUE(upHeld);
+    std::vector<float> track;
+    for (int tick = 0; tick < Ticks; ++tick) {
+        simulationTick();
+        track.push_back(player.y);
+    }
+    letGo();
+    EXPECT_FALSE(upHeld);
+    return track;
+}
+
+void pressUpArrow() { handleEvent(keyEvent(SDL_KEYDOWN, SDLK_UP)); }
+void releaseUpArrow() { handleEvent(keyEvent(SDL_KEYUP, SDLK_UP)); }
+void pushStickUp() { setAxis(PadStickAxisY, -StickFull); }
+void centreStick() { setAxis(PadStickAxisY, 0); }
+void pressDpadUp() { setHat(SDL_HAT_UP); }
+void centreDpad() { setHat(SDL_HAT_CENTERED); }
+
+TEST_F(Gamepad, StickAndDpadSwimAsTheUpArrowTickForTick)
+{
+    const std::vector<float> byArrow = trackHoldingUp(pressUpArrow, releaseUpArrow);
+    ASSERT_GT(byArrow.back(), byArrow.front()) << "the crocodile did not swim up";
+    EXPECT_EQ(trackHoldingUp(pushStickUp, centreStick), byArrow);
+    EXPECT_EQ(trackHoldingUp(pressDpadUp, centreDpad), byArrow);
+}
+
+struct ButtonCase {
+    const char *name;
+    GameState state;
+    bool pausedBefore;
+    int button;
+    GameState to;
+    bool paused;
+    bool dives;
+    bool quits;
+};
+
+const ButtonCase buttonCases[] = {
+    {"A dives in a game", StatePlaying, false, PadDiveButton, StatePlaying, false, true, false},
+    {"A dives on the title, as Right Ctrl", StateTitle, false, PadDiveButton, StateTitle, false, true, false},
+    {"A in name entry", StateNameEntry, false, PadDiveButton, StateNameEntry, false, false, false},
+    {"Start on the title starts a game", StateTitle, false, PadStartButton, StatePlaying, false, false, false},
+    {"Start on the score list starts a game", StateScoreList, false, PadStartButton, StatePlaying, false,
+     false, false},
+    {"Start pauses a game", StatePlaying, false, PadStartButton, StatePlaying, true, false, false},
+    {"Start resumes a paused game", StatePlaying, true, PadStartButton, StatePlaying, false, false, false},
+    {"Start in name entry", StateNameEntry, false, PadStartButton, StateNameEntry, false, false, false},
+    {"Back on the title quits", StateTitle, false, PadBackButton, StateTitle, false, false, true},
+    {"Back leaves a game", StatePlaying, false, PadBackButton, StateTitle, false, false, false},
+    {"Back leaves the score list", StateScoreList, false, PadBackButton, StateTitle, false, false, false},
+    {"Back leaves name entry", StateNameEntry, false, PadBackButton, StateScoreList, false, false, false},
+    {"Y does nothing", StatePlaying, false, 3, StatePlaying, false, false, false},
+};
+
+TEST_F(Gamepad, ButtonsStateByState)
+{
+    for (const ButtonCase &c : buttonCases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir; // Back in name entry reads the score file of the working folder
+        ScopedWorkingDir cwd(dir.path);
+        resetShell();
+        heardCues.clear();
+        highScores = HighScoreTable{};
+        newEntryIndex = 0;
+        nameLength = 0;
+        gameState = c.state;
+        paused = c.pausedBefore;
+        // A letter typed, so that a button taken for Enter would confirm the name.
+        if (c.state == StateNameEntry)
+            handleEvent(keyEvent(SDL_KEYDOWN, SDLK_a));
+        pushButton(c.button);
+        EXPECT_EQ(gameState, c.to);
+        EXPECT_EQ(paused, c.paused);
+        EXPECT_EQ(diving, c.dives);
+        EXPECT_EQ(heardCues, c.dives ? std::vector<SoundCue>{CueDive} : std::vector<SoundCue>{});
+        EXPECT_EQ(quitRequested, c.quits);
+        if (c.to == StateNameEntry) {
+            EXPECT_EQ(nameLength, 1);
+        }
+    }
+}
+
+// A pad plugged in after start-up: left alone during a game, opened on the way to the title.
+TEST_F(Gamepad, PadPluggedInLaterIsFoundOnTheTitle)
+{
+    stopGamepad();
+    detachPad();
+    startGamepad();
+    ASSERT_FALSE(gamepadOpen());
+    attachPad();
+    gameState = StatePlaying;
+    lookForGamepadOnTitle();
+    EXPECT_FALSE(gamepadOpen());
+    pushButton(PadDiveButton);
+    EXPECT_FALSE(diving);
+    handleEvent(keyEvent(SDL_KEYDOWN, SDLK_ESCAPE));
+    ASSERT_EQ(gameState, StateTitle);
+    lookForGamepadOnTitle();
+    ASSERT_TRUE(gamepadOpen());
+    gameState = StatePlaying;
+    pushButton(PadDiveButton);
+    EXPECT_TRUE(diving);
+}
+
+} // namespace

@@ -1,0 +1,124 @@
+// The sound level keys, state by state: M, - and + (and the keypad's) set and remember the level
+// outside name entry, and in name entry reach the name editor as before. No audio runs here, as
+// with --nosound: the keys must still change and save the settings.
+#include <string>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "app_fixture.h"
+#include "audio/audio.h"
+#include "store/store.h"
+#include "support/test_support.h"
+
+namespace {
+
+constexpr int32_t StartVolume = 6;
+
+struct SoundKeyCase {
+    const char *what;
+    GameState state;
+    bool paused;
+    SDLKey sym;
+    SDLMod mod;
+    int32_t volume; // afterwards, from StartVolume
+    bool muted;     // afterwards, from not muted
+    const char *typed; // the name in name entry afterwards
+};
+
+const SoundKeyCase soundKeyCases[] = {
+    {"M on the title", StateTitle, false, SDLK_m, KMOD_NONE, StartVolume, true, ""},
+    {"M in play", StatePlaying, false, SDLK_m, KMOD_NONE, StartVolume, true, ""},
+    {"M in a paused game", StatePlaying, true, SDLK_m, KMOD_NONE, StartVolume, true, ""},
+    {"M on the score list", StateScoreList, false, SDLK_m, KMOD_NONE, StartVolume, true, ""},
+    {"Shift M in play", StatePlaying, false, SDLK_m, KMOD_LSHIFT, StartVolume, true, ""},
+    {"- on the title", StateTitle, false, SDLK_MINUS, KMOD_NONE, StartVolume - 1, false, ""},
+    {"- in play", StatePlaying, false, SDLK_MINUS, KMOD_NONE, StartVolume - 1, false, ""},
+    {"keypad - in a paused game", StatePlaying, true, SDLK_KP_MINUS, KMOD_NONE, StartVolume - 1, false, ""},
+    {"keypad - on the score list", StateScoreList, false, SDLK_KP_MINUS, KMOD_NONE, StartVolume - 1, false, ""},
+    {"= (unshifted +) on the title", StateTitle, false, SDLK_EQUALS, KMOD_NONE, StartVolume + 1, false, ""},
+    {"Shift = (+) in play", StatePlaying, false, SDLK_EQUALS, KMOD_LSHIFT, StartVolume + 1, false, ""},
+    {"+ of its own key on the score list", StateScoreList, false, SDLK_PLUS, KMOD_NONE, StartVolume + 1, false, ""},
+    {"keypad + in play", StatePlaying, false, SDLK_KP_PLUS, KMOD_NONE, StartVolume + 1, false, ""},
+    {"M in name entry types an m", StateNameEntry, false, SDLK_m, KMOD_NONE, StartVolume, false, "m"},
+    {"Shift M in name entry types an m", StateNameEntry, false, SDLK_m, KMOD_LSHIFT, StartVolume, false, "m"},
+    {"- in name entry", StateNameEntry, false, SDLK_MINUS, KMOD_NONE, StartVolume, false, ""},
+    {"keypad - in name entry", StateNameEntry, false, SDLK_KP_MINUS, KMOD_NONE, StartVolume, false, ""},
+    {"= in name entry", StateNameEntry, false, SDLK_EQUALS, KMOD_NONE, StartVolume, false, ""},
+    {"+ in name entry", StateNameEntry, false, SDLK_PLUS, KMOD_NONE, StartVolume, false, ""},
+    {"keypad + in name entry", StateNameEntry, false, SDLK_KP_PLUS, KMOD_NONE, StartVolume, false, ""},
+};
+
+// Each test points the settings at files of its own and gives the program's choice back after.
+struct SoundKeys : ::testing::Test {
+    std::string previousPath = settingsPath();
+    void TearDown() override { setSettingsPath(previousPath); }
+};
+
+TEST_F(SoundKeys, EachKeyInEachStateDoesItsOneThing)
+{
+    ASSERT_FALSE(audioRunning);
+    for (const SoundKeyCase &c : soundKeyCases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        ScopedWorkingDir inDir(dir.path); // name entry's score file, were anything to save it
+        const std::string file = dir.file(SettingsFileName);
+        setSettingsPath(file);
+        resetShell();
+        gameState = c.state;
+        paused = c.paused;
+        highScores = HighScoreTable{};
+        newEntryIndex = 0;
+        nameLength = 0;
+        settings = Settings{false, StartVolume, false};
+
+        handleEvent(keyEvent(SDL_KEYDOWN, c.sym, c.mod));
+        handleEvent(keyEvent(SDL_KEYUP, c.sym, c.mod));
+
+        EXPECT_EQ(settings.volumeTenths, c.volume);
+        EXPECT_EQ(settings.muted, c.muted);
+        EXPECT_EQ(gameState, c.state);
+        EXPECT_EQ(paused, c.paused);
+        EXPECT_FALSE(quitRequested);
+        if (c.state == StateNameEntry) {
+            EXPECT_EQ(nameAsText(highScores.rows[0], ' '), c.typed);
+        }
+        const bool changed = c.volume != StartVolume || c.muted;
+        EXPECT_EQ(access(file.c_str(), F_OK) == 0, changed) << "saved on a change only";
+        if (changed) {
+            settings = Settings{};
+            loadSettings();
+            EXPECT_EQ(settings.volumeTenths, c.volume) << "remembered";
+            EXPECT_EQ(settings.muted, c.muted) << "remembered";
+        }
+    }
+}
+
+TEST_F(SoundKeys, RepeatedPressesWalkTheWholeRangeAndStopAtItsEnds)
+{
+    TempDir dir;
+    setSettingsPath(dir.file(SettingsFileName));
+    resetShell();
+    settings = Settings{};
+    struct Press {
+        SDLKey sym;
+        int times;
+        int32_t volume;
+        bool muted;
+    } presses[] = {
+        {SDLK_EQUALS, 3, 10, false}, {SDLK_MINUS, 4, 6, false},  {SDLK_m, 1, 6, true},
+        {SDLK_KP_MINUS, 9, 0, true}, {SDLK_m, 1, 0, false},      {SDLK_KP_PLUS, 1, 1, false},
+        {SDLK_PLUS, 15, 10, false},  {SDLK_m, 2, 10, false},
+    };
+    for (const Press &press : presses) {
+        for (int i = 0; i < press.times; ++i)
+            handleEvent(keyEvent(SDL_KEYDOWN, press.sym));
+        EXPECT_EQ(settings.volumeTenths, press.volume) << press.sym << " x" << press.times;
+        EXPECT_EQ(settings.muted, press.muted) << press.sym << " x" << press.times;
+        const SettingsParse saved = parseSettingsText(readWholeFile(dir.file(SettingsFileName)), Settings{});
+        EXPECT_EQ(saved.settings.volumeTenths, press.volume) << press.sym << " x" << press.times;
+        EXPECT_EQ(saved.settings.muted, press.muted) << press.sym << " x" << press.times;
+    }
+}
+
+} // namespace
