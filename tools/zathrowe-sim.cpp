@@ -27,30 +27,6 @@ struct SimOptions {
     std::string scriptPath;
 };
 
-enum ScriptAction { ActionDown, ActionUp, ActionQuit };
-
-struct ScriptEvent {
-    long tick;
-    ScriptAction action;
-    int32_t key;        // the game's key code
-    uint32_t modifiers; // held only for this key, as with Alt+F4
-};
-
-struct NamedKey {
-    const char *name;
-    int32_t key;
-    uint32_t modifiers;
-};
-
-// Right Alt is no modifier to the game, so "f4+ralt" is F4 alone.
-const NamedKey namedKeys[] = {
-    {"up", KeyUp, 0},         {"down", KeyDown, 0},           {"left", KeyLeft, 0},
-    {"right", KeyRight, 0},   {"rctrl", KeyRightCtrl, 0},     {"return", KeyReturn, 0},
-    {"escape", KeyEscape, 0}, {"pause", KeyPause, 0},         {"space", KeySpace, 0},
-    {"backspace", KeyBackspace, 0}, {"f4", KeyF4, 0},         {"f4+lalt", KeyF4, ModLeftAlt},
-    {"f4+ralt", KeyF4, 0},
-};
-
 // The names the JSON gives each picture set, in the order of PictureSet.
 const char *const pictureSetNames[PictureSetCount] = {
     "none", "croco", "crocoRed", "piranha", "stone", "trunk", "effect",
@@ -65,19 +41,6 @@ static std::vector<const char *> cuesSinceLine;
     std::fflush(stdout);
     std::fprintf(stderr, "zathrowe-sim: %s\n", message.c_str());
     std::exit(UsageExit);
-}
-
-static bool parseLong(const std::string &text, long low, long high, long &value)
-{
-    if (text.empty())
-        return false;
-    errno = 0;
-    char *end = nullptr;
-    const long parsed = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || parsed < low || parsed > high)
-        return false;
-    value = parsed;
-    return true;
 }
 
 static std::string readFileOrFail(const std::string &path)
@@ -99,11 +62,11 @@ static SimOptions parseOptions(int argc, char **argv)
             fail("missing value after " + flag + "\n" + Usage);
         const std::string value = argv[++i];
         long number = 0;
-        if (flag == "--ticks" && parseLong(value, 0, 2000000000L, number))
+        if (flag == "--ticks" && parseWholeNumber(value, 0, 2000000000L, number))
             options.ticks = number;
-        else if (flag == "--every" && parseLong(value, 1, 2000000000L, number))
+        else if (flag == "--every" && parseWholeNumber(value, 1, 2000000000L, number))
             options.every = number;
-        else if (flag == "--seed" && parseLong(value, 0, 4294967295L, number)) {
+        else if (flag == "--seed" && parseWholeNumber(value, 0, 4294967295L, number)) {
             options.seeded = true;
             options.seed = static_cast<uint32_t>(number);
         } else if (flag == "--random")
@@ -120,65 +83,15 @@ static SimOptions parseOptions(int argc, char **argv)
     return options;
 }
 
-static bool keyByName(const std::string &name, int32_t &key, uint32_t &modifiers)
+static std::vector<ScriptedKey> readScript(const std::string &path)
 {
-    for (const NamedKey &named : namedKeys) {
-        if (name == named.name) {
-            key = named.key;
-            modifiers = named.modifiers;
-            return true;
-        }
-    }
-    modifiers = 0;
-    // Letters and digits are their own characters' codes.
-    const bool letterOrDigit = name.size() == 1 && ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= '0' && name[0] <= '9'));
-    if (letterOrDigit)
-        key = name[0];
-    return letterOrDigit;
-}
-
-static bool parseScriptLine(const std::string &line, ScriptEvent &event)
-{
-    std::istringstream words(line);
-    std::string tickText, action, key, extra;
-    words >> tickText >> action;
-    if (!parseLong(tickText, 1, 2000000000L, event.tick))
-        return false;
-    event.key = KeyOther;
-    event.modifiers = 0;
-    if (action == "quit") {
-        event.action = ActionQuit;
-        return !(words >> extra);
-    }
-    if (action != "down" && action != "up")
-        return false;
-    event.action = action == "down" ? ActionDown : ActionUp;
-    if (!(words >> key) || (words >> extra))
-        return false;
-    return keyByName(key, event.key, event.modifiers);
-}
-
-// Events of one tick keep their file order; ticks may appear in any order in the file.
-static std::vector<ScriptEvent> readScript(const std::string &path)
-{
-    std::vector<ScriptEvent> events;
+    std::vector<ScriptedKey> script;
     if (path.empty())
-        return events;
-    std::istringstream lines(readFileOrFail(path));
-    std::string line;
-    long number = 0;
-    while (std::getline(lines, line)) {
-        ++number;
-        if (line.find_first_not_of(" \t\r") == std::string::npos)
-            continue;
-        ScriptEvent event;
-        if (!parseScriptLine(line, event))
-            fail(path + ":" + std::to_string(number) + ": bad line: " + line);
-        events.push_back(event);
-    }
-    std::stable_sort(events.begin(), events.end(),
-                     [](const ScriptEvent &a, const ScriptEvent &b) { return a.tick < b.tick; });
-    return events;
+        return script;
+    std::string error;
+    if (!parseKeyScript(readFileOrFail(path), script, error))
+        fail(path + ":" + error);
+    return script;
 }
 
 static void readRandomValues(const std::string &path)
@@ -187,7 +100,7 @@ static void readRandomValues(const std::string &path)
     std::string word;
     long value = 0;
     while (words >> word) {
-        if (!parseLong(word, 0, RandomMax, value))
+        if (!parseWholeNumber(word, 0, RandomMax, value))
             fail(path + ": not a value from 0 to 32767: " + word);
         scriptedValues.push_back(static_cast<int32_t>(value));
     }
@@ -227,17 +140,6 @@ static void startUp(const SimOptions &options)
         seedRandomGenerator(options.seed);
         randomSource = nextRandom;
     }
-}
-
-// The window's close button, or a key going down or up.
-static void sendEvent(const ScriptEvent &scripted)
-{
-    if (scripted.action == ActionQuit)
-        quitRequested = true;
-    else if (scripted.action == ActionDown)
-        pressKey(scripted.key, scripted.modifiers);
-    else
-        releaseKey(scripted.key);
 }
 
 static void appendText(std::string &out, const char *format, ...) __attribute__((format(printf, 2, 3)));
@@ -417,7 +319,7 @@ static void runTick()
 int main(int argc, char **argv)
 {
     const SimOptions options = parseOptions(argc, argv);
-    const std::vector<ScriptEvent> events = readScript(options.scriptPath);
+    const std::vector<ScriptedKey> events = readScript(options.scriptPath);
     startUp(options);
     if (options.ticks == 0) {
         printLine(0);
@@ -426,7 +328,7 @@ int main(int argc, char **argv)
     size_t nextEvent = 0;
     for (long tick = 1; tick <= options.ticks; ++tick) {
         for (; nextEvent < events.size() && events[nextEvent].tick <= tick; ++nextEvent)
-            sendEvent(events[nextEvent]);
+            sendScriptedKey(events[nextEvent]);
         if (quitRequested) {
             printLine(tick - 1);
             return 0;

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "store/store.h"
 
@@ -275,3 +277,24 @@ extern SoundSink soundSink;
 
 void playSound(SoundCue cue);
 void holdMusic(bool held);
+
+// ---- keyscript.cpp: recorded keys, for replaying a game exactly ----------------------------------
+
+// A key script's lines are "TICK down KEY", "TICK up KEY" and "TICK quit" (the window closed);
+// KEY is a letter, a digit or one of up down left right rctrl return escape pause space
+// backspace f4 f4+lalt f4+ralt. The headless runner and the test driver replay games from them.
+enum ScriptAction { ScriptKeyDown, ScriptKeyUp, ScriptQuit };
+
+struct ScriptedKey {
+    long tick; // the key reaches the game right before this tick, counted from 1
+    ScriptAction action;
+    int32_t key;
+    uint32_t modifiers; // held only for this key, as with Alt+F4
+};
+
+bool parseWholeNumber(const std::string &text, long low, long high, long &value);
+bool parseScriptLine(const std::string &line, ScriptedKey &scripted);
+// The script's keys sorted by tick, those of one tick in file order; false with "LINE: bad
+// line: TEXT" for the first line that is not of the form.
+bool parseKeyScript(const std::string &text, std::vector<ScriptedKey> &script, std::string &error);
+void sendScriptedKey(const ScriptedKey &scripted);

@@ -13,7 +13,6 @@
 //   ZATHROWE_TEST_LOG     file that gets a line "TICK STATE SCORE ROW" for every change of state,
 //                         with the tick it happened on, once a frame on the screen shows it
 // The command line goes to the game unchanged.
-#include <SDL/SDL.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -33,35 +32,7 @@ constexpr int UsageExit = 2;
 constexpr long FastestClockFactor = 20;
 constexpr uint32_t FastForwardFrameMs = 100; // real time between the frames drawn in fast-forward
 
-struct ScriptedEvent {
-    long tick;
-    SDL_Event event;
-};
-
-struct ScriptKey {
-    const char *name;
-    SDLKey symbol;
-    SDLMod modifiers;
-};
-
-// The names zathrowe-sim knows; letters and digits are their own names.
-const ScriptKey scriptKeys[] = {
-    {"up", SDLK_UP, KMOD_NONE},
-    {"down", SDLK_DOWN, KMOD_NONE},
-    {"left", SDLK_LEFT, KMOD_NONE},
-    {"right", SDLK_RIGHT, KMOD_NONE},
-    {"rctrl", SDLK_RCTRL, KMOD_NONE},
-    {"return", SDLK_RETURN, KMOD_NONE},
-    {"escape", SDLK_ESCAPE, KMOD_NONE},
-    {"pause", SDLK_PAUSE, KMOD_NONE},
-    {"space", SDLK_SPACE, KMOD_NONE},
-    {"backspace", SDLK_BACKSPACE, KMOD_NONE},
-    {"f4", SDLK_F4, KMOD_NONE},
-    {"f4+lalt", SDLK_F4, KMOD_LALT},
-    {"f4+ralt", SDLK_F4, KMOD_RALT},
-};
-
-static std::vector<ScriptedEvent> script;
+static std::vector<ScriptedKey> script;
 static size_t nextScripted = 0;
 static long ticksStarted = 0;
 static uint32_t seed = 1;
@@ -81,89 +52,28 @@ static uint32_t lastFrameMs = 0;
     std::exit(UsageExit);
 }
 
-static bool parseNumber(const std::string &text, long low, long high, long &value)
-{
-    if (text.empty())
-        return false;
-    errno = 0;
-    char *end = nullptr;
-    const long parsed = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || parsed < low || parsed > high)
-        return false;
-    value = parsed;
-    return true;
-}
-
 static long numberFromEnvironment(const char *variable, long low, long high, long fallback)
 {
     const char *text = std::getenv(variable);
     if (!text || text[0] == '\0')
         return fallback;
     long value = 0;
-    if (!parseNumber(text, low, high, value))
+    if (!parseWholeNumber(text, low, high, value))
         fail(std::string(variable) + " is not a whole number from " + std::to_string(low) + " to " +
              std::to_string(high) + ": " + text);
     return value;
 }
 
-static bool keyEventOf(const std::string &name, SDL_Event &event)
-{
-    for (const ScriptKey &key : scriptKeys) {
-        if (name == key.name) {
-            event.key.keysym.sym = key.symbol;
-            event.key.keysym.mod = key.modifiers;
-            return true;
-        }
-    }
-    const bool letterOrDigit = name.size() == 1 && ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= '0' && name[0] <= '9'));
-    if (letterOrDigit) {
-        event.key.keysym.sym = static_cast<SDLKey>(name[0]);
-        event.key.keysym.mod = KMOD_NONE;
-    }
-    return letterOrDigit;
-}
-
-static bool parseScriptLine(const std::string &line, ScriptedEvent &scripted)
-{
-    std::istringstream words(line);
-    std::string tickText, action, key, extra;
-    words >> tickText >> action;
-    if (!parseNumber(tickText, 1, 2000000000L, scripted.tick))
-        return false;
-    std::memset(&scripted.event, 0, sizeof scripted.event);
-    if (action == "quit") {
-        scripted.event.type = SDL_QUIT; // the window's close button
-        return !(words >> extra);
-    }
-    if (action != "down" && action != "up")
-        return false;
-    scripted.event.type = action == "down" ? SDL_KEYDOWN : SDL_KEYUP;
-    scripted.event.key.type = scripted.event.type;
-    scripted.event.key.state = action == "down" ? SDL_PRESSED : SDL_RELEASED;
-    if (!(words >> key) || (words >> extra))
-        return false;
-    return keyEventOf(key, scripted.event);
-}
-
-// Lines of one tick keep their order; ticks may come in any order, as zathrowe-sim allows.
 static void readScript(const char *path)
 {
     std::ifstream in(path);
     if (!in)
         fail(std::string("cannot read ") + path);
-    std::string line;
-    long number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        if (line.find_first_not_of(" \t\r") == std::string::npos)
-            continue;
-        ScriptedEvent scripted;
-        if (!parseScriptLine(line, scripted))
-            fail(std::string(path) + ":" + std::to_string(number) + ": bad line: " + line);
-        script.push_back(scripted);
-    }
-    std::stable_sort(script.begin(), script.end(),
-                     [](const ScriptedEvent &a, const ScriptedEvent &b) { return a.tick < b.tick; });
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string error;
+    if (!parseKeyScript(text.str(), script, error))
+        fail(std::string(path) + ":" + error);
 }
 
 static const char *stateName(GameState state)
@@ -199,11 +109,11 @@ static void writeShownChanges()
 
 // The main loop polls once per pass and may then run several ticks, so events handed out by a
 // polling hook would land on whichever tick their pass happened to start with. They are handed
-// to the game's event handler right before their own tick instead.
+// to the game right before their own tick instead, as zathrowe-sim hands them.
 static void deliverScriptedEvents()
 {
     for (; nextScripted < script.size() && script[nextScripted].tick <= ticksStarted; ++nextScripted)
-        handleEvent(script[nextScripted].event);
+        sendScriptedKey(script[nextScripted]);
 }
 
 // Seeded at the first tick, not before gameMain: start-up seeds the generator from the clock,
