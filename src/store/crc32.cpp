@@ -1,10 +1,8 @@
 // The game's own CRC-32 (the reflected 0xEDB88320 one of zlib and PNG), built at run time.
-#include "store/store.h"
+#include "store/store_local.h"
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 Crc32 crcTable;
@@ -53,25 +51,21 @@ uint32_t crcOfBuffer(const Crc32 &table, const void *data, size_t length)
     return crcRegister ^ 0xFFFFFFFFu;
 }
 
-// Opened without blocking, so that a FIFO or a device in a file's place cannot hang the
-// program, and read only when it is a regular file no larger than the limit.
-static int openRegularFile(const char *path, uint64_t maxBytes, std::string &problem)
+// Read only when it is a regular file no larger than the limit, so that a FIFO, a device or an
+// endless file in a data file's place cannot hang the program. The words follow the file's path
+// in the start-up error, so they are shorter than the score file's.
+static int openCheckedFile(const char *path, uint64_t maxBytes, std::string &problem)
 {
-    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        problem = errno == ENOENT ? "missing" : std::string("unreadable: ") + std::strerror(errno);
-        return -1;
-    }
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    const OpenedFile opened = openRegularFile(path, maxBytes);
+    if (opened.check == FileMissing)
+        problem = "missing";
+    else if (opened.check == FileUnreadable)
+        problem = std::string("unreadable: ") + std::strerror(opened.error);
+    else if (opened.check == FileIrregular)
         problem = "not a regular file";
-    } else if (static_cast<uint64_t>(info.st_size) > maxBytes) {
+    else if (opened.check == FileTooLarge)
         problem = "far larger than any file of the game";
-    } else {
-        return fd;
-    }
-    close(fd);
-    return -1;
+    return opened.fd;
 }
 
 static bool crcOfOpenFile(const Crc32 &table, int fd, uint32_t &crc, std::string &problem)
@@ -97,7 +91,7 @@ static bool crcOfOpenFile(const Crc32 &table, int fd, uint32_t &crc, std::string
 bool crcOfRegularFile(const Crc32 &table, const char *path, uint64_t maxBytes, uint32_t &crc,
                       std::string &problem)
 {
-    const int fd = openRegularFile(path, maxBytes, problem);
+    const int fd = openCheckedFile(path, maxBytes, problem);
     if (fd < 0)
         return false;
     const bool read = crcOfOpenFile(table, fd, crc, problem);

@@ -79,11 +79,6 @@ extern int32_t nameLetters[NameBytes];
 extern int32_t nameLength;
 extern const uint8_t highScoreMask[HighScoreTableBytes];
 
-// How the score file's bytes reach the disk: true when all of them were written. Tests put a
-// failing writer here to check that a broken save keeps the old file.
-typedef bool (*ScoreFileWriter)(int fd, const uint8_t *bytes, size_t length);
-extern ScoreFileWriter scoreFileWriter;
-bool writeAllBytes(int fd, const uint8_t *bytes, size_t length);
 void encodeHighScoreFile(const HighScoreTable &table, uint8_t *fileBytes); // HighScoreFileBytes
 
 // What the game finds at a score file. A file it cannot use is never replaced, so that scores it
@@ -106,9 +101,6 @@ struct ScoreFileReading {
 // Why saves leave the score file alone, as the last load or save found it (unreadable, not a
 // regular file, made read-only by its owner); empty while a save may replace it.
 extern std::string scoreFileRefusal;
-// Whether a save writes its temporary unnamed (O_TMPFILE) and names it only to rename it over
-// the file. Tests turn it off to run the fallback of filesystems without O_TMPFILE.
-extern bool unnamedTemporaries;
 
 // Reads a score file as the game does: follows symbolic links, never waits on a FIFO or a
 // device, and takes the first HighScoreFileBytes of a longer file.
@@ -195,7 +187,9 @@ std::string settingsText(const Settings &chosen, const std::vector<std::string> 
 // kept and written back by every save, so that what a newer version of the game remembers
 // survives a run of an older one.
 void loadSettings();
-// Writes the settings file atomically (a temporary in the same folder renamed over it), making
-// the missing folders owner-only on the way; a failure, or no usable home, is said once per run
-// on standard error and the game plays on with the settings in memory.
+// Writes the settings file atomically, as the score file is written: a temporary in the same
+// folder renamed over the file a link leads to, so that a save killed at any moment leaves the
+// old file or the new one whole, and no temporary that outlives the next save. Makes the missing
+// folders owner-only on the way; a failure, or no usable home, is said once per run on standard
+// error and the game plays on with the settings in memory.
 void saveSettings();

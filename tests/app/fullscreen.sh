@@ -3,25 +3,8 @@
 # openbox, as SDL's fullscreen changes nothing on an X server without a window manager.
 set -u
 
-# A 16:9 screen rather than x11.sh's 4:3 one, so that fullscreen has bars to show.
-if [ -z "${ZATHROWE_OWN_X:-}" ]; then
-  export ZATHROWE_OWN_X=1
-  display_file=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp -noreset 3>"$display_file" 2>"$display_file.log" &
-  xvfb_pid=$!
-  for _ in $(seq 1 100); do
-    [ -s "$display_file" ] && break
-    sleep 0.1
-  done
-  [ -s "$display_file" ] || { echo "FAIL: no X server of our own" >&2; exit 1; }
-  DISPLAY=":$(head -n 1 "$display_file")" bash "$0" "$@"
-  status=$?
-  [ $status -eq 0 ] || { echo "X server's messages:"; cat "$display_file.log"; } >&2
-  kill "$xvfb_pid" 2>/dev/null
-  wait "$xvfb_pid" 2>/dev/null
-  rm -f "$display_file" "$display_file.log"
-  exit $status
-fi
+# A 16:9 screen rather than the usual 4:3 one, so that fullscreen has bars to show.
+x_screen=1280x720x24
 . "${ZATHROWE_SOURCE_DIR:?}/tests/support/x11.sh"
 make_game_folder
 

@@ -1,10 +1,15 @@
-// Shared set-up of the high-score tests.
+// Shared set-up of the store's file tests.
 #include "store/score_fixture.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <grp.h>
+#include <random>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -116,4 +121,66 @@ void ChildChecks::check(bool passed, const std::string &what)
         return;
     ++failures;
     std::fprintf(stderr, "child check failed: %s\n", what.c_str());
+}
+
+bool becomeNobody()
+{
+    return setgroups(0, nullptr) == 0 && setgid(NobodyId) == 0 && setuid(NobodyId) == 0 && geteuid() == NobodyId;
+}
+
+ScopedVariable::ScopedVariable(const char *variable, const char *value) : name(variable)
+{
+    const char *old = std::getenv(variable);
+    wasSet = old != nullptr;
+    previous = old ? old : "";
+    if (value)
+        setenv(variable, value, 1);
+    else
+        unsetenv(variable);
+}
+
+ScopedVariable::~ScopedVariable()
+{
+    if (wasSet)
+        setenv(name.c_str(), previous.c_str(), 1);
+    else
+        unsetenv(name.c_str());
+}
+
+mode_t modeOf(const std::string &path)
+{
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0 ? info.st_mode : 0;
+}
+
+std::vector<std::string> temporariesIn(const std::string &folder, const std::string &fileName)
+{
+    std::vector<std::string> names;
+    for (const std::string &name : filesIn(folder))
+        if (name.rfind(fileName + ".", 0) == 0)
+            names.push_back(name);
+    return names;
+}
+
+void killSavesHalfway(int kills, const std::function<void(unsigned save)> &save,
+                      const std::function<void(int kill)> &check)
+{
+    constexpr int LongestDelayMicroseconds = 3000;
+    std::mt19937 delays(20240517u);
+    std::uniform_int_distribution<int> delayMicroseconds(0, LongestDelayMicroseconds);
+    for (int kill = 0; kill < kills; ++kill) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (unsigned number = 0;; ++number)
+                save(number);
+        }
+        usleep(static_cast<useconds_t>(delayMicroseconds(delays)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        check(kill);
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
 }

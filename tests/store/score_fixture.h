@@ -1,5 +1,6 @@
-// Shared set-up of the high-score tests: a fresh table in a temporary folder, score files worked
-// out independently of the store, and child processes for what may hang or needs another user.
+// Shared set-up of the store's file tests: a fresh table in a temporary folder, score files worked
+// out independently of the store, child processes for what may hang, needs another user or is
+// killed halfway, and the environment as a test wants it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,9 +8,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
-#include "store/store.h"
+#include "store/store_local.h"
 #include "support/test_support.h"
 
 struct HighScores : ::testing::Test {
@@ -40,3 +42,28 @@ struct ChildChecks {
     int failures = 0;
     void check(bool passed, const std::string &what);
 };
+
+constexpr uid_t NobodyId = 65534;
+// Root reads and writes whatever the modes say: tests of files refused to their owner run the
+// game as nobody in a child when they run as root.
+bool becomeNobody();
+
+// Sets an environment variable for one scope and puts back what was there.
+struct ScopedVariable {
+    std::string name;
+    bool wasSet;
+    std::string previous;
+    ScopedVariable(const char *variable, const char *value);
+    ~ScopedVariable();
+};
+
+mode_t modeOf(const std::string &path); // lstat's: a link is a link; 0 when there is nothing
+// The names in a folder that start with fileName and a dot, as a save's temporaries do.
+std::vector<std::string> temporariesIn(const std::string &folder, const std::string &fileName);
+
+// Kills a child that saves without end `kills` times, each after a delay drawn from a fixed
+// seed so that a failure replays the same kills. `save` gets the number of the save it makes,
+// so that saves can alternate what they write; after each kill `check` looks at what is left.
+// Stops at the first fatal failure.
+void killSavesHalfway(int kills, const std::function<void(unsigned save)> &save,
+                      const std::function<void(int kill)> &check);

@@ -5,56 +5,20 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <grp.h>
-#include <random>
 #include <sstream>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
 
 namespace {
 
-constexpr uid_t NobodyId = 65534;
-
 const std::vector<uint32_t> FullTable = {800, 700, 600, 500, 400, 300, 200, 100};
-
-// Sets an environment variable for one scope and puts back what was there.
-struct ScopedVariable {
-    std::string name;
-    bool wasSet;
-    std::string previous;
-    ScopedVariable(const char *variable, const char *value) : name(variable)
-    {
-        const char *old = std::getenv(variable);
-        wasSet = old != nullptr;
-        previous = old ? old : "";
-        if (value)
-            setenv(variable, value, 1);
-        else
-            unsetenv(variable);
-    }
-    ~ScopedVariable()
-    {
-        if (wasSet)
-            setenv(name.c_str(), previous.c_str(), 1);
-        else
-            unsetenv(name.c_str());
-    }
-};
-
-mode_t modeOf(const std::string &path)
-{
-    struct stat info;
-    return lstat(path.c_str(), &info) == 0 ? info.st_mode : 0;
-}
 
 std::string linkTextOf(const std::string &path)
 {
@@ -80,24 +44,10 @@ std::string snapshotOf(const std::string &folder)
     return snapshot;
 }
 
-std::vector<std::string> temporariesIn(const std::string &folder)
-{
-    std::vector<std::string> names;
-    for (const std::string &name : filesIn(folder))
-        if (name.rfind(std::string(HighScoreFileName) + ".", 0) == 0)
-            names.push_back(name);
-    return names;
-}
-
 void emptyFolder(const std::string &folder)
 {
     for (const std::string &name : filesIn(folder))
         std::filesystem::remove_all(folder + "/" + name);
-}
-
-bool becomeNobody()
-{
-    return setgroups(0, nullptr) == 0 && setgid(NobodyId) == 0 && setuid(NobodyId) == 0 && geteuid() == NobodyId;
 }
 
 // A game over that earns row 0 and a confirmed name: two saves, after which the game goes on
@@ -397,7 +347,7 @@ TEST_F(HighScores, LinkedFileIsReadThroughAndReplacedAtItsTarget)
         EXPECT_EQ(readWholeFile("synced/real.dat"), fileBytesOf(highScores)) << c.what;
         EXPECT_EQ(modeOf("synced/real.dat"), S_IFREG | (c.targetThere ? 0640u : 0644u)) << c.what;
         EXPECT_EQ(filesIn("."), beside) << c.what;
-        EXPECT_EQ(temporariesIn("synced"), std::vector<std::string>{}) << c.what;
+        EXPECT_EQ(temporariesIn("synced", HighScoreFileName), std::vector<std::string>{}) << c.what;
         const std::vector<std::string> expectedDeeper =
             c.links.size() > 1 && c.links[1].first == "synced/deeper/hop" ? std::vector<std::string>{"hop"}
                                                                             : std::vector<std::string>{};
@@ -414,34 +364,26 @@ TEST_F(HighScores, LinkedFileIsReadThroughAndReplacedAtItsTarget)
 TEST_F(HighScores, KilledSavesLeaveNoTemporaryAndAnIntactFile)
 {
     constexpr int Kills = 100; // for each kind of temporary
-    constexpr int LongestDelayMicroseconds = 3000;
     const HighScoreTable tables[2] = {tableOf({300, 200, 100}), tableOf(FullTable)};
     const std::string files[2] = {fileBytesOf(tables[0]), fileBytesOf(tables[1])};
     for (bool unnamed : {true, false}) {
         unnamedTemporaries = unnamed;
         emptyFolder(".");
         writeWholeFile(HighScoreFileName, files[0]);
-        std::mt19937 delays(20240517u); // fixed, so that a failure replays the same kills
-        std::uniform_int_distribution<int> delayMicroseconds(0, LongestDelayMicroseconds);
-        for (int kill = 0; kill < Kills; ++kill) {
-            const pid_t child = fork();
-            ASSERT_GE(child, 0);
-            if (child == 0) {
-                for (unsigned save = 0;; ++save) {
-                    highScores = tables[save % 2];
-                    saveHighScores();
-                }
-            }
-            usleep(static_cast<useconds_t>(delayMicroseconds(delays)));
-            ::kill(child, SIGKILL);
-            int status = 0;
-            ASSERT_EQ(waitpid(child, &status, 0), child);
+        const auto save = [&tables](unsigned number) {
+            highScores = tables[number % 2];
+            saveHighScores();
+        };
+        killSavesHalfway(Kills, save, [&](int kill) {
             const std::string file = readWholeFile(HighScoreFileName);
             ASSERT_TRUE(file == files[0] || file == files[1])
                 << "unnamed " << unnamed << ", kill " << kill << ": the file is not a whole table";
             // Each save clears what the one killed before it left, so at most one is ever there.
-            ASSERT_LE(temporariesIn(".").size(), 1u) << "unnamed " << unnamed << ", kill " << kill;
-        }
+            ASSERT_LE(temporariesIn(".", HighScoreFileName).size(), 1u)
+                << "unnamed " << unnamed << ", kill " << kill;
+        });
+        if (HasFatalFailure())
+            return;
         highScores = tables[1];
         saveHighScores();
         EXPECT_EQ(filesIn("."), std::vector<std::string>{HighScoreFileName}) << "unnamed " << unnamed;
@@ -507,7 +449,7 @@ bool writeAndLook(int fd, const uint8_t *bytes, size_t length)
 {
     struct stat info;
     seenWhileWriting.links = fstat(fd, &info) == 0 ? info.st_nlink : 99;
-    seenWhileWriting.temporaries = temporariesIn(".");
+    seenWhileWriting.temporaries = temporariesIn(".", HighScoreFileName);
     return writeAllBytes(fd, bytes, length);
 }
 

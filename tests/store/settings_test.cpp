@@ -1,20 +1,19 @@
-// The settings file on real folders: written and read back, missing, damaged, in a read-only
-// folder, replaced by things that are not files, and with no usable home.
+// The settings file on real folders: written and read back, through links, missing, damaged, in a
+// read-only folder, replaced by things that are not files, saves killed halfway, no usable home.
 #include "store/score_fixture.h"
 
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <grp.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
 
-constexpr uid_t NobodyId = 65534;
 constexpr const char *MessageStart = "zathrowe: settings: ";
 // The start of a program put where the settings belong: NULs and control bytes around an '='.
 constexpr char BinaryNoise[] = "\x7f" "ELF\x02\x01\x01\0\0\0volume = \x01\xff\n";
@@ -27,34 +26,12 @@ struct SettingsFile : ::testing::Test {
     {
         setSettingsPath(dir.file("config/settings"));
         settings = Settings{};
+        unnamedTemporaries = true;
     }
     void TearDown() override
     {
         setSettingsPath(dir.file("config/settings"));
-    }
-};
-
-// Sets an environment variable for one scope and puts back what was there.
-struct ScopedVariable {
-    std::string name;
-    bool wasSet;
-    std::string previous;
-    ScopedVariable(const char *variable, const char *value) : name(variable)
-    {
-        const char *old = std::getenv(variable);
-        wasSet = old != nullptr;
-        previous = old ? old : "";
-        if (value)
-            setenv(variable, value, 1);
-        else
-            unsetenv(variable);
-    }
-    ~ScopedVariable()
-    {
-        if (wasSet)
-            setenv(name.c_str(), previous.c_str(), 1);
-        else
-            unsetenv(name.c_str());
+        unnamedTemporaries = true;
     }
 };
 
@@ -67,12 +44,6 @@ std::string describe(const Settings &s)
 {
     return std::string("fullscreen ") + (s.fullscreen ? "yes" : "no") + ", volume " +
            std::to_string(s.volumeTenths) + ", muted " + (s.muted ? "yes" : "no");
-}
-
-mode_t modeOf(const std::string &path)
-{
-    struct stat info;
-    return lstat(path.c_str(), &info) == 0 ? info.st_mode : 0;
 }
 
 int lineCount(const std::string &text)
@@ -104,11 +75,6 @@ int runInChildSaying(const std::string &errorFile, const std::function<int()> &b
     });
     said = readWholeFile(errorFile);
     return status;
-}
-
-bool becomeNobody()
-{
-    return setgroups(0, nullptr) == 0 && setgid(NobodyId) == 0 && setuid(NobodyId) == 0 && geteuid() == NobodyId;
 }
 
 // Every entry of a folder with its mode, inode and size: equal snapshots mean nothing was
@@ -192,6 +158,102 @@ TEST_F(SettingsFile, LinkedFileIsReplacedAtItsTarget)
     EXPECT_TRUE(S_ISLNK(modeOf("config/settings"))) << "the link stays a link";
     EXPECT_NE(readWholeFile("dotfiles/zathrowe").find("\nvolume = 9\n"), std::string::npos);
     EXPECT_EQ(filesIn("dotfiles"), std::vector<std::string>{"zathrowe"});
+}
+
+TEST_F(SettingsFile, LinkedFileIsSavedAtItsTargetWhereverTheLinkLeads)
+{
+    struct Case {
+        const char *what;
+        std::vector<std::pair<std::string, std::string>> links; // name, what it points to
+        bool targetThere;
+    } cases[] = {
+        {"a relative link", {{"config/settings", "../dotfiles/zathrowe"}}, true},
+        {"an absolute link", {{"config/settings", dir.file("dotfiles/zathrowe")}}, true},
+        {"a link to a link", {{"config/settings", "hop"}, {"config/hop", "../dotfiles/zathrowe"}}, true},
+        {"a link to a file not made yet", {{"config/settings", "../dotfiles/zathrowe"}}, false},
+        {"a link through a linked folder", {{"config/settings", "../linked/zathrowe"}, {"linked", "dotfiles"}}, true},
+    };
+    const mode_t previousUmask = umask(022);
+    for (const Case &c : cases) {
+        for (const char *folder : {"config", "dotfiles", "linked"})
+            std::filesystem::remove_all(folder);
+        ASSERT_EQ(mkdir("config", 0700), 0);
+        ASSERT_EQ(mkdir("dotfiles", 0755), 0);
+        if (c.targetThere) {
+            writeWholeFile("dotfiles/zathrowe", "volume = 2\nlanguage = fr\n");
+            ASSERT_EQ(chmod("dotfiles/zathrowe", 0640), 0);
+        }
+        for (const auto &link : c.links)
+            ASSERT_EQ(symlink(link.second.c_str(), link.first.c_str()), 0) << c.what;
+        const std::vector<std::string> inConfig = filesIn("config");
+
+        EXPECT_EQ(loadSaying(), "") << c.what;
+        EXPECT_EQ(settings.volumeTenths, c.targetThere ? 2 : MaxVolumeTenths) << c.what;
+        settings.volumeTenths = 9;
+        saveSettings();
+        EXPECT_EQ(settingsFileRefusal(), "") << c.what;
+
+        for (const auto &link : c.links) {
+            EXPECT_TRUE(S_ISLNK(modeOf(link.first))) << c.what << ": " << link.first << " stays a link";
+            std::error_code error;
+            EXPECT_EQ(std::filesystem::read_symlink(link.first, error).string(), link.second) << c.what;
+        }
+        EXPECT_EQ(filesIn("config"), inConfig) << c.what << ": nothing made beside the link";
+        EXPECT_EQ(filesIn("dotfiles"), std::vector<std::string>{"zathrowe"}) << c.what << ": no temporary left";
+        EXPECT_EQ(modeOf("dotfiles/zathrowe"), S_IFREG | (c.targetThere ? 0640u : 0600u)) << c.what;
+        const std::string text = readWholeFile("dotfiles/zathrowe");
+        EXPECT_NE(text.find("\nvolume = 9\n"), std::string::npos) << c.what << ": " << text;
+        EXPECT_EQ(text.find("\nlanguage = fr\n") != std::string::npos, c.targetThere) << c.what << ": " << text;
+        settings = Settings{};
+        EXPECT_EQ(loadSaying(), "") << c.what;
+        EXPECT_EQ(settings.volumeTenths, 9) << c.what << ": read back through the link";
+    }
+    umask(previousUmask);
+}
+
+// A save killed at any moment leaves the old file or the new one, and at most the one temporary
+// that the next save clears.
+TEST_F(SettingsFile, KilledSavesLeaveNoTemporaryAndAnIntactFile)
+{
+    constexpr int Kills = 100; // for each kind of temporary
+    constexpr int ForeignLines = 200; // a file long enough that a kill can land inside a write
+    const Settings chosen[2] = {{false, 3, true}, {true, 8, false}};
+    std::string foreign;
+    for (int line = 0; line < ForeignLines; ++line)
+        foreign += "later version key " + std::to_string(line) + " = kept through every save\n";
+    for (bool unnamed : {true, false}) {
+        unnamedTemporaries = unnamed;
+        std::filesystem::remove_all("config");
+        ASSERT_EQ(mkdir("config", 0700), 0);
+        writeWholeFile("config/settings", foreign);
+        EXPECT_EQ(loadSaying(), "");
+        // The two whole files the saves alternate between, as the game writes them.
+        std::string texts[2];
+        for (int which : {1, 0}) {
+            settings = chosen[which];
+            saveSettings();
+            texts[which] = readWholeFile("config/settings");
+            ASSERT_NE(texts[which].find("\nlater version key 199 = kept through every save\n"), std::string::npos);
+        }
+        ASSERT_NE(texts[0], texts[1]);
+        const auto save = [&chosen](unsigned number) {
+            settings = chosen[number % 2];
+            saveSettings();
+        };
+        killSavesHalfway(Kills, save, [&](int kill) {
+            const std::string text = readWholeFile("config/settings");
+            ASSERT_TRUE(text == texts[0] || text == texts[1])
+                << "unnamed " << unnamed << ", kill " << kill << ": the file is not a whole settings file";
+            ASSERT_LE(temporariesIn("config", SettingsFileName).size(), 1u)
+                << "unnamed " << unnamed << ", kill " << kill;
+        });
+        if (HasFatalFailure())
+            return;
+        settings = chosen[1];
+        saveSettings();
+        EXPECT_EQ(filesIn("config"), std::vector<std::string>{SettingsFileName}) << "unnamed " << unnamed;
+        EXPECT_EQ(readWholeFile("config/settings"), texts[1]) << "unnamed " << unnamed;
+    }
 }
 
 // ---- missing and damaged files ---------------------------------------------------------------

@@ -4,6 +4,7 @@
 # folder the game, tests/zathrowe-scripted, tests/xsend, tools/zathrowe-sim and
 # tools/zathrowe-scores.
 
+# A script may choose the screen's size and depth in x_screen before sourcing this.
 # The server picks its own free display number (-displayfd), which, unlike xvfb-run -a, cannot
 # race with other tests starting their servers at the same moment. -noreset: by default the
 # server resets when its last client leaves, and a reset drops every connection still in its
@@ -12,7 +13,7 @@
 if [ -z "${ZATHROWE_OWN_X:-}" ]; then
   export ZATHROWE_OWN_X=1
   display_file=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$display_file" 2>"$display_file.log" &
+  Xvfb -displayfd 3 -screen 0 "${x_screen:-1024x768x24}" -nolisten tcp -noreset 3>"$display_file" 2>"$display_file.log" &
   xvfb_pid=$!
   for _ in $(seq 1 100); do
     [ -s "$display_file" ] && break

@@ -1,0 +1,420 @@
+// The store's small files on disk: read without hanging on what is not a file, replaced whole.
+#include "store/store_local.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <string>
+#include <sys/file.h>
+#include <sys/random.h>
+#include <unistd.h>
+#include <vector>
+
+bool unnamedTemporaries = true;
+
+static constexpr mode_t CreatedFolderMode = 0700; // the player's own: nobody else reads it
+static constexpr mode_t PermissionBits = 0777;    // all a replaced file passes on to the new one
+static constexpr int MaxLinkHops = 40;            // the kernel gives up after as many
+static constexpr size_t ReadChunkBytes = 4096;
+// A save's temporary is "<file>.saving.XXXXXX": the marker keeps the cleanup of killed saves away
+// from a player's own "hiscores.dat.backup" and the like.
+static constexpr const char *TempMarker = ".saving.";
+static constexpr size_t TempSuffixLetters = 6; // as mkstemp makes them
+static constexpr const char *TempFileSuffix = ".saving.XXXXXX";
+static constexpr const char *TempNameLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+static constexpr int TempNameAttempts = 100;
+
+static std::string folderOf(const std::string &path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+static std::string baseNameOf(const std::string &path) { return path.substr(path.rfind('/') + 1); }
+
+static std::string errorText(const std::string &what) { return what + ": " + std::strerror(errno); }
+
+// ---- reading ------------------------------------------------------------------------------------
+
+static FileCheck checkOf(const struct stat &info, uint64_t maxBytes)
+{
+    if (!S_ISREG(info.st_mode))
+        return FileIrregular;
+    return static_cast<uint64_t>(info.st_size) > maxBytes ? FileTooLarge : FileRegular;
+}
+
+static OpenedFile failedOpen(int error)
+{
+    OpenedFile opened;
+    opened.check = error == ENOENT ? FileMissing : FileUnreadable;
+    opened.error = error;
+    return opened;
+}
+
+OpenedFile openRegularFile(const std::string &path, uint64_t maxBytes)
+{
+    // Looked at before it is opened, so that a FIFO or a device is refused without opening it;
+    // the open cannot block either, should something else be put there in between.
+    OpenedFile opened;
+    if (stat(path.c_str(), &opened.info) != 0)
+        return failedOpen(errno);
+    opened.check = checkOf(opened.info, maxBytes);
+    if (opened.check != FileRegular)
+        return opened;
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return failedOpen(errno);
+    if (fstat(fd, &opened.info) != 0) {
+        const int error = errno;
+        close(fd);
+        return failedOpen(error);
+    }
+    opened.check = checkOf(opened.info, maxBytes);
+    if (opened.check != FileRegular) {
+        close(fd);
+        return opened;
+    }
+    opened.fd = fd;
+    return opened;
+}
+
+static const char *kindOfFile(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "not a regular file";
+}
+
+// The words the game and zathrowe-scores say about a file they will not use.
+static SmallFileReading unusableFile(const std::string &path, const OpenedFile &opened, uint64_t maxBytes)
+{
+    SmallFileReading reading;
+    if (opened.check == FileMissing)
+        return reading;
+    reading.state = SmallFileUnusable;
+    if (opened.check == FileUnreadable)
+        reading.why = "cannot read " + path + ": " + std::strerror(opened.error);
+    else if (opened.check == FileIrregular)
+        reading.why = path + " is not a regular file but " + kindOfFile(opened.info.st_mode);
+    else
+        reading.why = path + " is larger than " + std::to_string(maxBytes) + " bytes";
+    return reading;
+}
+
+// Up to `limit` bytes, so that an endless file cannot be read for ever; false when the file
+// refuses to be read.
+static bool readAtMost(int fd, uint64_t limit, std::string &bytes)
+{
+    char chunk[ReadChunkBytes];
+    while (bytes.size() < limit) {
+        const size_t wanted = static_cast<size_t>(std::min<uint64_t>(sizeof chunk, limit - bytes.size()));
+        const ssize_t got = read(fd, chunk, wanted);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        bytes.append(chunk, static_cast<size_t>(got));
+    }
+    return true;
+}
+
+SmallFileReading readSmallFile(const std::string &path, const SmallFileKind &kind)
+{
+    OpenedFile opened = openRegularFile(path, kind.cutsLongerFiles ? UINT64_MAX : kind.maxBytes);
+    if (opened.check != FileRegular)
+        return unusableFile(path, opened, kind.maxBytes);
+    SmallFileReading reading;
+    // One byte past the limit tells a longer file, even one grown since fstat.
+    const bool read = readAtMost(opened.fd, kind.maxBytes + 1, reading.bytes);
+    opened.error = errno;
+    close(opened.fd);
+    if (!read || (reading.bytes.size() > kind.maxBytes && !kind.cutsLongerFiles)) {
+        opened.check = read ? FileTooLarge : FileUnreadable;
+        return unusableFile(path, opened, kind.maxBytes);
+    }
+    reading.state = SmallFileRead;
+    reading.mode = opened.info.st_mode & 07777;
+    return reading;
+}
+
+// Players keep their files in a synced or dotfiles folder and link to them: the save replaces the
+// file the link leads to and keeps the link. A link to nothing yet leads to the file the first
+// save makes.
+bool followLinks(const std::string &path, std::string &target, std::string &why)
+{
+    target = path;
+    for (int hop = 0; hop < MaxLinkHops; ++hop) {
+        struct stat info;
+        if (lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return true;
+        std::vector<char> buffer(static_cast<size_t>(info.st_size > 0 ? info.st_size : 0) + 256);
+        const ssize_t length = readlink(target.c_str(), buffer.data(), buffer.size());
+        if (length < 0 || static_cast<size_t>(length) == buffer.size()) {
+            why = errorText("cannot follow " + target);
+            return false;
+        }
+        const std::string next(buffer.data(), static_cast<size_t>(length));
+        target = !next.empty() && next[0] == '/' ? next : folderOf(target) + "/" + next;
+    }
+    why = path + " leads through too many symbolic links";
+    return false;
+}
+
+// A file its owner made read-only is theirs to keep as it is, even where the folder would let a
+// rename replace it.
+std::string whyLeftAlone(const SmallFileReading &reading, const std::string &path)
+{
+    if (reading.state == SmallFileUnusable)
+        return reading.why;
+    if (reading.state != SmallFileRead || (reading.mode & S_IWUSR) != 0)
+        return "";
+    std::string target, unfollowed;
+    followLinks(path, target, unfollowed);
+    return target + " is read-only";
+}
+
+// ---- replacing ----------------------------------------------------------------------------------
+
+bool writeAllBytes(int fd, const uint8_t *bytes, size_t length)
+{
+    while (length > 0) {
+        ssize_t written = write(fd, bytes, length);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes += written;
+        length -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+// Every missing folder on the way, so that the per-user folder appears on the first save.
+static bool makeFolders(const std::string &folder, std::string &why)
+{
+    struct stat info;
+    if (stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        return true;
+    size_t end = folder.find('/', 1);
+    for (;;) {
+        const std::string part = folder.substr(0, end);
+        if (mkdir(part.c_str(), CreatedFolderMode) != 0 && errno != EEXIST) {
+            why = errorText("cannot make the folder " + part);
+            return false;
+        }
+        if (end == std::string::npos)
+            return true;
+        end = folder.find('/', end + 1);
+    }
+}
+
+static bool isOurTemporaryName(const std::string &name, const std::string &base)
+{
+    const std::string prefix = base + TempMarker;
+    if (name.size() != prefix.size() + TempSuffixLetters || name.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    for (size_t i = prefix.size(); i < name.size(); ++i)
+        if (!std::strchr(TempNameLetters, name[i]))
+            return false;
+    return true;
+}
+
+// What a save killed halfway left behind. Only called with the folder locked: every save holds
+// the lock while its temporary has a name, so any such name seen now is a dead save's. Only a
+// file no larger than a save writes is taken for one.
+static void removeStaleTemporaries(int folderFd, const std::string &base, uint64_t maxBytes)
+{
+    const int listFd = openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *folder = listFd < 0 ? nullptr : fdopendir(listFd);
+    if (!folder) {
+        if (listFd >= 0)
+            close(listFd);
+        return;
+    }
+    std::vector<std::string> stale;
+    while (const dirent *entry = readdir(folder)) {
+        struct stat info;
+        if (isOurTemporaryName(entry->d_name, base) &&
+            fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+            info.st_uid == geteuid() && static_cast<uint64_t>(info.st_size) <= maxBytes)
+            stale.push_back(entry->d_name);
+    }
+    closedir(folder);
+    for (const std::string &name : stale)
+        unlinkat(folderFd, name.c_str(), 0);
+}
+
+static std::string freshTemporaryName(const std::string &base)
+{
+    uint8_t noise[TempSuffixLetters];
+    if (getrandom(noise, sizeof noise, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof noise)) {
+        timespec now;
+        clock_gettime(CLOCK_REALTIME, &now);
+        uint64_t mixed = static_cast<uint64_t>(now.tv_nsec) * 2654435761u ^ static_cast<uint64_t>(getpid());
+        for (uint8_t &byte : noise) {
+            byte = static_cast<uint8_t>(mixed);
+            mixed = mixed * 6364136223846793005u + 1442695040888963407u;
+        }
+    }
+    std::string name = base + TempMarker;
+    const size_t letterCount = std::strlen(TempNameLetters);
+    for (uint8_t byte : noise)
+        name += TempNameLetters[byte % letterCount];
+    return name;
+}
+
+static std::string cannotWrite(const SmallFileKind &kind) { return std::string("cannot write the new ") + kind.name; }
+
+static bool fillTemporary(int fd, const SmallFileKind &kind, const SmallFileSave &save, mode_t mode,
+                          std::string &why)
+{
+    const uint8_t *bytes = reinterpret_cast<const uint8_t *>(save.bytes.data());
+    // fchmod rather than the mode of open, which the umask would cut down.
+    errno = 0;
+    if (fchmod(fd, mode) != 0 || !save.writer(fd, bytes, save.bytes.size()) || fsync(fd) != 0) {
+        why = errno != 0 ? errorText(cannotWrite(kind)) : cannotWrite(kind);
+        return false;
+    }
+    return true;
+}
+
+// The unnamed temporary gets its name only once it is complete, just before the rename, so a
+// save killed while writing leaves nothing behind.
+static bool nameTemporary(int fd, int folderFd, const std::string &base, std::string &tempName)
+{
+    char procPath[64];
+    std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", fd);
+    for (int attempt = 0; attempt < TempNameAttempts; ++attempt) {
+        tempName = freshTemporaryName(base);
+        if (linkat(AT_FDCWD, procPath, folderFd, tempName.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        if (errno == EEXIST)
+            continue;
+        // Without /proc, linking the descriptor itself needs a privilege some users have.
+        if (linkat(fd, "", folderFd, tempName.c_str(), AT_EMPTY_PATH) == 0)
+            return true;
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+enum TemporaryOutcome { TemporaryWritten, TemporaryFailed, TemporaryUnsupported };
+
+static TemporaryOutcome writeUnnamedTemporary(int folderFd, const std::string &base, const SmallFileKind &kind,
+                                              const SmallFileSave &save, mode_t mode, std::string &tempName,
+                                              std::string &why)
+{
+    const int fd = openat(folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (fd < 0)
+        return TemporaryUnsupported;
+    if (!fillTemporary(fd, kind, save, mode, why)) {
+        close(fd);
+        return TemporaryFailed;
+    }
+    const bool named = nameTemporary(fd, folderFd, base, tempName);
+    if (close(fd) != 0 && named) {
+        why = errorText(cannotWrite(kind));
+        unlinkat(folderFd, tempName.c_str(), 0);
+        return TemporaryFailed;
+    }
+    return named ? TemporaryWritten : TemporaryUnsupported;
+}
+
+static bool writeNamedTemporary(const std::string &folder, const std::string &base, const SmallFileKind &kind,
+                                const SmallFileSave &save, mode_t mode, std::string &tempName, std::string &why)
+{
+    std::string tempPath = folder + "/" + base + TempFileSuffix;
+    const int fd = mkostemp(tempPath.data(), O_CLOEXEC);
+    if (fd < 0) {
+        why = errorText("cannot make a temporary file in " + folder);
+        return false;
+    }
+    tempName = baseNameOf(tempPath);
+    const bool filled = fillTemporary(fd, kind, save, mode, why);
+    const bool closed = close(fd) == 0;
+    if (filled && !closed)
+        why = errorText(cannotWrite(kind));
+    if (filled && closed)
+        return true;
+    unlink(tempPath.c_str());
+    return false;
+}
+
+// Written beside the old file and renamed over it, so that a full disk, a crash or a power cut
+// halfway leaves the previous file intact instead of an emptied one.
+static bool replaceAtomically(const std::string &target, const SmallFileKind &kind, const SmallFileSave &save,
+                              mode_t mode, std::string &why)
+{
+    const std::string folder = folderOf(target);
+    const std::string base = baseNameOf(target);
+    const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0) {
+        why = errorText("cannot open the folder " + folder);
+        return false;
+    }
+    // Held until the folder is closed; saves of other instances of the game wait for it.
+    if (flock(folderFd, LOCK_EX) == 0)
+        removeStaleTemporaries(folderFd, base, kind.maxBytes);
+    std::string tempName;
+    TemporaryOutcome outcome = TemporaryUnsupported;
+    if (unnamedTemporaries)
+        outcome = writeUnnamedTemporary(folderFd, base, kind, save, mode, tempName, why);
+    if (outcome == TemporaryUnsupported)
+        outcome = writeNamedTemporary(folder, base, kind, save, mode, tempName, why) ? TemporaryWritten
+                                                                                     : TemporaryFailed;
+    bool replaced = false;
+    if (outcome == TemporaryWritten) {
+        replaced = renameat(folderFd, tempName.c_str(), folderFd, base.c_str()) == 0;
+        if (!replaced) {
+            why = errorText("cannot replace " + target);
+            unlinkat(folderFd, tempName.c_str(), 0);
+        }
+    }
+    // The rename must reach the disk too, or a power cut could bring the old file back.
+    if (replaced)
+        fsync(folderFd);
+    close(folderFd);
+    return replaced;
+}
+
+bool saveSmallFile(const std::string &path, const SmallFileKind &kind, const SmallFileSave &save,
+                   std::string &refusal, std::string &why)
+{
+    std::string target;
+    if (!followLinks(path, target, why)) {
+        refusal = why;
+        return false;
+    }
+    const std::string base = baseNameOf(target);
+    if (base.empty() || base == "." || base == "..") {
+        refusal = why = target + " names a folder, not a file";
+        return false;
+    }
+    // Looked at again: what is there now may not be what the last load found.
+    const SmallFileReading existing = readSmallFile(target, kind);
+    refusal = whyLeftAlone(existing, target);
+    if (!refusal.empty()) {
+        why = refusal;
+        return false;
+    }
+    // Only the permission bits: a setuid or sticky bit on a saved file is nothing to pass on.
+    const mode_t mode = existing.state == SmallFileRead ? (existing.mode & PermissionBits) : save.createdMode;
+    if (!makeFolders(folderOf(target), why))
+        return false;
+    return replaceAtomically(target, kind, save, mode, why);
+}

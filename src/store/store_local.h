@@ -1,0 +1,88 @@
+// What only the store's own files share: reading its small files safely and replacing them whole.
+#pragma once
+
+#include "store/store.h"
+
+#include <cstdint>
+#include <string>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+// ---- files.cpp ----------------------------------------------------------------------------------
+
+// What a look at a path found before anything reads it.
+enum FileCheck {
+    FileRegular,    // a regular file within the limit: open for reading
+    FileMissing,    // nothing there (a link to nothing counts as nothing)
+    FileUnreadable, // stat or open refused, for the reason in `error`
+    FileIrregular,  // a FIFO, a device, a folder, a socket
+    FileTooLarge,   // a regular file over the limit
+};
+
+struct OpenedFile {
+    FileCheck check = FileMissing;
+    int fd = -1;        // FileRegular only; the caller closes it
+    int error = 0;      // FileUnreadable: the errno
+    struct stat info{}; // what the path leads to, once it could be looked at
+};
+
+// Opens a regular file of at most maxBytes for reading, following links. Never waits on a FIFO
+// or a device, and never opens one that is there when it looks.
+OpenedFile openRegularFile(const std::string &path, uint64_t maxBytes);
+
+// One kind of small file the store keeps: how it is read and what its saves say.
+struct SmallFileKind {
+    uint64_t maxBytes;    // the largest file read whole; a larger leftover is no temporary of ours
+    bool cutsLongerFiles; // read a longer file's first maxBytes (and one more, to tell it is
+                          // longer) rather than refuse it
+    const char *name;     // in messages: "cannot write the new <name>"
+};
+
+enum SmallFileState { SmallFileAbsent, SmallFileRead, SmallFileUnusable };
+
+struct SmallFileReading {
+    SmallFileState state = SmallFileAbsent;
+    std::string why;   // SmallFileUnusable: the file and what is wrong with it
+    std::string bytes; // SmallFileRead: up to maxBytes + 1 of them
+    uint32_t mode = 0; // SmallFileRead: the permission and mode bits
+};
+
+SmallFileReading readSmallFile(const std::string &path, const SmallFileKind &kind);
+
+// Where a chain of symbolic links ends: the path itself when it is no link, or the file a link
+// to nothing yet would have the first save make. False, with the reason, for a chain that loops
+// or cannot be read.
+bool followLinks(const std::string &path, std::string &target, std::string &why);
+
+// Why saves must leave the file a read found at `path` alone: the reading's own reason when it
+// cannot be used, "<file> is read-only" (named as the file it is, not by a link to it) when its
+// owner took away the write permission; empty while a save may replace it.
+std::string whyLeftAlone(const SmallFileReading &reading, const std::string &path);
+
+// How a save's bytes reach the disk: true when all of them were written. Tests put failing
+// writers here to check that a broken save keeps the old file.
+typedef bool (*FileBytesWriter)(int fd, const uint8_t *bytes, size_t length);
+bool writeAllBytes(int fd, const uint8_t *bytes, size_t length);
+
+// Whether a save writes its temporary unnamed (O_TMPFILE) and names it only to rename it over
+// the file. Tests turn it off to run the fallback of filesystems without O_TMPFILE.
+extern bool unnamedTemporaries;
+
+struct SmallFileSave {
+    std::string bytes;
+    mode_t createdMode; // of a file made new; a replaced one passes on its own permission bits
+    FileBytesWriter writer;
+};
+
+// Puts the bytes in place of the file `path` leads to, keeping the links, making the missing
+// folders owner-only on the way. The file is looked at again first: `refusal` becomes why saves
+// must leave it alone (see whyLeftAlone), or empty. A save killed at any moment leaves the old
+// file or the new one whole, and no temporary that the next save does not clear. False, with the
+// reason, when the file was not replaced.
+bool saveSmallFile(const std::string &path, const SmallFileKind &kind, const SmallFileSave &save,
+                   std::string &refusal, std::string &why);
+
+// ---- highscores.cpp -----------------------------------------------------------------------------
+
+// How the score file's bytes reach the disk.
+extern FileBytesWriter scoreFileWriter;
