@@ -18,6 +18,9 @@ inline void resetShell()
     resetGameVariables(ResetProgramStart);
     createWorldPools();
     setupPlayer();
+    highScores = HighScoreTable{}; // and the name editor with nothing typed
+    newEntryIndex = 0;
+    nameLength = 0;
 }
 
 inline SDL_Event keyEvent(Uint8 type, SDLKey sym, SDLMod mod = KMOD_NONE)

@@ -304,9 +304,6 @@ TEST_F(Gamepad, ButtonsStateByState)
         ScopedWorkingDir cwd(dir.path);
         resetShell();
         heardCues.clear();
-        highScores = HighScoreTable{};
-        newEntryIndex = 0;
-        nameLength = 0;
         gameState = c.state;
         paused = c.pausedBefore;
         // A letter typed, so that a button taken for Enter would confirm the name.

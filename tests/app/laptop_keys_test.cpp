@@ -98,9 +98,6 @@ TEST_F(LaptopKeysAndFocus, EachEventInEachState)
         ScopedWorkingDir cwd(dir.path);
         resetShell();
         heardCues.clear();
-        highScores = HighScoreTable{};
-        newEntryIndex = 0;
-        nameLength = 0;
         gameState = c.state;
         paused = c.pausedBefore;
         handleEvent(c.event);
