@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "game/game.h"
 
@@ -38,11 +37,9 @@ const char *usageText();
 constexpr const char *DataNotFoundMessage = "Game data not found";
 constexpr const char *DataCorruptedMessage = "Game data corrupted";
 
-// The folders tried for the data, in order: the option's, else $ZATHROWE_DATA, else the
-// installed layout's beside the program and ./data of the working folder.
-std::vector<std::string> dataFolderCandidates(const GameOptions &options);
-// Points the data folder at the first candidate that exists; false with the message (which
-// lists every folder tried) when none does.
+// Points the data folder at the first that exists of: the option's folder, else $ZATHROWE_DATA,
+// else the installed layout's beside the program and ./data of the working folder; false with
+// the message (which lists every folder tried) when none does.
 bool findDataFolder(const GameOptions &options, std::string &report);
 // Points the high-score file where the options and the environment say; with no usable home
 // the table stays in memory and the player is told once why.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "app/app.h"
 
@@ -26,7 +27,7 @@ static std::string programFolder()
     return slash == std::string::npos ? "" : path.substr(0, slash);
 }
 
-std::vector<std::string> dataFolderCandidates(const GameOptions &options)
+static std::vector<std::string> dataFolderCandidates(const GameOptions &options)
 {
     // A folder the player named is the only one tried: falling back to another would play
     // with data they did not ask for.

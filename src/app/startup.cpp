@@ -99,7 +99,6 @@ void seedRandom()
 }
 
 GameOptions gameOptions;
-static bool audioStarted = false;
 
 void loadAssets()
 {
@@ -109,13 +108,12 @@ void loadAssets()
     if (gameOptions.noSound)
         return; // the sound sink stays empty: every cue is silence
     initAudio();
-    audioStarted = true;
 }
 
 void shutdownLibraries()
 {
     SDL_Quit();
-    if (audioStarted)
+    if (audioRunning)
         shutdownAudio();
 }
 

@@ -25,7 +25,6 @@ static constexpr int LittleEndian = 0;    // ov_read's big-endian flag
 static constexpr int SignedSamples = 1;
 static constexpr int MaxChannels = 2;     // OpenAL's plain formats go no further
 
-
 static const ALfloat Origin[3] = {0.0f, 0.0f, 0.0f};
 static const ALfloat AtRest[3] = {0.0f, 0.0f, 0.0f};
 static const ALfloat FacingDownZWithYUp[6] = {0.0f, 0.0f, -1.0f, 0.0f, 1.0f, 0.0f};

@@ -293,7 +293,6 @@ struct ScriptedKey {
 };
 
 bool parseWholeNumber(const std::string &text, long low, long high, long &value);
-bool parseScriptLine(const std::string &line, ScriptedKey &scripted);
 // The script's keys sorted by tick, those of one tick in file order; false with "LINE: bad
 // line: TEXT" for the first line that is not of the form.
 bool parseKeyScript(const std::string &text, std::vector<ScriptedKey> &script, std::string &error);

@@ -54,7 +54,7 @@ bool parseWholeNumber(const std::string &text, long low, long high, long &value)
     return true;
 }
 
-bool parseScriptLine(const std::string &line, ScriptedKey &scripted)
+static bool parseScriptLine(const std::string &line, ScriptedKey &scripted)
 {
     std::istringstream words(line);
     std::string tickText, action, key, extra;

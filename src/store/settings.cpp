@@ -15,7 +15,6 @@ static constexpr const char *FileHeading = "# Zathrowe's settings. The game rewr
 // A longer file is refused rather than cut, so that a save never drops the lines past the cut.
 static constexpr SmallFileKind SettingsFileKind = {MaxSettingsFileBytes, false, "settings file"};
 
-
 // What the game knows of its settings file. Built on first use, as the test programs' child
 // processes load and save settings before main, and so before any global would be constructed.
 struct SettingsFileRecord {
