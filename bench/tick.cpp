@@ -11,13 +11,11 @@ static int32_t quietRandom() { return QuietDraw; }
 // grounding pairs to test every tick, and ten effects never expire.
 static void fillWorld()
 {
-    createWorldPools();
-    resetGameVariables(ResetProgramStart);
-    setupPlayer();
+    world = worldAtProgramStart();
     for (int slot = 0; slot < RiverObjectSlots; ++slot) {
         const int lane = slot % 10;
         const ActorKind kind = lane < 4 ? KindStone : lane < 8 ? KindTrunk : KindPiranha;
-        Actor &actor = riverObjects[slot];
+        Actor &actor = world.run.riverObjects[slot];
         actor = actorOfKind(kind);
         actor.x = -9.0f + 1.8f * static_cast<float>(slot / 10);
         actor.y = -7.0f + 1.3f * static_cast<float>(lane);
@@ -26,8 +24,8 @@ static void fillWorld()
     }
     for (int i = 0; i < EffectSlots; ++i)
         spawnEffect(0.0f, 0.0f, 1e9f, 0.4f, 1.5f, EffectHit, 0);
-    gameState = StatePlaying;
-    player.y = 7.5f; // above the top lane: every contact is tested, none hits
+    world.run.gameState = StatePlaying;
+    world.game.player.y = 7.5f; // above the top lane: every contact is tested, none hits
     randomSource = quietRandom;
 }
 

@@ -27,11 +27,6 @@ struct SimOptions {
     std::string scriptPath;
 };
 
-// The names the JSON gives each picture set, in the order of PictureSet.
-const char *const pictureSetNames[PictureSetCount] = {
-    "none", "croco", "crocoRed", "piranha", "stone", "trunk", "effect",
-};
-
 static std::vector<int32_t> scriptedValues;
 static size_t nextScriptedValue = 0;
 static std::vector<const char *> cuesSinceLine;
@@ -130,9 +125,8 @@ static void collectCue(SoundCue cue) { cuesSinceLine.push_back(cueName(cue)); }
 // The state right after start-up, without the window, textures or sound.
 static void startUp(const SimOptions &options)
 {
-    createWorldPools();
-    setupPlayer();
-    soundSink = SoundSink{collectCue, nullptr};
+    world = worldAtProgramStart();
+    soundSink = SoundSink{collectCue};
     if (!options.randomPath.empty()) {
         readRandomValues(options.randomPath);
         randomSource = scriptedRandom;
@@ -173,7 +167,8 @@ struct Field {
 
 #define ACTOR_FIELD(name, type) {#name, type, offsetof(Actor, name), nullptr}
 #define EFFECT_FIELD(name, type) {#name, type, offsetof(Effect, name), nullptr}
-#define WORLD_FIELD(name, type) {#name, type, 0, &name}
+#define WORLD_FIELD(part, name, type) {#name, type, 0, &world.part.name}
+#define STORE_FIELD(name, type) {#name, type, 0, &name}
 
 // In the order the lines have always had, which the golden traces rely on.
 static const Field actorFields[] = {
@@ -195,17 +190,17 @@ static const Field effectFields[] = {
 };
 
 static const Field worldFields[] = {
-    WORLD_FIELD(gameState, FieldInt32),         WORLD_FIELD(paused, FieldBool),
-    WORLD_FIELD(score, FieldUint32),            WORLD_FIELD(scoreText, FieldText),
-    WORLD_FIELD(lives, FieldInt32),             WORLD_FIELD(playerAlive, FieldBool),
-    WORLD_FIELD(comboPoints, FieldInt32),       WORLD_FIELD(comboTimer, FieldFloat),
-    WORLD_FIELD(comboWindow, FieldFloat),       WORLD_FIELD(extraLifeTimer, FieldFloat),
-    WORLD_FIELD(invulnerableTimer, FieldFloat), WORLD_FIELD(diving, FieldBool),
-    WORLD_FIELD(diveTimer, FieldFloat),         WORLD_FIELD(secondTimer, FieldFloat),
-    WORLD_FIELD(secondsPlayed, FieldUint32),    WORLD_FIELD(gameOverTimer, FieldFloat),
-    WORLD_FIELD(gameOverHandled, FieldBool),    WORLD_FIELD(waterPhaseU, FieldFloat),
-    WORLD_FIELD(waterPhaseV, FieldFloat),       WORLD_FIELD(newEntryIndex, FieldInt32),
-    WORLD_FIELD(nameLength, FieldInt32),
+    WORLD_FIELD(run, gameState, FieldInt32),         WORLD_FIELD(run, paused, FieldBool),
+    WORLD_FIELD(game, score, FieldUint32),            WORLD_FIELD(game, scoreText, FieldText),
+    WORLD_FIELD(game, lives, FieldInt32),             WORLD_FIELD(game, playerAlive, FieldBool),
+    WORLD_FIELD(game, comboPoints, FieldInt32),       WORLD_FIELD(game, comboTimer, FieldFloat),
+    WORLD_FIELD(game, comboWindow, FieldFloat),       WORLD_FIELD(game, extraLifeTimer, FieldFloat),
+    WORLD_FIELD(game, invulnerableTimer, FieldFloat), WORLD_FIELD(game, diving, FieldBool),
+    WORLD_FIELD(game, diveTimer, FieldFloat),         WORLD_FIELD(game, secondTimer, FieldFloat),
+    WORLD_FIELD(game, secondsPlayed, FieldUint32),    WORLD_FIELD(game, gameOverTimer, FieldFloat),
+    WORLD_FIELD(game, gameOverHandled, FieldBool),    WORLD_FIELD(run, waterPhaseU, FieldFloat),
+    WORLD_FIELD(run, waterPhaseV, FieldFloat),       STORE_FIELD(newEntryIndex, FieldInt32),
+    STORE_FIELD(nameLength, FieldInt32),
 };
 
 // An actor's pictures by name; one of no set has no variant either.
@@ -297,11 +292,11 @@ static void printLine(long tick)
     out += ',';
     appendCues(out);
     out += ",\"player\":{";
-    appendActor(out, player);
+    appendActor(out, world.game.player);
     out += "},";
-    appendPool(out, "objects", riverObjects, actorFields);
+    appendPool(out, "objects", world.run.riverObjects, actorFields);
     out += ',';
-    appendPool(out, "effects", effects, effectFields);
+    appendPool(out, "effects", world.run.effects, effectFields);
     out += ',';
     appendHighScores(out);
     out += "}\n";
@@ -329,7 +324,7 @@ int main(int argc, char **argv)
     for (long tick = 1; tick <= options.ticks; ++tick) {
         for (; nextEvent < events.size() && events[nextEvent].tick <= tick; ++nextEvent)
             sendScriptedKey(events[nextEvent]);
-        if (quitRequested) {
+        if (world.run.quitRequested) {
             printLine(tick - 1);
             return 0;
         }

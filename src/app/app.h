@@ -26,7 +26,6 @@ struct GameOptions {
 };
 
 constexpr int UsageExitStatus = 2; // a bad command line
-extern GameOptions gameOptions;
 
 // False with a message for an unknown option or a missing value.
 bool parseGameOptions(int argc, char **argv, GameOptions &options, std::string &error);
@@ -59,10 +58,12 @@ constexpr const char *WindowCaption = ZATHROWE_WINDOW_CAPTION;
 constexpr float LongestFrameSeconds = 0.2f; // a longer stall is simulated as this much
 constexpr uint32_t PassSleepMs = 5;         // rest at the end of every pass
 
-extern float stepAccumulator;
-extern bool firstFrame;
-extern double lastFrameTime;
-extern SDL_Surface *videoSurface;
+// The loop's clock: real time not yet simulated, and when the last pass measured it.
+struct LoopState {
+    float stepAccumulator = 0.0f;
+    bool firstFrame = true;
+    double lastFrameTime = 0.0;
+};
 
 // What the loop does to the outside world. The game runs on the SDL defaults; tests put a fake
 // clock and queue here to check the timing rules without a window.
@@ -72,6 +73,7 @@ struct LoopHooks {
     void (*runTick)();                  // one simulation step
     void (*presentFrame)();             // clear, draw and swap one frame
     void (*sleepMs)(uint32_t ms);
+    void (*holdMusic)(bool held);       // after each frame: silent exactly while frozen
 };
 extern LoopHooks loopHooks;
 
@@ -93,7 +95,18 @@ struct ScreenRect {
     int height;
 };
 
-extern bool fullscreenShown; // what the screen shows now, whatever the settings remember
+// The screen as it is now, whatever the settings remember.
+struct ScreenState {
+    SDL_Surface *videoSurface = nullptr;
+    bool fullscreenShown = false;
+    // Fullscreen covers the desktop at its own resolution: a smaller mode would be stretched by
+    // SDL and drawn blurred. SDL tells the desktop's size only before the first window opens.
+    int desktopWidth = 0;
+    int desktopHeight = 0;
+    // The window comes back at the size the player last gave it.
+    int windowWidth = StartWindowWidth;
+    int windowHeight = StartWindowHeight;
+};
 
 // The largest 4:3 rectangle centred in a window of the given size: where the world is drawn.
 ScreenRect pictureRect(int width, int height);
@@ -161,12 +174,26 @@ void showErrorBox(const char *caption, const char *text);
 
 typedef void (*FrameRateReporter)(float framesPerSecond, int32_t userValue);
 
-extern float fpsElapsed;
-extern uint32_t fpsFrames;
-extern FrameRateReporter fpsReporter;
-extern int32_t fpsReporterValue;
+void printFrameRate(float framesPerSecond, int32_t userValue);
+
+struct FrameRateCounter {
+    float fpsElapsed = 0.0f;
+    uint32_t fpsFrames = 0;
+    FrameRateReporter fpsReporter = printFrameRate;
+    int32_t fpsReporterValue = 0;
+};
 
 void countFrame(float dt);
 void setFrameRateReporter(FrameRateReporter reporter, int32_t userValue);
-void printFrameRate(float framesPerSecond, int32_t userValue);
 void openDebugConsole();
+
+// ---- startup.cpp: the shell's state ------------------------------------------------------------
+
+// Everything the shell keeps for the whole run, grouped by the file that owns it.
+struct Shell {
+    GameOptions options;
+    LoopState loop;
+    ScreenState screen;
+    FrameRateCounter fps;
+};
+extern Shell shell;

@@ -3,26 +3,22 @@
 
 #include "app/app.h"
 
-float fpsElapsed = 0.0f;
-uint32_t fpsFrames = 0;
-FrameRateReporter fpsReporter = printFrameRate;
-int32_t fpsReporterValue = 0;
 
 void countFrame(float dt)
 {
-    fpsElapsed += dt;
-    fpsFrames += 1;
-    if (fpsElapsed >= 1.0f) {
-        fpsReporter(static_cast<float>(fpsFrames) / fpsElapsed, fpsReporterValue);
-        fpsFrames = 0;
-        fpsElapsed = 0.0f;
+    shell.fps.fpsElapsed += dt;
+    shell.fps.fpsFrames += 1;
+    if (shell.fps.fpsElapsed >= 1.0f) {
+        shell.fps.fpsReporter(static_cast<float>(shell.fps.fpsFrames) / shell.fps.fpsElapsed, shell.fps.fpsReporterValue);
+        shell.fps.fpsFrames = 0;
+        shell.fps.fpsElapsed = 0.0f;
     }
 }
 
 void setFrameRateReporter(FrameRateReporter reporter, int32_t userValue)
 {
-    fpsReporter = reporter;
-    fpsReporterValue = userValue;
+    shell.fps.fpsReporter = reporter;
+    shell.fps.fpsReporterValue = userValue;
 }
 
 void printFrameRate(float framesPerSecond, int32_t)

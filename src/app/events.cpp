@@ -36,7 +36,7 @@ static uint32_t gameModifiersOf(SDLMod mod)
 // others reach the name editor as before. True when the key was taken here.
 static bool handleSoundLevelKey(SDLKey symbol)
 {
-    if (gameState == StateNameEntry)
+    if (world.run.gameState == StateNameEntry)
         return false;
     switch (symbol) {
     case SDLK_m: toggleMute(); return true;
@@ -72,7 +72,7 @@ static void handleActivity(const SDL_ActiveEvent &active)
 void handleEvent(const SDL_Event &event)
 {
     switch (event.type) {
-    case SDL_QUIT: quitRequested = true; break;
+    case SDL_QUIT: world.run.quitRequested = true; break;
     case SDL_KEYUP: releaseKey(gameKeyOf(event.key.keysym.sym)); break;
     case SDL_KEYDOWN: handleKeyDown(event.key); break;
     case SDL_ACTIVEEVENT: handleActivity(event.active); break;

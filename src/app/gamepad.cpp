@@ -32,7 +32,7 @@ void startGamepad()
 {
     // A system without joystick support plays from the keyboard: no reason to stop.
     joystickStarted = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
-    stateSeen = gameState;
+    stateSeen = world.run.gameState;
     openFirstPad();
 }
 
@@ -77,8 +77,8 @@ void stopGamepad()
 // costs no game anything, and only while no pad is open.
 void lookForGamepadOnTitle()
 {
-    const bool arrived = gameState == StateTitle && stateSeen != StateTitle;
-    stateSeen = gameState;
+    const bool arrived = world.run.gameState == StateTitle && stateSeen != StateTitle;
+    stateSeen = world.run.gameState;
     if (!arrived || !joystickStarted || firstPad)
         return;
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
@@ -112,7 +112,7 @@ static void moveHat(uint8_t hat, uint8_t value)
 // progress. In name entry it does nothing: a pad cannot type the name it would confirm.
 static void pressStart()
 {
-    switch (gameState) {
+    switch (world.run.gameState) {
     case StateTitle:
     case StateScoreList: pressKey(KeyReturn, 0u); break;
     case StatePlaying: pressKey(KeyPause, 0u); break;

@@ -1,34 +1,32 @@
 // The main loop: drains the events, turns real time into whole 0.02 s ticks and draws a frame
-// whenever the world advanced (or every pass while the game is frozen by the pause key).
+// whenever the world advanced (or every pass while the game is frozen by the pause key, which
+// also holds the music).
 #include <SDL/SDL.h>
 #include <GL/gl.h>
 
 #include "app/app.h"
 #include "game/game.h"
+#include "audio/audio.h"
 #include "render/render.h"
 
-float stepAccumulator = 0.0f;
-bool firstFrame = true;
-double lastFrameTime = 0.0;
-SDL_Surface *videoSurface = nullptr;
 
 static uint32_t readSdlClock() { return SDL_GetTicks(); }
 static void sleepSdl(uint32_t ms) { SDL_Delay(ms); }
 
-LoopHooks loopHooks = {SDL_PollEvent, readSdlClock, simulationTick, presentFrame, sleepSdl};
+LoopHooks loopHooks = {SDL_PollEvent, readSdlClock, simulationTick, presentFrame, sleepSdl, holdMusic};
 
 constexpr double SecondsPerMs = 0.001;
 
 float frameSeconds()
 {
     double now = loopHooks.readClockMs() * SecondsPerMs;
-    if (firstFrame) {
-        lastFrameTime = now;
-        firstFrame = false;
+    if (shell.loop.firstFrame) {
+        shell.loop.lastFrameTime = now;
+        shell.loop.firstFrame = false;
         return 0.0f;
     }
-    double elapsed = now - lastFrameTime;
-    lastFrameTime = now;
+    double elapsed = now - shell.loop.lastFrameTime;
+    shell.loop.lastFrameTime = now;
     if (elapsed < 0.0)
         return 0.0f; // the millisecond counter wrapped
     return static_cast<float>(elapsed);
@@ -63,11 +61,11 @@ static float measuredStep()
 // Runs every whole tick that has accumulated; true when at least one ran.
 static bool runDueTicks()
 {
-    if (!(stepAccumulator - TickSeconds >= 0.0f))
+    if (!(shell.loop.stepAccumulator - TickSeconds >= 0.0f))
         return false;
-    while (stepAccumulator - TickSeconds >= 0.0f) {
+    while (shell.loop.stepAccumulator - TickSeconds >= 0.0f) {
         loopHooks.runTick();
-        stepAccumulator -= TickSeconds;
+        shell.loop.stepAccumulator -= TickSeconds;
     }
     return true;
 }
@@ -76,13 +74,15 @@ int runMainLoop()
 {
     for (;;) {
         drainEvents();
-        if (quitRequested)
+        if (world.run.quitRequested)
             return 0;
         lookForGamepadOnTitle();
-        stepAccumulator += measuredStep();
+        shell.loop.stepAccumulator += measuredStep();
         bool advanced = runDueTicks();
-        if (advanced || gameFrozen())
+        if (advanced || gameFrozen()) {
             loopHooks.presentFrame();
+            loopHooks.holdMusic(gameFrozen());
+        }
         loopHooks.sleepMs(PassSleepMs);
     }
 }

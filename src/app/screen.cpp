@@ -1,6 +1,7 @@
 // The screen the game shows on: a window of any size or the whole desktop, switched with F11,
 // and the world's 4:3 picture in the middle of either.
 #include <cstdio>
+#include <cstdlib>
 
 #include <SDL/SDL.h>
 #include <GL/gl.h>
@@ -9,16 +10,57 @@
 #include "render/render.h"
 #include "store/store.h"
 
-bool fullscreenShown = false;
-
 // The game never asks for the vertical blank, at start-up or later.
 constexpr bool SwapControl = false;
 
-// Fullscreen covers the desktop at its own resolution: a smaller mode would be stretched by
-// SDL and drawn blurred. SDL tells the desktop's size only before the first window opens.
-static int desktopWidth = 0, desktopHeight = 0;
-// The window comes back at the size the player last gave it.
-static int windowWidth = StartWindowWidth, windowHeight = StartWindowHeight;
+static void failVideo(const char *what)
+{
+    std::fprintf(stderr, "%s: %s\n", what, SDL_GetError());
+    std::exit(1);
+}
+
+// Depth range of the projection in world units: the water lies at -49, everything else nearer.
+constexpr double WorldNear = -50.0, WorldFar = 50.0;
+
+const char *tryVideoMode(bool fullscreen, bool swapControl, int width, int height, int bitsPerPixel)
+{
+    const SDL_VideoInfo *info = SDL_GetVideoInfo();
+    if (!info)
+        return "Video query failed";
+    // Resizable in fullscreen too, so that leaving fullscreen gives back a window to size.
+    Uint32 flags = SDL_OPENGL | SDL_HWPALETTE | SDL_RESIZABLE;
+    if (info->hw_available)
+        flags |= SDL_HWSURFACE;
+    if (info->blit_hw)
+        flags |= SDL_HWACCEL;
+    if (fullscreen)
+        flags |= SDL_FULLSCREEN;
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, swapControl ? 1 : 0);
+    shell.screen.videoSurface = SDL_SetVideoMode(width, height, bitsPerPixel, flags);
+    if (!shell.screen.videoSurface)
+        return "Video mode set failed";
+    // The surface's own size, which need not be the one asked for.
+    const ScreenRect picture = pictureRect(shell.screen.videoSurface->w, shell.screen.videoSurface->h);
+    glViewport(picture.x, picture.y, picture.width, picture.height);
+    return nullptr;
+}
+
+void setupVideo(bool fullscreen, bool swapControl, int width, int height, int bitsPerPixel)
+{
+    if (const char *failure = tryVideoMode(fullscreen, swapControl, width, height, bitsPerPixel))
+        failVideo(failure);
+}
+
+void setupProjection()
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity(); // it runs again after a screen switch and must not stack on itself
+    glOrtho(FieldLeft, FieldRight, FieldBottom, FieldTop, WorldNear, WorldFar);
+    glMatrixMode(GL_MODELVIEW);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glDepthFunc(GL_LEQUAL); // the depth test itself stays off: drawing order decides
+}
 
 ScreenRect pictureRect(int width, int height)
 {
@@ -43,23 +85,23 @@ bool startsFullscreen(ScreenChoice choice, bool rememberedFullscreen)
 
 static void noteDesktopSize()
 {
-    if (desktopWidth > 0)
+    if (shell.screen.desktopWidth > 0)
         return;
     const SDL_VideoInfo *info = SDL_GetVideoInfo();
     if (!info || info->current_w <= 0 || info->current_h <= 0)
         return;
-    desktopWidth = info->current_w;
-    desktopHeight = info->current_h;
+    shell.screen.desktopWidth = info->current_w;
+    shell.screen.desktopHeight = info->current_h;
 }
 
 // The size to ask SDL for; without a known desktop size SDL picks the nearest mode itself.
 static void modeSize(bool fullscreen, int &width, int &height)
 {
-    width = windowWidth;
-    height = windowHeight;
-    if (fullscreen && desktopWidth > 0) {
-        width = desktopWidth;
-        height = desktopHeight;
+    width = shell.screen.windowWidth;
+    height = shell.screen.windowHeight;
+    if (fullscreen && shell.screen.desktopWidth > 0) {
+        width = shell.screen.desktopWidth;
+        height = shell.screen.desktopHeight;
     }
 }
 
@@ -69,7 +111,7 @@ void openScreen(bool fullscreen)
     int width = 0, height = 0;
     modeSize(fullscreen, width, height);
     setupVideo(fullscreen, SwapControl, width, height, DesktopDepth);
-    fullscreenShown = fullscreen;
+    shell.screen.fullscreenShown = fullscreen;
 }
 
 // SDL may open a new OpenGL context for the new mode (the classic SDL 1.2 does on several
@@ -77,7 +119,8 @@ void openScreen(bool fullscreen)
 // one and are made again.
 static void restoreLostContext()
 {
-    if (titleTexture == 0 || glIsTexture(titleTexture))
+    const TextureName probe = picturesOf(PicturesTitle)[0];
+    if (probe == 0 || glIsTexture(probe))
         return;
     setupProjection();
     loadTextures();
@@ -91,18 +134,18 @@ static void switchScreen(bool fullscreen)
     modeSize(fullscreen, width, height);
     if (const char *failure = tryVideoMode(fullscreen, SwapControl, width, height, DesktopDepth)) {
         std::fprintf(stderr, "zathrowe: %s: %s\n", failure, SDL_GetError());
-        fullscreen = fullscreenShown;
+        fullscreen = shell.screen.fullscreenShown;
         modeSize(fullscreen, width, height);
         setupVideo(fullscreen, SwapControl, width, height, DesktopDepth);
     }
-    fullscreenShown = fullscreen;
+    shell.screen.fullscreenShown = fullscreen;
     restoreLostContext();
 }
 
 void toggleFullscreen()
 {
-    switchScreen(!fullscreenShown);
-    settings.fullscreen = fullscreenShown;
+    switchScreen(!shell.screen.fullscreenShown);
+    settings.fullscreen = shell.screen.fullscreenShown;
     saveSettings();
 }
 
@@ -110,11 +153,11 @@ void resizeWindow(int width, int height)
 {
     // SDL reports the window's size as it enters and leaves fullscreen too: those are not the
     // player's, and the current size needs no new mode.
-    if (fullscreenShown || width <= 0 || height <= 0)
+    if (shell.screen.fullscreenShown || width <= 0 || height <= 0)
         return;
-    if (videoSurface && videoSurface->w == width && videoSurface->h == height)
+    if (shell.screen.videoSurface && shell.screen.videoSurface->w == width && shell.screen.videoSurface->h == height)
         return;
-    windowWidth = width;
-    windowHeight = height;
+    shell.screen.windowWidth = width;
+    shell.screen.windowHeight = height;
     switchScreen(false);
 }

@@ -1,4 +1,4 @@
-// Start-up in its fixed order, the OpenGL window, the random seed and the exit handler.
+// Start-up in its fixed order, the random seed and the exit handler.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,15 +15,6 @@
 #include "game/game.h"
 #include "render/render.h"
 #include "store/store.h"
-
-// Depth range of the projection in world units: the water lies at -49, everything else nearer.
-constexpr double WorldNear = -50.0, WorldFar = 50.0;
-
-static void failVideo(const char *what)
-{
-    std::fprintf(stderr, "%s: %s\n", what, SDL_GetError());
-    std::exit(1);
-}
 
 // When no display can be opened, SDL falls back to drivers that draw nowhere ("offscreen",
 // "dummy"). A game running unseen can be neither played nor quit, so such a driver is accepted
@@ -48,46 +39,6 @@ static bool initVideo()
     return false;
 }
 
-const char *tryVideoMode(bool fullscreen, bool swapControl, int width, int height, int bitsPerPixel)
-{
-    const SDL_VideoInfo *info = SDL_GetVideoInfo();
-    if (!info)
-        return "Video query failed";
-    // Resizable in fullscreen too, so that leaving fullscreen gives back a window to size.
-    Uint32 flags = SDL_OPENGL | SDL_HWPALETTE | SDL_RESIZABLE;
-    if (info->hw_available)
-        flags |= SDL_HWSURFACE;
-    if (info->blit_hw)
-        flags |= SDL_HWACCEL;
-    if (fullscreen)
-        flags |= SDL_FULLSCREEN;
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, swapControl ? 1 : 0);
-    videoSurface = SDL_SetVideoMode(width, height, bitsPerPixel, flags);
-    if (!videoSurface)
-        return "Video mode set failed";
-    // The surface's own size, which need not be the one asked for.
-    const ScreenRect picture = pictureRect(videoSurface->w, videoSurface->h);
-    glViewport(picture.x, picture.y, picture.width, picture.height);
-    return nullptr;
-}
-
-void setupVideo(bool fullscreen, bool swapControl, int width, int height, int bitsPerPixel)
-{
-    if (const char *failure = tryVideoMode(fullscreen, swapControl, width, height, bitsPerPixel))
-        failVideo(failure);
-}
-
-void setupProjection()
-{
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity(); // it runs again after a screen switch and must not stack on itself
-    glOrtho(FieldLeft, FieldRight, FieldBottom, FieldTop, WorldNear, WorldFar);
-    glMatrixMode(GL_MODELVIEW);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glDepthFunc(GL_LEQUAL); // the depth test itself stays off: drawing order decides
-}
-
 // Seeded from the uptime clock, not SDL's, which starts at SDL_Init and would give nearly the
 // same seed, and so the same river, in every run.
 void seedRandom()
@@ -98,14 +49,14 @@ void seedRandom()
     seedRandomGenerator(static_cast<uint32_t>(uptimeMs));
 }
 
-GameOptions gameOptions;
+Shell shell;
 
 void loadAssets()
 {
     createWorldPools();
     loadTextures();
     setupPlayer();
-    if (gameOptions.noSound)
+    if (shell.options.noSound)
         return; // the sound sink stays empty: every cue is silence
     initAudio();
 }
@@ -113,7 +64,7 @@ void loadAssets()
 void shutdownLibraries()
 {
     SDL_Quit();
-    if (audioRunning)
+    if (audio.running)
         shutdownAudio();
 }
 
@@ -132,15 +83,15 @@ static int leaveOnLostDisplay(Display *)
 static int handleCommandLine(int argc, char **argv)
 {
     std::string error;
-    if (!parseGameOptions(argc, argv, gameOptions, error)) {
+    if (!parseGameOptions(argc, argv, shell.options, error)) {
         std::fprintf(stderr, "zathrowe: %s\n%s", error.c_str(), usageText());
         return UsageExitStatus;
     }
-    if (gameOptions.showHelp) {
+    if (shell.options.showHelp) {
         std::fputs(usageText(), stdout);
         return 0;
     }
-    if (gameOptions.showVersion) {
+    if (shell.options.showVersion) {
         std::printf("zathrowe %s\n", ZATHROWE_VERSION);
         return 0;
     }
@@ -151,7 +102,7 @@ static int handleCommandLine(int argc, char **argv)
 static void checkDataOrLeave()
 {
     std::string report;
-    if (!findDataFolder(gameOptions, report)) {
+    if (!findDataFolder(shell.options, report)) {
         showErrorBox("Error", report.c_str());
         std::exit(1);
     }
@@ -168,7 +119,7 @@ int gameMain(int argc, char **argv)
     if (status >= 0)
         return status;
     checkDataOrLeave();
-    chooseScoreFile(gameOptions);
+    chooseScoreFile(shell.options);
     loadSettings(); // before the window opens, which may have to open fullscreen
     // Taken before SDL opens its connection, and again after, in case SDL set one of its own.
     XSetIOErrorHandler(leaveOnLostDisplay);
@@ -181,7 +132,7 @@ int gameMain(int argc, char **argv)
     startGamepad();
     SDL_WM_SetCaption(WindowCaption, nullptr);
     setWindowIcon();
-    openScreen(startsFullscreen(gameOptions.screen, settings.fullscreen));
+    openScreen(startsFullscreen(shell.options.screen, settings.fullscreen));
     setupProjection();
     seedRandom();
     loadAssets();

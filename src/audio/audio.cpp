@@ -1,6 +1,6 @@
 // Audio engine: OpenAL through ALUT, every sound decoded whole at start-up with vorbisfile, one
-// looping music source and a ring of 20 cue sources taken in turn.
-#include "audio/audio_local.h"
+// looping music source and a ring of cue sources taken in turn.
+#include "audio/audio.h"
 
 #include <AL/al.h>
 #include <AL/alut.h>
@@ -9,13 +9,10 @@
 #include <string>
 #include <vector>
 
-uint32_t cueSources[CueSourceCount];
-int32_t nextCueSource = 0;
-uint32_t biteBuffer, crashBuffer, deathBuffer, eatBuffer, diveBuffer;
-uint32_t musicSource;
-uint32_t musicBuffer;
-bool musicPlaying = true;
-bool audioRunning = false;
+AudioEngine audio = {false, {}, 0, 0, true, {}, 0};
+
+const char *const cueFiles[SoundCueCount] = {"bite.ogg", "crash.ogg", "death.ogg", "eat.ogg", "dive.ogg"};
+const char *const musicFile = "jungle.ogg";
 
 static constexpr float MusicGain = 0.3f;
 static constexpr float CueGain = 1.0f;
@@ -45,17 +42,13 @@ static uint32_t loadDataSound(const char *fileName)
 
 static void playSoundCue(SoundCue cue)
 {
-    switch (cue) {
-    case CueBite: playBiteCue(); break;
-    case CueCrash: playCrashCue(); break;
-    case CueDeath: playDeathCue(); break;
-    case CueEat: playEatCue(); break;
-    case CueDive: playDiveCue(); break;
-    }
+    playCue(audio.cueBuffers[cue], CueGain);
 }
 
-static void holdMusicWhilePaused(bool held)
+void holdMusic(bool held)
 {
+    if (!audio.running)
+        return;
     if (held)
         pauseMusic();
     else
@@ -67,21 +60,18 @@ static void holdMusicWhilePaused(bool held)
 void initAudio()
 {
     alutInit(nullptr, nullptr);
-    audioRunning = true;
-    alGenSources(CueSourceCount, cueSources);
-    nextCueSource = 0;
+    audio.running = true;
+    alGenSources(CueSourceCount, audio.cueSources);
+    audio.nextCueSource = 0;
     placeListener();
-    musicBuffer = loadDataSound("jungle.ogg");
-    alGenSources(1, &musicSource);
-    setupSource(musicSource, musicBuffer, MusicGain, true);
-    biteBuffer = loadDataSound("bite.ogg");
-    crashBuffer = loadDataSound("crash.ogg");
-    deathBuffer = loadDataSound("death.ogg");
-    eatBuffer = loadDataSound("eat.ogg");
-    diveBuffer = loadDataSound("dive.ogg");
-    alSourcePlay(musicSource);
-    musicPlaying = true;
-    soundSink = SoundSink{playSoundCue, holdMusicWhilePaused};
+    audio.musicBuffer = loadDataSound(musicFile);
+    alGenSources(1, &audio.musicSource);
+    setupSource(audio.musicSource, audio.musicBuffer, MusicGain, true);
+    for (int cue = 0; cue < SoundCueCount; ++cue)
+        audio.cueBuffers[cue] = loadDataSound(cueFiles[cue]);
+    alSourcePlay(audio.musicSource);
+    audio.musicPlaying = true;
+    soundSink = SoundSink{playSoundCue};
 }
 
 // A decoding error ends the sound there; what was decoded before it is kept.
@@ -131,44 +121,44 @@ void setupSource(uint32_t source, uint32_t buffer, float gain, bool looping)
     alSourcei(source, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
 }
 
-// The ring moves on without asking whether the source is still sounding: with 20 of them a
-// cue is only cut short by the twentieth cue after it. OpenAL refuses a new buffer on a source
+// The ring moves on without asking whether the source is still sounding, so a cue is only cut
+// short by the CueSourceCount-th cue after it. OpenAL refuses a new buffer on a source
 // that is still playing, and would replay the old sound instead, so the source is stopped first.
 void playCue(uint32_t buffer, float gain)
 {
-    uint32_t source = cueSources[nextCueSource];
+    uint32_t source = audio.cueSources[audio.nextCueSource];
     alSourceStop(source);
     alSourcei(source, AL_BUFFER, 0);
     setupSource(source, buffer, gain, false);
     alSourcePlay(source);
-    nextCueSource = (nextCueSource + 1) % CueSourceCount;
+    audio.nextCueSource = (audio.nextCueSource + 1) % CueSourceCount;
 }
 
-void playBiteCue() { playCue(biteBuffer, CueGain); }
-void playCrashCue() { playCue(crashBuffer, CueGain); }
-void playDeathCue() { playCue(deathBuffer, CueGain); }
-void playEatCue() { playCue(eatBuffer, CueGain); }
-void playDiveCue() { playCue(diveBuffer, CueGain); }
+void playBiteCue() { playSoundCue(CueBite); }
+void playCrashCue() { playSoundCue(CueCrash); }
+void playDeathCue() { playSoundCue(CueDeath); }
+void playEatCue() { playSoundCue(CueEat); }
+void playDiveCue() { playSoundCue(CueDive); }
 
 // Called on every frame; the flag keeps OpenAL to one call per change.
 void pauseMusic()
 {
-    if (!musicPlaying)
+    if (!audio.musicPlaying)
         return;
-    alSourcePause(musicSource);
-    musicPlaying = false;
+    alSourcePause(audio.musicSource);
+    audio.musicPlaying = false;
 }
 
 void resumeMusic()
 {
-    if (musicPlaying)
+    if (audio.musicPlaying)
         return;
-    alSourcePlay(musicSource); // a paused source continues where it stopped
-    musicPlaying = true;
+    alSourcePlay(audio.musicSource); // a paused source continues where it stopped
+    audio.musicPlaying = true;
 }
 
 void shutdownAudio()
 {
     alutExit();
-    audioRunning = false;
+    audio.running = false;
 }

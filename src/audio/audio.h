@@ -7,12 +7,24 @@
 
 #include "game/game.h"
 
-extern uint32_t biteBuffer, crashBuffer, deathBuffer, eatBuffer, diveBuffer;
-extern uint32_t musicSource;
-extern uint32_t musicBuffer;
-extern bool musicPlaying;
-// True from initAudio to shutdownAudio. Without it (--nosound) nothing may call OpenAL.
-extern bool audioRunning;
+constexpr int CueSourceCount = 20; // a cue is cut short only by the twentieth cue after it
+
+// The engine's state, one record for its whole run: the buffers, the music source and the ring
+// of cue sources.
+struct AudioEngine {
+    bool running; // from initAudio to shutdownAudio; without it (--nosound) nothing calls OpenAL
+    uint32_t cueBuffers[SoundCueCount]; // in the order of SoundCue
+    uint32_t musicSource;
+    uint32_t musicBuffer;
+    bool musicPlaying;
+    uint32_t cueSources[CueSourceCount];
+    int32_t nextCueSource;
+};
+extern AudioEngine audio;
+
+// Each cue's file, in the order of SoundCue; the music's file.
+extern const char *const cueFiles[SoundCueCount];
+extern const char *const musicFile;
 
 void initAudio();
 uint32_t loadOggBuffer(const char *path);
@@ -25,6 +37,8 @@ void playEatCue();
 void playDiveCue();
 void pauseMusic();
 void resumeMusic();
+// The music is silent exactly while the game is frozen by the pause; the main loop says which.
+void holdMusic(bool held);
 void shutdownAudio();
 
 // ---- volume.cpp: the player's sound level over music and cues together -------------------------

@@ -16,7 +16,7 @@ float listenerGainOf(const Settings &chosen)
 
 void applySoundLevel()
 {
-    if (!audioRunning)
+    if (!audio.running)
         return;
     alListenerf(AL_GAIN, listenerGainOf(settings));
 }

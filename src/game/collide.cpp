@@ -1,6 +1,6 @@
-// The rule book of play: crashes, bites and eats with their combo and lives, and trunks that
-// run aground on stones.
-#include "game/game.h"
+// The rule book of play: crashes, bites and eats with their combo and lives, and floating
+// objects that run aground on grounded ones.
+#include "game/game_local.h"
 
 constexpr float ProtectionSeconds = 2.0f;     // after a crash or a bite
 constexpr float EatReachUnits = 1.0f;         // eaten only this far right of the centre
@@ -48,9 +48,9 @@ Contact boxContact(const Actor &first, const Actor &second)
 }
 
 void spawnEffect(float x, float y, float lifetime, float startScale, float endScale,
-                 int32_t kind, int32_t points)
+                 EffectKind kind, int32_t points)
 {
-    for (Effect &effect : effects) {
+    for (Effect &effect : world.run.effects) {
         if (effect.active)
             continue;
         effect.x = x;
@@ -70,113 +70,112 @@ void spawnEffect(float x, float y, float lifetime, float startScale, float endSc
 
 static void endComboAndProtect()
 {
-    comboWindow = NoComboWindowSeconds;
-    invulnerableTimer = ProtectionSeconds;
-    comboTimer = 0.0f;
+    world.game.comboWindow = NoComboWindowSeconds;
+    world.game.invulnerableTimer = ProtectionSeconds;
+    world.game.comboTimer = 0.0f;
 }
 
 static void crash(const Contact &contact)
 {
     playSound(CueCrash);
-    comboPoints = BasePoints;
-    lives = lives - 1;
+    world.game.comboPoints = BasePoints;
+    world.game.lives = world.game.lives - 1;
     endComboAndProtect();
     spawnEffect(contact.x, contact.y, HitLifetimeSeconds, HitStartScale, HitEndScale, EffectHit, 0);
 }
 
-static void bite(const Actor &piranha)
+static void bite(const Actor &biter)
 {
     playSound(CueBite);
-    lives = lives - 1;
+    world.game.lives = world.game.lives - 1;
     endComboAndProtect();
-    comboPoints = BasePoints;
-    spawnEffect(piranha.x, piranha.y, HitLifetimeSeconds, HitStartScale, HitEndScale, EffectHit, 0);
+    world.game.comboPoints = BasePoints;
+    spawnEffect(biter.x, biter.y, HitLifetimeSeconds, HitStartScale, HitEndScale, EffectHit, 0);
 }
 
 static void advanceCombo()
 {
-    if (comboTimer > 0.0f)
-        comboPoints = comboPoints * 2 > MostPoints ? MostPoints : comboPoints * 2;
+    if (world.game.comboTimer > 0.0f)
+        world.game.comboPoints = world.game.comboPoints * 2 > MostPoints ? MostPoints : world.game.comboPoints * 2;
     else
-        comboPoints = BasePoints;
-    float window = comboTimer + comboWindow;
+        world.game.comboPoints = BasePoints;
+    float window = world.game.comboTimer + world.game.comboWindow;
     if (window > LongestComboSeconds)
         window = LongestComboSeconds;
-    comboTimer = window;
-    comboWindow = window;
+    world.game.comboTimer = window;
+    world.game.comboWindow = window;
 }
 
 // One life per thousand crossed; a single eat is never worth more than 160, so it crosses at
 // most one thousand.
 static void addPoints(int32_t points)
 {
-    const uint32_t old = score;
-    score = score + static_cast<uint32_t>(points);
-    if (old / PointsPerExtraLife != score / PointsPerExtraLife) {
-        lives = lives + 1 > MaxLives ? MaxLives : lives + 1;
-        extraLifeTimer = 0.0f;
+    const uint32_t old = world.game.score;
+    world.game.score = world.game.score + static_cast<uint32_t>(points);
+    if (old / PointsPerExtraLife != world.game.score / PointsPerExtraLife) {
+        world.game.lives = world.game.lives + 1 > MaxLives ? MaxLives : world.game.lives + 1;
+        world.game.extraLifeTimer = 0.0f;
     }
     writeScoreText();
 }
 
-static void eat(const Actor &piranha)
+static void eat(const Actor &prey)
 {
     playSound(CueEat);
     advanceCombo();
-    addPoints(comboPoints);
-    const float startScale = comboPoints == BasePoints ? FirstEatScale : ComboEatScale;
-    spawnEffect(piranha.x, piranha.y, comboTimer, startScale, 2.0f * startScale, EffectPoints,
-                comboPoints);
+    addPoints(world.game.comboPoints);
+    const float startScale = world.game.comboPoints == BasePoints ? FirstEatScale : ComboEatScale;
+    spawnEffect(prey.x, prey.y, world.game.comboTimer, startScale, 2.0f * startScale, EffectPoints,
+                world.game.comboPoints);
 }
 
 static void meetObstacle(const Contact &contact)
 {
-    if (diving && diveTimer < UnderwaterSeconds)
+    if (world.game.diving && world.game.diveTimer < UnderwaterSeconds)
         return; // the crocodile is under water
     crash(contact);
 }
 
-static void meetPiranha(Actor &piranha)
+static void meetPrey(Actor &prey)
 {
-    piranha.active = false;
-    if (piranha.x > player.x + EatReachUnits && !diving)
-        eat(piranha);
+    prey.active = false;
+    if (prey.x > world.game.player.x + EatReachUnits && !world.game.diving)
+        eat(prey);
     else
-        bite(piranha);
+        bite(prey);
 }
 
 void collidePlayer()
 {
-    for (Actor &slot : riverObjects) {
+    for (Actor &slot : world.run.riverObjects) {
         if (!slot.active)
             continue;
-        const Contact contact = boxContact(player, slot);
+        const Contact contact = boxContact(world.game.player, slot);
         if (!contact.hit)
             continue;
         // Read afresh for every slot: a crash or bite earlier in this pass protects the rest.
-        if (invulnerableTimer > 0.0f)
+        if (world.game.invulnerableTimer > 0.0f)
             continue;
-        switch (slot.kind) {
-        case KindTrunk:
-        case KindStone: meetObstacle(contact); break;
-        case KindPiranha: meetPiranha(slot); break;
-        default: break;
+        switch (kindInfo(slot.kind).contact) {
+        case ContactCrash: meetObstacle(contact); break;
+        case ContactEatOrBite: meetPrey(slot); break;
+        case ContactNone: break;
         }
     }
 }
 
 static void listGroundedAndFloating()
 {
-    groundedCount = 0;
-    floatingCount = 0;
+    world.run.groundedCount = 0;
+    world.run.floatingCount = 0;
     for (int32_t index = 0; index < RiverObjectSlots; ++index) {
-        const Actor &slot = riverObjects[index];
+        const Actor &slot = world.run.riverObjects[index];
         if (!slot.active)
             continue;
         if (slot.grounded)
-            groundedIndices[groundedCount++] = index;
-        else if (slot.kind != KindPiranha)
-            floatingIndices[floatingCount++] = index;
+            world.run.groundedIndices[world.run.groundedCount++] = index;
+        else if (kindInfo(slot.kind).runsAground)
+            world.run.floatingIndices[world.run.floatingCount++] = index;
     }
 }
 
@@ -185,10 +184,10 @@ static void listGroundedAndFloating()
 void groundFloatingObjects()
 {
     listGroundedAndFloating();
-    for (int32_t g = 0; g < groundedCount; ++g) {
-        const Actor &holder = riverObjects[groundedIndices[g]];
-        for (int32_t f = 0; f < floatingCount; ++f) {
-            Actor &floater = riverObjects[floatingIndices[f]];
+    for (int32_t g = 0; g < world.run.groundedCount; ++g) {
+        const Actor &holder = world.run.riverObjects[world.run.groundedIndices[g]];
+        for (int32_t f = 0; f < world.run.floatingCount; ++f) {
+            Actor &floater = world.run.riverObjects[world.run.floatingIndices[f]];
             if (floater.active && boxContact(holder, floater).hit) {
                 floater.grounded = true;
                 floater.vx = holder.vx;

@@ -1,74 +1,65 @@
 // The four game states and the key commands that move between them, in the game's own key
 // codes; the shell translates its window system's key events into these.
-#include "game/game.h"
-
-GameState gameState = StateTitle;
-bool paused = false;
-bool downHeld = false;
-bool upHeld = false;
-bool rightHeld = false;
-bool leftHeld = false;
-bool quitRequested = false;
+#include "game/game_local.h"
 
 bool gameFrozen()
 {
-    return paused && gameState == StatePlaying;
+    return world.run.paused && world.run.gameState == StatePlaying;
 }
 
 void startNewGame()
 {
-    gameState = StatePlaying;
-    paused = false;
-    resetGameVariables(ResetNewGame);
-    setupPlayer();
+    world.run.gameState = StatePlaying;
+    world.run.paused = false;
+    world.game = freshGameVariables(ResetNewGame);
     deactivatePools();
 }
 
 void returnToTitle()
 {
-    gameState = StateTitle;
-    secondsPlayed = 0;
+    world.run.gameState = StateTitle;
+    world.game.secondsPlayed = 0;
     deactivatePools();
 }
 
 void startDive()
 {
-    if (diving)
+    if (world.game.diving)
         return;
     playSound(CueDive);
-    diving = true;
-    diveTimer = 0.0f;
-    comboTimer = 0.0f;
-    comboWindow = NoComboWindowSeconds;
-    comboPoints = BasePoints;
+    world.game.diving = true;
+    world.game.diveTimer = 0.0f;
+    world.game.comboTimer = 0.0f;
+    world.game.comboWindow = NoComboWindowSeconds;
+    world.game.comboPoints = BasePoints;
 }
 
 void handOverFinalScore(uint32_t finalScore)
 {
     const int32_t row = recordFinalScore(finalScore);
-    gameState = row < 0 ? StateScoreList : StateNameEntry;
+    world.run.gameState = row < 0 ? StateScoreList : StateNameEntry;
 }
 
 void releaseKey(int32_t key)
 {
     switch (key) {
-    case KeyDown: downHeld = false; break;
-    case KeyUp: upHeld = false; break;
-    case KeyRight: rightHeld = false; break;
-    case KeyLeft: leftHeld = false; break;
+    case KeyDown: world.run.downHeld = false; break;
+    case KeyUp: world.run.upHeld = false; break;
+    case KeyRight: world.run.rightHeld = false; break;
+    case KeyLeft: world.run.leftHeld = false; break;
     default: break;
     }
 }
 
 static void escapeFromState()
 {
-    switch (gameState) {
-    case StateTitle: quitRequested = true; break;
+    switch (world.run.gameState) {
+    case StateTitle: world.run.quitRequested = true; break;
     case StatePlaying:
     case StateScoreList: returnToTitle(); break;
     case StateNameEntry:
         // The typed letters are dropped: the file holds the new row with an empty name.
-        gameState = StateScoreList;
+        world.run.gameState = StateScoreList;
         loadHighScores();
         break;
     }
@@ -77,29 +68,29 @@ static void escapeFromState()
 // The player cannot see a game running behind another window: it would be lost unwatched.
 void pauseForLostFocus()
 {
-    if (gameState == StatePlaying)
-        paused = true;
+    if (world.run.gameState == StatePlaying)
+        world.run.paused = true;
 }
 
 static void runKeyCommand(int32_t key)
 {
     switch (key) {
-    case KeyDown: downHeld = true; break;
-    case KeyUp: upHeld = true; break;
-    case KeyRight: rightHeld = true; break;
-    case KeyLeft: leftHeld = true; break;
+    case KeyDown: world.run.downHeld = true; break;
+    case KeyUp: world.run.upHeld = true; break;
+    case KeyRight: world.run.rightHeld = true; break;
+    case KeyLeft: world.run.leftHeld = true; break;
     case KeyRightCtrl: startDive(); break;
-    case KeyPause: paused = !paused; break;
+    case KeyPause: world.run.paused = !world.run.paused; break;
     case KeyLetterP:
-        if (gameState == StatePlaying)
-            paused = !paused;
+        if (world.run.gameState == StatePlaying)
+            world.run.paused = !world.run.paused;
         break;
     case KeySpace:
-        if (gameState == StatePlaying)
+        if (world.run.gameState == StatePlaying)
             startDive();
         break;
     case KeyReturn:
-        if (gameState == StateTitle || gameState == StateScoreList)
+        if (world.run.gameState == StateTitle || world.run.gameState == StateScoreList)
             startNewGame();
         break;
     default: break;
@@ -109,18 +100,18 @@ static void runKeyCommand(int32_t key)
 static void typeNameKey(int32_t key)
 {
     if (handleNameEntryKey(key))
-        gameState = StateScoreList; // the name is confirmed and saved
+        world.run.gameState = StateScoreList; // the name is confirmed and saved
 }
 
 void pressKey(int32_t key, uint32_t modifiers)
 {
     if (key == KeyF4 && (modifiers & ModLeftAlt)) {
-        quitRequested = true; // only the left Alt: right Alt is AltGr on many layouts
+        world.run.quitRequested = true; // only the left Alt: right Alt is AltGr on many layouts
         return;
     }
     if (key == KeyEscape)
         escapeFromState();
-    if (gameState == StateNameEntry) {
+    if (world.run.gameState == StateNameEntry) {
         typeNameKey(key);
         return;
     }

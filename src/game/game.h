@@ -39,30 +39,21 @@ constexpr int32_t KeyLetterP = 'p';
 // Modifier bits that travel with a key press.
 constexpr uint32_t ModLeftAlt = 1u;
 
-extern GameState gameState;
-extern bool paused;
-extern bool downHeld;
-extern bool upHeld;
-extern bool rightHeld;
-extern bool leftHeld;
-// Set by the quit commands; the main loop returns once the current drain of the queue is done.
-extern bool quitRequested;
-
 void pressKey(int32_t key, uint32_t modifiers);
 void releaseKey(int32_t key);
 // The window lost the keyboard or was iconified: a game in progress pauses as the pause key
 // would pause it, and stays paused until the player resumes it. Other screens carry on.
 void pauseForLostFocus();
-// The pause key freezes only a game in progress: no tick runs and each frame shows the pause.
+// The pause key freezes only a game in progress: no tick runs, the pause shows and the music
+// is held.
 bool gameFrozen();
 void startNewGame();
 void returnToTitle();
-void startDive();
-// The end of a finished game: its score goes into the table and the screen follows from it.
-void handOverFinalScore(uint32_t finalScore);
 
-// ---- world.cpp: records, kinds, pools and game variables -------------------------------------
+// ---- world.cpp: the kinds, the records of the world and their resets ------------------------
 
+// The kinds of actor, rows of the kind table. Only the table and its users through it give a
+// kind a meaning: the rules and the drawing look up what a kind does, never which one it is.
 enum ActorKind : int32_t {
     KindPlayer = 0,
     KindTrunk = 1,
@@ -71,18 +62,35 @@ enum ActorKind : int32_t {
 };
 constexpr int ActorKindCount = 4;
 
-// The picture sets of the game, by name. The renderer maps each to its textures; the rules only
-// choose among them.
+// The picture sets of the game, by name: the actors' first, then those of the display. The
+// renderer loads each from its files; the rules only choose among them.
 enum PictureSet : int32_t {
     PicturesNone = 0,
-    PicturesCroco = 1,
-    PicturesCrocoRed = 2,
-    PicturesPiranha = 3,
-    PicturesStone = 4,
-    PicturesTrunk = 5,
-    PicturesEffect = 6,
+    PicturesCroco,
+    PicturesCrocoRed,
+    PicturesPiranha,
+    PicturesStone,
+    PicturesTrunk,
+    PicturesEffect,
+    PicturesWater,
+    PicturesDigits,
+    PicturesPlus,
+    PicturesCombo,
+    PicturesScore,
+    PicturesHeart,
+    PicturesLetters,
+    PicturesTitle,
+    PicturesTable,
+    PictureSetCount
 };
-constexpr int PictureSetCount = 7;
+// Each set's name, as the headless runner prints it.
+extern const char *const pictureSetNames[PictureSetCount];
+
+enum EffectKind : int32_t {
+    EffectNone = 0,
+    EffectHit = 1,
+    EffectPoints = 2,
+};
 
 struct Actor {
     float width;  // hit box, centred on (x, y)
@@ -93,7 +101,7 @@ struct Actor {
     float drawWidth;
     float drawHeight;
     float vx; // world units per second
-    int32_t kind;
+    ActorKind kind;
     bool active;
     bool grounded;
     PictureSet frameSet;  // frame i is picture frameVariant + i of the set
@@ -106,11 +114,6 @@ struct Actor {
     int32_t animLength;
 };
 
-enum EffectKind : int32_t {
-    EffectHit = 1,
-    EffectPoints = 2,
-};
-
 struct Effect {
     float x;
     float y;
@@ -120,31 +123,46 @@ struct Effect {
     float startScale;
     float endScale;
     bool active;
-    uint32_t texture; // a PictureSet: always PicturesEffect
-    int32_t kind;
+    PictureSet texture; // always PicturesEffect
+    EffectKind kind;
     int32_t points;
 };
 
-// Draw passes of the world, bottom to top: the crocodile's own pass, then the river objects'.
-constexpr int32_t PlayerLayer = 0;
-constexpr int32_t PiranhaLayer = 1;
-constexpr int32_t StoneLayer = 2;
-constexpr int32_t TrunkLayer = 3;
+// What meeting the crocodile does to it.
+enum ContactRule : int32_t {
+    ContactNone = 0,     // passes by
+    ContactCrash = 1,    // costs a life, unless the crocodile is under water
+    ContactEatOrBite = 2 // eaten when met ahead of the crocodile's front, else it bites
+};
 
-// Everything that makes one kind of actor what it is at birth. A new kind of river object is a
-// new row here and its pictures.
+// Colour and opacity a kind is drawn in, multiplying its pictures' own.
+struct Tint {
+    float red;
+    float green;
+    float blue;
+    float alpha;
+};
+
+// Everything that makes one kind of actor what it is, for the rules and the drawing alike. A
+// new kind of river object is a new row here and its pictures.
 struct ActorKindInfo {
+    const char *name;
     float width; // hit box, world units
     float height;
     float drawWidth; // textured quad, world units
     float drawHeight;
-    float entryX;       // world units: where it is born
+    float entryX;       // world units: where it is born, the side it enters from
     double baseSpeed;   // world units per second
     double speedStep;   // a random number of steps is added to the base speed
     int32_t speedSteps; // 1 or fewer: the speed is not drawn
     double strokeUnits; // distance covered per animation step; 0: the animation stands still
-    int32_t layer;
-    bool grounded; // held by the river bed from birth
+    ContactRule contact;
+    bool grounded;       // held by the river bed from birth
+    bool runsAground;    // stopped by anything the river bed holds
+    int32_t spawnStream; // which of the spawner's attempts sends it; -1: never spawned
+    int32_t spawnShare;  // its share of that attempt's kind draw
+    int32_t layer;       // draw pass, bottom to top; 0 is the crocodile's own
+    Tint tint;
     PictureSet pictures;
     int32_t variants; // pictures in the set to choose from (one frame each)
     int32_t frameCount;
@@ -152,54 +170,109 @@ struct ActorKindInfo {
     int32_t animLength;
 };
 
+// The kinds in force: the game's own table, or a test's copy with rows of its own.
+struct KindTable {
+    const ActorKindInfo *rows;
+    int32_t count;
+};
 extern const ActorKindInfo actorKinds[ActorKindCount];
+extern KindTable kindTable;
+const ActorKindInfo &kindInfo(ActorKind kind);
+
+// What one spawner attempt draws for its candidate, in this order, until SpawnDrawEnd. The
+// order of the draws is part of the rules: it decides which random value goes where.
+enum SpawnDraw : int32_t {
+    SpawnDrawEnd = 0,
+    SpawnDrawRow,     // the starting row, from bottom to top
+    SpawnDrawKind,    // one of the stream's kinds, by their shares
+    SpawnDrawVariant, // one of the kind's pictures, where it has several
+    SpawnDrawSpeed,   // a speed from the kind's range, where it has one
+};
+constexpr int SpawnDrawSteps = 5;
+
+// One of the spawner's independent attempts per tick; its chance grows with the seconds played.
+struct SpawnStream {
+    double baseChance;      // per tick at 0 seconds played
+    double chancePerSecond; // growth per second played
+    float chanceCap;        // the chance never exceeds this
+    SpawnDraw draws[SpawnDrawSteps];
+};
+constexpr int SpawnStreamCount = 2;
+extern const SpawnStream spawnStreams[SpawnStreamCount];
 
 constexpr int RiverObjectSlots = 50;
 constexpr int EffectSlots = 10;
 constexpr int MaxLives = 8;
+constexpr int ScoreTextBytes = 9; // eight digits and the terminating zero
 
 extern const int32_t playerSequence[8];
 extern const int32_t piranhaSequence[4];
 extern const int32_t stillSequence[1];
 
-extern Actor player;
-extern Actor riverObjects[RiverObjectSlots];
-extern Effect effects[EffectSlots];
-extern int32_t groundedIndices[RiverObjectSlots];
-extern int32_t groundedCount;
-extern int32_t floatingIndices[RiverObjectSlots];
-extern int32_t floatingCount;
+// What lasts the whole run: the screen, the pause, the held arrows, the generator, the water
+// and the river with its pools.
+struct RunState {
+    GameState gameState;
+    bool paused;
+    bool downHeld;
+    bool upHeld;
+    bool rightHeld;
+    bool leftHeld;
+    bool quitRequested; // the main loop returns once the current drain of the queue is done
+    uint32_t randomState;
+    float waterPhaseU;
+    float waterPhaseV;
+    Actor riverObjects[RiverObjectSlots];
+    Effect effects[EffectSlots];
+    int32_t groundedIndices[RiverObjectSlots];
+    int32_t groundedCount;
+    int32_t floatingIndices[RiverObjectSlots];
+    int32_t floatingCount;
+};
 
-extern uint32_t score;
-extern char scoreText[9];
-extern int32_t lives;
-extern bool playerAlive;
-extern int32_t comboPoints;
-extern float comboTimer;
-extern float comboWindow;
-extern float extraLifeTimer;
-extern float invulnerableTimer;
-extern bool diving;
-extern float diveTimer;
-extern float secondTimer;
-extern uint32_t secondsPlayed;
-extern float gameOverTimer;
-extern bool gameOverHandled;
-extern float waterPhaseU;
-extern float waterPhaseV;
+// What a new game starts afresh: the crocodile, the score, the lives, the combo and the timers.
+struct GameVariables {
+    Actor player;
+    uint32_t score;
+    char scoreText[ScoreTextBytes];
+    int32_t lives;
+    bool playerAlive;
+    int32_t comboPoints;
+    float comboTimer;
+    float comboWindow;
+    float extraLifeTimer;
+    float invulnerableTimer;
+    bool diving;
+    float diveTimer;
+    float secondTimer;
+    uint32_t secondsPlayed;
+    float gameOverTimer;
+    bool gameOverHandled;
+};
+
+// The whole state of the rules: a copy of it is the game at that tick.
+struct World {
+    RunState run;
+    GameVariables game;
+};
+extern World world;
 
 // The two moments the game variables are reset: the program's start and a new game.
 enum VariableReset { ResetProgramStart, ResetNewGame };
 
+// The world as the program starts: title screen, empty river, the crocodile at its start.
+World worldAtProgramStart();
+// The variables a game starts from, at the program's start or at a new game.
+GameVariables freshGameVariables(VariableReset reset);
 void clearActor(Actor &actor);
 // An actor of the kind as it is born, at the kind's entry point; the spawner fills in what it
 // draws at random.
 Actor actorOfKind(ActorKind kind);
-void createWorldPools();                  // effects, riverObjects and the index lists, all empty
-void setupPlayer();                       // the crocodile's record at its start position
+void createWorldPools(); // effects, riverObjects and the index lists, all empty
+void setupPlayer();      // the crocodile's record at its start position
 void resetGameVariables(VariableReset reset);
-void writeScoreText();                    // scoreText from score
-void deactivatePools();                   // every river object and effect slot inactive
+void writeScoreText();   // scoreText from score
+void deactivatePools();  // every river object and effect slot inactive
 
 // ---- tick.cpp: one 0.02 s step -------------------------------------------------------------
 
@@ -219,23 +292,14 @@ constexpr float NoComboWindowSeconds = 1.0f;  // the combo window when no combo 
 constexpr int32_t BasePoints = 10;            // the first eat of a combo
 
 void simulationTick();
-void updateActor(Actor &actor);
 bool blinkOn(float t, float period);
+// The crocodile's pictures as the rules choose them: red while a hit blinks.
+PictureSet playerPictures();
 
-// ---- collide.cpp: the crocodile against the river, trunks against stones ---------------------
+// ---- collide.cpp: the crocodile against the river ---------------------------------------------
 
-struct Contact {
-    bool hit;
-    float x;
-    float y;
-};
-
-bool intervalOverlap(float a, float b, float c, float d);
-Contact boxContact(const Actor &first, const Actor &second);
 void spawnEffect(float x, float y, float lifetime, float startScale, float endScale,
-                 int32_t kind, int32_t points);
-void collidePlayer();
-void groundFloatingObjects();
+                 EffectKind kind, int32_t points);
 
 // ---- spawn.cpp: the random generator and the river-object spawner -------------------------
 
@@ -247,15 +311,8 @@ typedef int32_t (*RandomSource)();
 extern RandomSource randomSource;
 
 void seedRandomGenerator(uint32_t seed);
-int32_t nextRandom(); // the built-in 15-bit generator
+int32_t nextRandom(); // the built-in 15-bit generator, its state kept in the world
 int32_t randomBelow(int32_t n);
-void spawnRiverObjects();
-void placeRiverObject(const Actor &candidate);
-
-// ---- gameover.cpp: the death and the single hand-off to the score table ---------------------
-
-void checkDeath();
-void advanceGameOverClock();
 
 // ---- sound.cpp: how the rules make themselves heard ------------------------------------------
 
@@ -266,17 +323,14 @@ enum SoundCue : int32_t {
     CueEat = 3,
     CueDive = 4,
 };
+constexpr int SoundCueCount = 5;
 
 // Filled by the audio engine at start-up; the headless runner and the tests listen here
 // instead. An empty member is silence.
 struct SoundSink {
     void (*playCue)(SoundCue cue);
-    void (*holdMusic)(bool held); // true while the pause frame shows, false otherwise
 };
 extern SoundSink soundSink;
-
-void playSound(SoundCue cue);
-void holdMusic(bool held);
 
 // ---- keyscript.cpp: recorded keys, for replaying a game exactly ----------------------------------
 

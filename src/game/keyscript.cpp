@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "game/game.h"
+#include "game/game_local.h"
 
 struct NamedKey {
     const char *name;
@@ -100,7 +100,7 @@ bool parseKeyScript(const std::string &text, std::vector<ScriptedKey> &script, s
 void sendScriptedKey(const ScriptedKey &scripted)
 {
     switch (scripted.action) {
-    case ScriptQuit: quitRequested = true; break; // the window's close button
+    case ScriptQuit: world.run.quitRequested = true; break; // the window's close button
     case ScriptKeyDown: pressKey(scripted.key, scripted.modifiers); break;
     case ScriptKeyUp: releaseKey(scripted.key); break;
     }

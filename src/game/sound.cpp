@@ -1,16 +1,10 @@
-// The seam between the rules and the audio engine: cues and the held music go through it.
-#include "game/game.h"
+// The seam between the rules and the audio engine: the cues go through it.
+#include "game/game_local.h"
 
-SoundSink soundSink = {nullptr, nullptr};
+SoundSink soundSink = {nullptr};
 
 void playSound(SoundCue cue)
 {
     if (soundSink.playCue)
         soundSink.playCue(cue);
-}
-
-void holdMusic(bool held)
-{
-    if (soundSink.holdMusic)
-        soundSink.holdMusic(held);
 }

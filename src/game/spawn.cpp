@@ -1,33 +1,27 @@
 // The game's one random generator and the spawner that sends piranhas and obstacles into the
 // river at a rate that grows with the seconds played.
-#include "game/game.h"
+#include <cmath>
+
+#include "game/game_local.h"
 
 // The spawn formulas keep the double constants they were tuned with; every result is rounded
 // to single precision where it is stored, and the thresholds of the chances follow from that.
 constexpr int32_t SpawnDrawRange = 10000;
 constexpr double SpawnDrawScale = 0.0001;
-constexpr double PiranhaBaseChance = 0.012;      // per tick at 0 seconds played
-constexpr double PiranhaChancePerSecond = 0.000144;
-constexpr float PiranhaChanceCap = 0.04f;        // reached at 195 seconds played
-constexpr double ObstacleBaseChance = 0.015;     // per tick at 0 seconds played
-constexpr double ObstacleChancePerSecond = 0.000096;
-constexpr double RowHeight = 0.1;                // world units between starting rows
+constexpr double RowHeight = 0.1; // world units between starting rows
 constexpr int32_t StartRows = 150;
 constexpr int32_t MiddleRow = 75;
-constexpr int32_t ObstacleKinds = 10;
-constexpr int32_t LastTrunkKind = 2;             // 3 of 10 obstacles are trunks
-
-static uint32_t randomState = 1;
 
 RandomSource randomSource = nextRandom;
 
-void seedRandomGenerator(uint32_t seed) { randomState = seed; }
+void seedRandomGenerator(uint32_t seed) { world.run.randomState = seed; }
 
 // A linear congruential generator with the classic 15-bit output.
 int32_t nextRandom()
 {
-    randomState = randomState * 214013u + 2531011u;
-    return static_cast<int32_t>((randomState >> 16) & RandomMax);
+    uint32_t &state = world.run.randomState;
+    state = state * 214013u + 2531011u;
+    return static_cast<int32_t>((state >> 16) & RandomMax);
 }
 
 // Draws whose bucket would be short are thrown away, so every result is equally likely. A
@@ -50,17 +44,13 @@ static bool attemptSucceeds(float chance)
     return chance > draw * SpawnDrawScale;
 }
 
-static float piranhaChance()
+static float streamChance(const SpawnStream &stream)
 {
-    float chance = static_cast<float>(PiranhaBaseChance + PiranhaChancePerSecond * secondsPlayed);
-    if (chance > PiranhaChanceCap)
-        chance = PiranhaChanceCap;
+    float chance = static_cast<float>(stream.baseChance +
+                                      stream.chancePerSecond * world.game.secondsPlayed);
+    if (chance > stream.chanceCap)
+        chance = stream.chanceCap;
     return chance;
-}
-
-static float obstacleChance()
-{
-    return static_cast<float>(ObstacleBaseChance + ObstacleChancePerSecond * secondsPlayed);
 }
 
 static float drawStartY()
@@ -82,34 +72,75 @@ static int32_t drawVariant(const ActorKindInfo &info)
     return info.variants > 1 ? randomBelow(info.variants) : 0;
 }
 
-static Actor makePiranha()
+static int32_t streamShares(int32_t stream)
 {
-    const ActorKindInfo &info = actorKinds[KindPiranha];
-    Actor candidate = actorOfKind(KindPiranha);
-    const float speed = drawSpeed(info);
-    candidate.y = drawStartY();
-    candidate.vx = speed;
-    candidate.stepDuration = static_cast<float>(info.strokeUnits / speed); // faster fish paddle faster
+    int32_t shares = 0;
+    for (int32_t k = 0; k < kindTable.count; ++k)
+        if (kindTable.rows[k].spawnStream == stream)
+            shares += kindTable.rows[k].spawnShare;
+    return shares;
+}
+
+// The kind whose share holds the draw, the kinds taken in the table's order.
+static ActorKind kindOfShare(int32_t stream, int32_t draw)
+{
+    ActorKind last = KindPlayer;
+    for (int32_t k = 0; k < kindTable.count; ++k) {
+        if (kindTable.rows[k].spawnStream != stream)
+            continue;
+        last = static_cast<ActorKind>(k);
+        draw -= kindTable.rows[k].spawnShare;
+        if (draw < 0)
+            break;
+    }
+    return last;
+}
+
+// A stream that draws no kind sends its first one.
+static ActorKind firstKindOf(int32_t stream) { return kindOfShare(stream, 0); }
+
+// What a candidate's draws gave, until they all are in.
+struct CandidateDraws {
+    ActorKind kind;
+    float y;
+    int32_t variant;
+    float speed;
+};
+
+static Actor candidateOf(const CandidateDraws &drawn)
+{
+    const ActorKindInfo &info = kindInfo(drawn.kind);
+    Actor candidate = actorOfKind(drawn.kind);
+    candidate.y = drawn.y;
+    candidate.frameVariant = drawn.variant;
+    candidate.vx = drawn.speed;
+    if (info.strokeUnits > 0.0)
+        candidate.stepDuration = static_cast<float>(info.strokeUnits / drawn.speed); // faster fish paddle faster
     return candidate;
 }
 
-static Actor makeObstacle()
+static Actor makeCandidate(int32_t stream)
 {
-    const float y = drawStartY();
-    const ActorKind kind = randomBelow(ObstacleKinds) <= LastTrunkKind ? KindTrunk : KindStone;
-    Actor candidate = actorOfKind(kind);
-    candidate.y = y;
-    candidate.frameVariant = drawVariant(actorKinds[kind]);
-    candidate.vx = drawSpeed(actorKinds[kind]);
-    return candidate;
+    CandidateDraws drawn{firstKindOf(stream), 0.0f, 0, 0.0f};
+    drawn.speed = static_cast<float>(kindInfo(drawn.kind).baseSpeed);
+    for (SpawnDraw step : spawnStreams[stream].draws) {
+        switch (step) {
+        case SpawnDrawRow: drawn.y = drawStartY(); break;
+        case SpawnDrawKind: drawn.kind = kindOfShare(stream, randomBelow(streamShares(stream))); break;
+        case SpawnDrawVariant: drawn.variant = drawVariant(kindInfo(drawn.kind)); break;
+        case SpawnDrawSpeed: drawn.speed = drawSpeed(kindInfo(drawn.kind)); break;
+        case SpawnDrawEnd: return candidateOf(drawn);
+        }
+    }
+    return candidateOf(drawn);
 }
 
 void placeRiverObject(const Actor &candidate)
 {
-    for (const Actor &slot : riverObjects)
+    for (const Actor &slot : world.run.riverObjects)
         if (slot.active && boxContact(candidate, slot).hit)
             return; // no second try in this tick
-    for (Actor &slot : riverObjects) {
+    for (Actor &slot : world.run.riverObjects) {
         if (!slot.active) {
             slot = candidate;
             return;
@@ -117,12 +148,11 @@ void placeRiverObject(const Actor &candidate)
     }
 }
 
-// Two independent attempts every tick; a candidate that is dropped has used its draws all the
+// Independent attempts every tick; a candidate that is dropped has used its draws all the
 // same, so the sequence of draws depends only on what was attempted.
 void spawnRiverObjects()
 {
-    if (attemptSucceeds(piranhaChance()))
-        placeRiverObject(makePiranha());
-    if (attemptSucceeds(obstacleChance()))
-        placeRiverObject(makeObstacle());
+    for (int32_t stream = 0; stream < SpawnStreamCount; ++stream)
+        if (attemptSucceeds(streamChance(spawnStreams[stream])))
+            placeRiverObject(makeCandidate(stream));
 }

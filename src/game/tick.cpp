@@ -1,5 +1,5 @@
-// One fixed 0.02 s step of the world, written as the list of its fifteen steps.
-#include "game/game.h"
+// One fixed 0.02 s step of the world, written as the list of its steps.
+#include "game/game_local.h"
 
 constexpr float SecondSeconds = 1.0f;
 constexpr float WaterDriftU = 0.01f;          // texture widths per tick
@@ -70,41 +70,41 @@ void updateActor(Actor &actor)
 
 static void advanceExtraLifeTimer()
 {
-    if (extraLifeTimer < ExtraLifeBlinkSeconds)
-        extraLifeTimer = extraLifeTimer + TickSeconds;
+    if (world.game.extraLifeTimer < ExtraLifeBlinkSeconds)
+        world.game.extraLifeTimer = world.game.extraLifeTimer + TickSeconds;
 }
 
 static void countSeconds()
 {
-    const float s = secondTimer + TickSeconds;
+    const float s = world.game.secondTimer + TickSeconds;
     if (s > SecondSeconds) {
-        secondTimer = s - SecondSeconds;
-        if (playerAlive && gameState == StatePlaying)
-            secondsPlayed = secondsPlayed + 1;
+        world.game.secondTimer = s - SecondSeconds;
+        if (world.game.playerAlive && world.run.gameState == StatePlaying)
+            world.game.secondsPlayed = world.game.secondsPlayed + 1;
     } else {
-        secondTimer = s;
+        world.game.secondTimer = s;
     }
 }
 
 static void steerHorizontally()
 {
-    if (leftHeld) {
-        player.x = player.x - SwimLeftPerTick;
-        player.stepDuration = PaddleDriftingSeconds;
-    } else if (rightHeld) {
-        player.x = player.x + SwimRightPerTick;
-        player.stepDuration = PaddleUpstreamSeconds;
+    if (world.run.leftHeld) {
+        world.game.player.x = world.game.player.x - SwimLeftPerTick;
+        world.game.player.stepDuration = PaddleDriftingSeconds;
+    } else if (world.run.rightHeld) {
+        world.game.player.x = world.game.player.x + SwimRightPerTick;
+        world.game.player.stepDuration = PaddleUpstreamSeconds;
     } else {
-        player.stepDuration = PaddleRestingSeconds;
+        world.game.player.stepDuration = PaddleRestingSeconds;
     }
 }
 
 static void steerVertically()
 {
-    if (upHeld)
-        player.y = player.y + SwimVerticalPerTick;
-    else if (downHeld)
-        player.y = player.y - SwimVerticalPerTick;
+    if (world.run.upHeld)
+        world.game.player.y = world.game.player.y + SwimVerticalPerTick;
+    else if (world.run.downHeld)
+        world.game.player.y = world.game.player.y - SwimVerticalPerTick;
 }
 
 static void steerPlayer()
@@ -115,35 +115,35 @@ static void steerPlayer()
 
 static void steerOrRunGameOverClock()
 {
-    if (playerAlive) {
+    if (world.game.playerAlive) {
         steerPlayer();
         return;
     }
     advanceGameOverClock();
-    player.stepDuration = 0.0f; // the dead crocodile stops paddling
+    world.game.player.stepDuration = 0.0f; // the dead crocodile stops paddling
 }
 
 static void clampPlayerToField()
 {
-    if (player.x < FieldLeft)
-        player.x = FieldLeft;
-    else if (player.x > FieldRight)
-        player.x = FieldRight;
-    if (player.y < FieldBottom)
-        player.y = FieldBottom;
-    else if (player.y > FieldTop)
-        player.y = FieldTop;
+    if (world.game.player.x < FieldLeft)
+        world.game.player.x = FieldLeft;
+    else if (world.game.player.x > FieldRight)
+        world.game.player.x = FieldRight;
+    if (world.game.player.y < FieldBottom)
+        world.game.player.y = FieldBottom;
+    else if (world.game.player.y > FieldTop)
+        world.game.player.y = FieldTop;
 }
 
 static void updatePlayer()
 {
-    if (player.active)
-        updateActor(player);
+    if (world.game.player.active)
+        updateActor(world.game.player);
 }
 
 static void updateRiverObjects()
 {
-    for (Actor &slot : riverObjects)
+    for (Actor &slot : world.run.riverObjects)
         if (slot.active)
             updateActor(slot);
 }
@@ -151,7 +151,7 @@ static void updateRiverObjects()
 // Inactive slots age too; their age is never read until the slot is reused.
 static void ageEffects()
 {
-    for (Effect &effect : effects) {
+    for (Effect &effect : world.run.effects) {
         effect.age = effect.age + TickSeconds;
         if (effect.age > effect.lifetime)
             effect.active = false;
@@ -160,52 +160,58 @@ static void ageEffects()
 
 static void flowWater()
 {
-    waterPhaseU = waterPhaseU + WaterDriftU;
-    if (waterPhaseU > WaterWrap)
-        waterPhaseU = waterPhaseU - WaterWrap;
-    waterPhaseV = waterPhaseV + WaterDriftV;
-    if (waterPhaseV > WaterWrap)
-        waterPhaseV = waterPhaseV - WaterWrap;
+    world.run.waterPhaseU = world.run.waterPhaseU + WaterDriftU;
+    if (world.run.waterPhaseU > WaterWrap)
+        world.run.waterPhaseU = world.run.waterPhaseU - WaterWrap;
+    world.run.waterPhaseV = world.run.waterPhaseV + WaterDriftV;
+    if (world.run.waterPhaseV > WaterWrap)
+        world.run.waterPhaseV = world.run.waterPhaseV - WaterWrap;
 }
 
 // The combo closes one tick after the timer runs out, so an eat in that tick still sees the
 // old window.
 static void runDownCombo()
 {
-    if (comboTimer > 0.0f) {
-        comboTimer = comboTimer - TickSeconds;
+    if (world.game.comboTimer > 0.0f) {
+        world.game.comboTimer = world.game.comboTimer - TickSeconds;
     } else {
-        comboTimer = 0.0f;
-        comboWindow = NoComboWindowSeconds;
+        world.game.comboTimer = 0.0f;
+        world.game.comboWindow = NoComboWindowSeconds;
     }
 }
 
 static void advanceDive()
 {
-    if (!diving)
+    if (!world.game.diving)
         return;
-    diveTimer = diveTimer + TickSeconds;
-    if (diveTimer > DiveSeconds)
-        diving = false;
+    world.game.diveTimer = world.game.diveTimer + TickSeconds;
+    if (world.game.diveTimer > DiveSeconds)
+        world.game.diving = false;
 }
 
 static void runDownProtection()
 {
-    if (invulnerableTimer > 0.0f)
-        invulnerableTimer = invulnerableTimer - TickSeconds;
+    if (world.game.invulnerableTimer > 0.0f)
+        world.game.invulnerableTimer = world.game.invulnerableTimer - TickSeconds;
+}
+
+PictureSet playerPictures()
+{
+    const float protection = world.game.invulnerableTimer;
+    const bool red = protection > 0.0f && blinkOn(protection, RedBlinkPeriodSeconds);
+    return red ? PicturesCrocoRed : PicturesCroco;
 }
 
 static void choosePlayerFrames()
 {
-    const bool red = invulnerableTimer > 0.0f && blinkOn(invulnerableTimer, RedBlinkPeriodSeconds);
-    player.frameSet = red ? PicturesCrocoRed : PicturesCroco;
+    world.game.player.frameSet = playerPictures();
 }
 
 static void resolvePlayerContacts()
 {
-    if (gameState != StatePlaying)
+    if (world.run.gameState != StatePlaying)
         return;
-    if (playerAlive)
+    if (world.game.playerAlive)
         collidePlayer();
     choosePlayerFrames();
 }

@@ -97,26 +97,26 @@ static float slotX(double first, int slot)
 
 static void drawComboGroup()
 {
-    const float r = comboTimer / comboWindow;
+    const float r = world.game.comboTimer / world.game.comboWindow;
     if (r <= 0.0f)
         return;
     const float barRight = static_cast<float>(ComboBarLength * r + RowStartX);
     drawPlainQuad(static_cast<float>(RowStartX), barRight, 0.0f, BarHeight);
-    drawLabel(comboTexture, ComboLabel);
+    drawLabel(picturesOf(PicturesCombo)[0], ComboLabel);
 }
 
 // For a moment after an extra life the newest square blinks to draw the eye to it.
 static bool lifeSquareHidden(int square)
 {
-    return extraLifeTimer < ExtraLifeBlinkSeconds && blinkOn(extraLifeTimer, ExtraLifeBlinkPeriod) &&
-           square == lives - 1;
+    return world.game.extraLifeTimer < ExtraLifeBlinkSeconds && blinkOn(world.game.extraLifeTimer, ExtraLifeBlinkPeriod) &&
+           square == world.game.lives - 1;
 }
 
 static void drawLivesGroup()
 {
-    if (lives > 0) {
+    if (world.game.lives > 0) {
         setColour(LifeRed);
-        for (int j = 0; j < lives; ++j) {
+        for (int j = 0; j < world.game.lives; ++j) {
             glPushMatrix();
             glTranslatef(slotX(RowStartX, j), 0.0f, 0.0f);
             if (!lifeSquareHidden(j))
@@ -125,7 +125,7 @@ static void drawLivesGroup()
         }
     }
     setColour(LifeRed);
-    drawLabel(heartTexture, HeartLabel);
+    drawLabel(picturesOf(PicturesHeart)[0], HeartLabel);
 }
 
 void drawHud()
@@ -147,10 +147,10 @@ void drawScore()
     setColour(HudYellow);
     glPushMatrix();
     glTranslatef(ScoreOriginX, HudOriginY, 0.0f);
-    for (int j = 0; j < static_cast<int>(sizeof scoreText) && scoreText[j] != '\0'; ++j)
-        drawGlyphQuad(digitFrames[scoreText[j] - '0'], slotX(RowStartX, j), ScoreGlyphBottom,
+    for (int j = 0; j < static_cast<int>(sizeof world.game.scoreText) && world.game.scoreText[j] != '\0'; ++j)
+        drawGlyphQuad(picturesOf(PicturesDigits)[world.game.scoreText[j] - '0'], slotX(RowStartX, j), ScoreGlyphBottom,
                       ScoreGlyphTop);
-    drawLabel(scoreTexture, ScoreLabel);
+    drawLabel(picturesOf(PicturesScore)[0], ScoreLabel);
     glPopMatrix();
 }
 
@@ -158,14 +158,14 @@ void drawPausedWord()
 {
     setColour(White);
     for (int i = 0; PausedWord[i] != '\0'; ++i)
-        drawGlyphQuad(letterFrames[PausedWord[i] - 'A'], slotX(PausedStartX, i), TextGlyphBottom,
+        drawGlyphQuad(picturesOf(PicturesLetters)[PausedWord[i] - 'A'], slotX(PausedStartX, i), TextGlyphBottom,
                       TextGlyphTop);
 }
 
 static bool rowBlinksBlue(int row)
 {
-    return gameState == StateNameEntry && row == newEntryIndex &&
-           blinkOn(gameOverTimer, NamingBlinkPeriod);
+    return world.run.gameState == StateNameEntry && row == newEntryIndex &&
+           blinkOn(world.game.gameOverTimer, NamingBlinkPeriod);
 }
 
 // A table score right-aligned in eight slots without leading zeros; -1 marks a blank slot.
@@ -196,7 +196,7 @@ static void drawTableRow(const HighScoreEntry &entry)
     scoreSlotDigits(entry.score, digits);
     for (int k = 0; k < ScoreSlots; ++k) {
         if (digits[k] >= 0)
-            drawGlyphQuad(digitFrames[digits[k]], slotX(0.0, k), TextGlyphBottom, TextGlyphTop);
+            drawGlyphQuad(picturesOf(PicturesDigits)[digits[k]], slotX(0.0, k), TextGlyphBottom, TextGlyphTop);
     }
     int letters[NameBytes];
     nameSlotLetters(entry.name, letters);
@@ -205,7 +205,7 @@ static void drawTableRow(const HighScoreEntry &entry)
             continue;
         glPushMatrix();
         glTranslatef(TableNameX, 0.0f, 0.0f);
-        drawGlyphQuad(letterFrames[letters[j]], slotX(0.0, j), TextGlyphBottom, TextGlyphTop);
+        drawGlyphQuad(picturesOf(PicturesLetters)[letters[j]], slotX(0.0, j), TextGlyphBottom, TextGlyphTop);
         glPopMatrix();
     }
 }
@@ -246,10 +246,10 @@ static void drawWholePicture(TextureName texture, float centreX, float centreY, 
 
 void drawTablePicture()
 {
-    drawWholePicture(nonvTexture, TablePictureX, TablePictureY, TablePictureScale);
+    drawWholePicture(picturesOf(PicturesTable)[0], TablePictureX, TablePictureY, TablePictureScale);
 }
 
 void drawTitlePicture()
 {
-    drawWholePicture(titleTexture, 0.0f, 0.0f, TitlePictureScale);
+    drawWholePicture(picturesOf(PicturesTitle)[0], 0.0f, 0.0f, TitlePictureScale);
 }

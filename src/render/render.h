@@ -11,25 +11,42 @@ typedef uint32_t TextureName;
 
 // ---- textures.cpp: the pictures of the data folder as textures and frame sets -----------------
 
-extern TextureName effectTexture;
-extern TextureName waterTexture;
-extern TextureName crocoFrames[5];
-extern TextureName crocoRedFrames[5];
-extern TextureName piranhaFrames[3];
-extern TextureName digitFrames[10];
-extern TextureName plusTexture;
-extern TextureName comboTexture;
-extern TextureName scoreTexture;
-extern TextureName heartTexture;
-extern TextureName stoneFrames[3];
-extern TextureName trunkFrames[3];
-extern TextureName letterFrames[26];
-extern TextureName titleTexture;
-extern TextureName nonvTexture;
+constexpr int MaxFramesPerSet = 26;    // the letters, the largest set
+constexpr int PictureSetCapacity = 32; // the game's sets, and room for sets added to it
 
+// How a picture file's pixels become textures.
+enum PictureLoad : int32_t {
+    LoadRgb,        // opaque
+    LoadRgba,       // with its transparency
+    LoadAlpha,      // a grey picture that is all transparency: drawn in the current colour
+    LoadRedShifted, // RGBA with green turned into red of the same strength
+};
+
+// One picture file of the data folder and the frames of a set it fills: strips from the bottom
+// of the picture up, frame firstFrame first.
+struct PictureFile {
+    PictureSet set;
+    const char *file;
+    int32_t firstFrame;
+    int32_t frames;
+    PictureLoad load;
+};
+
+// Every set's textures, frame 0 first; texture name 0 where nothing was loaded.
+struct Textures {
+    TextureName frames[PictureSetCapacity][MaxFramesPerSet];
+};
+extern Textures textures;
+
+// The game's pictures in its loading order.
+extern const PictureFile pictureFiles[];
+extern const int PictureFileCount;
+
+// Loads one file into its set's frames; a picture that cannot be read leaves them 0.
+void loadPictureFile(const PictureFile &picture);
 void loadTextures(); // every picture of the data folder, in the game's loading order
 // The textures of one of the game's picture sets, frame 0 first; an empty set for PicturesNone.
-const TextureName *picturesOf(int32_t set);
+const TextureName *picturesOf(PictureSet set);
 TextureName loadTextureRgb(const char *path);
 TextureName loadTextureRgba(const char *path);
 void loadSheetRgba(TextureName *destination, int32_t count, const char *path);

@@ -40,9 +40,9 @@ static void waterCorner(double s, double t, float x, float y)
 // that their patterns drift against each other as the phases grow.
 void drawWater()
 {
-    const double u = waterPhaseU;
-    const double v = waterPhaseV;
-    glBindTexture(GL_TEXTURE_2D, waterTexture);
+    const double u = world.run.waterPhaseU;
+    const double v = world.run.waterPhaseV;
+    glBindTexture(GL_TEXTURE_2D, picturesOf(PicturesWater)[0]);
     glEnable(GL_TEXTURE_2D);
     glPushMatrix();
     glDisable(GL_BLEND);
@@ -70,37 +70,62 @@ void drawWater()
 
 static void drawObjectPass(int32_t layer)
 {
-    for (const Actor &slot : riverObjects) {
-        if (layer == PiranhaLayer)
-            glColor4f(0.0f, 0.0f, 0.0f, PiranhaShadowOpacity); // piranhas are dark silhouettes
-        else
-            glColor3f(1.0f, 1.0f, 1.0f);
+    for (const Actor &slot : world.run.riverObjects) {
+        const Tint &tint = kindInfo(slot.kind).tint;
+        glColor4f(tint.red, tint.green, tint.blue, tint.alpha);
         glEnable(GL_BLEND);
         drawActorInLayer(slot, layer);
         glDisable(GL_BLEND);
     }
 }
 
-// Draws the player scaled by the given factor about its own position, in the current colour.
-static void drawPlayerScaled(float scale)
+// The passes run bottom to top up to the highest any kind is drawn in.
+static int32_t topLayer()
 {
-    glTranslatef(player.x, player.y, 0.0f);
+    int32_t top = 0;
+    for (int32_t k = 0; k < kindTable.count; ++k)
+        top = std::max(top, kindTable.rows[k].layer);
+    return top;
+}
+
+// The diving crocodile goes below every pass from the lowest that holds something it could
+// crash into: it passes under all of them.
+static int32_t lowestCrashLayer()
+{
+    int32_t lowest = topLayer() + 1;
+    for (int32_t k = 0; k < kindTable.count; ++k)
+        if (kindTable.rows[k].contact == ContactCrash)
+            lowest = std::min(lowest, kindTable.rows[k].layer);
+    return lowest;
+}
+
+// The crocodile as drawn under water or dying: in its own colours, since the red blink of a
+// hit has no business below the obstacles or on the dying crocodile.
+static Actor plainPlayer()
+{
+    Actor shown = world.game.player;
+    shown.frameSet = kindInfo(shown.kind).pictures;
+    return shown;
+}
+
+// Draws the player scaled by the given factor about its own position, in the current colour.
+static void drawPlayerScaled(const Actor &shown, float scale)
+{
+    glTranslatef(shown.x, shown.y, 0.0f);
     glScalef(scale, scale, 1.0f);
-    glTranslatef(-player.x, -player.y, 0.0f);
-    drawActor(player, PlayerShiftX);
+    glTranslatef(-shown.x, -shown.y, 0.0f);
+    drawActor(shown, PlayerShiftX);
 }
 
 // The crocodile darkens, fades and shrinks over the two seconds before the game-over hand-off.
 void drawDyingPlayer()
 {
-    const float k = std::min(gameOverTimer / DyingSeconds, 1.0f);
+    const float k = std::min(world.game.gameOverTimer / DyingSeconds, 1.0f);
     glColor3f(1.0f, 1.0f, 1.0f);
     glEnable(GL_BLEND);
     glPushMatrix();
-    // The red blink of a hit must not show on the dying crocodile.
-    player.frameSet = PicturesCroco;
     glColor4f(1.0f - k, 1.0f - k, 1.0f - k, 1.0f - k);
-    drawPlayerScaled(1.0f - DyingShrink * k);
+    drawPlayerScaled(plainPlayer(), 1.0f - DyingShrink * k);
     glPopMatrix();
     glDisable(GL_BLEND);
 }
@@ -123,40 +148,39 @@ static void setDiveColour(float k)
 // grey and small, then comes back up blue.
 void drawDivingPlayer()
 {
-    const float k = diveTimer / UnderwaterSeconds;
+    const float k = world.game.diveTimer / UnderwaterSeconds;
     glColor3f(1.0f, 1.0f, 1.0f);
     glEnable(GL_BLEND);
     glPushMatrix();
-    // A hit cannot happen below the obstacles, so the red frames have no business here.
-    player.frameSet = PicturesCroco;
     const float scale = lerp(1.0f, DiveSmallestScale, static_cast<float>(std::sin(Pi * k)));
     setDiveColour(k);
-    drawPlayerScaled(scale);
+    drawPlayerScaled(plainPlayer(), scale);
     glPopMatrix();
     glDisable(GL_BLEND);
 }
 
 static void drawPlayerBelowObstacles()
 {
-    if (!playerAlive)
+    if (!world.game.playerAlive)
         drawDyingPlayer();
-    else if (diving && diveTimer < UnderwaterSeconds)
+    else if (world.game.diving && world.game.diveTimer < UnderwaterSeconds)
         drawDivingPlayer();
 }
 
 void drawPlayerAboveObstacles()
 {
-    if (!diving)
+    const GameVariables &game = world.game;
+    if (!game.diving)
         glColor3f(1.0f, 1.0f, 1.0f);
-    else if (diveTimer < UnderwaterSeconds)
+    else if (game.diveTimer < UnderwaterSeconds)
         return;
-    else if (player.frameSet == PicturesCrocoRed)
+    else if (game.player.frameSet == PicturesCrocoRed)
         glColor3f(1.0f, 1.0f, 1.0f); // the hit blink shows in its own red
     else
         glColor3f(DiveBlueRed, DiveBlueGreen, DiveBlueBlue); // still under water
     glEnable(GL_BLEND);
     glPushMatrix();
-    drawActor(player, PlayerShiftX);
+    drawActor(game.player, PlayerShiftX);
     glPopMatrix();
     glDisable(GL_BLEND);
 }
@@ -164,7 +188,7 @@ void drawPlayerAboveObstacles()
 static void drawEffects()
 {
     glEnable(GL_BLEND);
-    for (const Effect &slot : effects) {
+    for (const Effect &slot : world.run.effects) {
         glColor3f(1.0f, 0.0f, 0.0f);
         drawEffect(slot);
     }
@@ -173,7 +197,7 @@ static void drawEffects()
 
 static void drawStateDisplay()
 {
-    switch (gameState) {
+    switch (world.run.gameState) {
     case StatePlaying:
         drawHud();
         drawScore();
@@ -190,6 +214,23 @@ static void drawStateDisplay()
     }
 }
 
+static void drawRiver()
+{
+    const bool playing = world.run.gameState == StatePlaying;
+    const int32_t top = topLayer();
+    const int32_t under = lowestCrashLayer();
+    for (int32_t layer = 1; layer <= top; ++layer) {
+        if (playing && layer == under)
+            drawPlayerBelowObstacles();
+        drawObjectPass(layer);
+    }
+    if (playing && under > top)
+        drawPlayerBelowObstacles(); // nothing to pass under: drawn over the river all the same
+    if (playing && world.game.playerAlive)
+        drawPlayerAboveObstacles();
+}
+
+// Reads the world and changes nothing in it: a frame can be drawn any number of times.
 void drawFrame()
 {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -197,18 +238,10 @@ void drawFrame()
         drawPausedWord();
         glDisable(GL_TEXTURE_2D);
         glDisable(GL_BLEND);
-        holdMusic(true);
         return;
     }
-    holdMusic(false);
     drawWater();
-    drawObjectPass(PiranhaLayer);
-    if (gameState == StatePlaying)
-        drawPlayerBelowObstacles();
-    drawObjectPass(StoneLayer);
-    drawObjectPass(TrunkLayer);
-    if (gameState == StatePlaying && playerAlive)
-        drawPlayerAboveObstacles();
+    drawRiver();
     drawEffects();
     drawStateDisplay();
 }

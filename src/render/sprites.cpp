@@ -77,9 +77,9 @@ static void drawHitFlash(const Effect &effect)
 static TextureName popupGlyph(char character)
 {
     if (character >= '0' && character <= '9')
-        return digitFrames[character - '0'];
+        return picturesOf(PicturesDigits)[character - '0'];
     if (character == '+')
-        return plusTexture;
+        return picturesOf(PicturesPlus)[0];
     return 0;
 }
 
@@ -112,7 +112,7 @@ void drawEffect(const Effect &effect)
     if (!effect.active)
         return;
     glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, picturesOf(static_cast<int32_t>(effect.texture))[0]);
+    glBindTexture(GL_TEXTURE_2D, picturesOf(effect.texture)[0]);
     glPushMatrix();
     const float scale = effectScale(effect);
     glTranslatef(effect.x, effect.y, 0.0f);

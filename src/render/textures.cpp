@@ -8,21 +8,7 @@
 #include "png/pngcodec.h"
 #include "render/render_local.h"
 
-TextureName effectTexture;
-TextureName waterTexture;
-TextureName crocoFrames[5];
-TextureName crocoRedFrames[5];
-TextureName piranhaFrames[3];
-TextureName digitFrames[10];
-TextureName plusTexture;
-TextureName comboTexture;
-TextureName scoreTexture;
-TextureName heartTexture;
-TextureName stoneFrames[3];
-TextureName trunkFrames[3];
-TextureName letterFrames[26];
-TextureName titleTexture;
-TextureName nonvTexture;
+Textures textures;
 
 // How one member of the loader family reads and uploads its picture.
 struct TextureLayout {
@@ -198,41 +184,56 @@ void loadSheetKeyed(TextureName *destination, int32_t count, const char *path, u
     loadSheet(destination, count, path, RgbaLayout, PixelPass{PassColourKey, key, replacement});
 }
 
-// The order is the game's loading order.
-void loadTextures()
+// The order is the game's loading order; the crocodile's red frames are its green ones turned.
+const PictureFile pictureFiles[] = {
+    {PicturesEffect, "effect.png", 0, 1, LoadRgba},    {PicturesWater, "water.png", 0, 1, LoadRgb},
+    {PicturesCroco, "croco.png", 0, 5, LoadRgba},      {PicturesCrocoRed, "croco.png", 0, 5, LoadRedShifted},
+    {PicturesPiranha, "piranha.png", 0, 3, LoadAlpha}, {PicturesDigits, "digits.png", 0, 10, LoadRgba},
+    {PicturesPlus, "plus.png", 0, 1, LoadRgba},        {PicturesCombo, "combo.png", 0, 1, LoadRgba},
+    {PicturesScore, "score.png", 0, 1, LoadRgba},      {PicturesHeart, "heart.png", 0, 1, LoadRgba},
+    {PicturesStone, "stone.png", 0, 3, LoadRgba},      {PicturesTrunk, "trunk.png", 0, 3, LoadRgba},
+    {PicturesLetters, "az1.png", 0, 8, LoadAlpha},     {PicturesLetters, "az2.png", 8, 8, LoadAlpha},
+    {PicturesLetters, "az3.png", 16, 8, LoadAlpha},    {PicturesLetters, "az4.png", 24, 2, LoadAlpha},
+    {PicturesTitle, "title.png", 0, 1, LoadRgba},      {PicturesTable, "nonv.png", 0, 1, LoadRgba},
+};
+const int PictureFileCount = static_cast<int>(sizeof pictureFiles / sizeof pictureFiles[0]);
+
+static bool fitsTheStore(const PictureFile &picture)
 {
-    effectTexture = loadTextureRgba(dataFilePath("effect.png").c_str());
-    waterTexture = loadTextureRgb(dataFilePath("water.png").c_str());
-    loadSheetRgba(crocoFrames, 5, dataFilePath("croco.png").c_str());
-    loadSheetRed(crocoRedFrames, 5, dataFilePath("croco.png").c_str());
-    loadSheetAlpha(piranhaFrames, 3, dataFilePath("piranha.png").c_str());
-    loadSheetRgba(digitFrames, 10, dataFilePath("digits.png").c_str());
-    plusTexture = loadTextureRgba(dataFilePath("plus.png").c_str());
-    comboTexture = loadTextureRgba(dataFilePath("combo.png").c_str());
-    scoreTexture = loadTextureRgba(dataFilePath("score.png").c_str());
-    heartTexture = loadTextureRgba(dataFilePath("heart.png").c_str());
-    loadSheetRgba(stoneFrames, 3, dataFilePath("stone.png").c_str());
-    loadSheetRgba(trunkFrames, 3, dataFilePath("trunk.png").c_str());
-    loadSheetAlpha(letterFrames, 8, dataFilePath("az1.png").c_str());
-    loadSheetAlpha(letterFrames + 8, 8, dataFilePath("az2.png").c_str());
-    loadSheetAlpha(letterFrames + 16, 8, dataFilePath("az3.png").c_str());
-    loadSheetAlpha(letterFrames + 24, 2, dataFilePath("az4.png").c_str());
-    titleTexture = loadTextureRgba(dataFilePath("title.png").c_str());
-    nonvTexture = loadTextureRgba(dataFilePath("nonv.png").c_str());
+    return picture.set > PicturesNone && picture.set < PictureSetCapacity && picture.firstFrame >= 0 &&
+           picture.frames >= 1 && picture.firstFrame + picture.frames <= MaxFramesPerSet;
 }
 
-// An actor of no set shows texture 0, whatever frame it asks for.
-static const TextureName noPictures[8] = {};
-
-const TextureName *picturesOf(int32_t set)
+// A single frame is loaded whole, a sheet cut into strips: a picture's height need not divide.
+void loadPictureFile(const PictureFile &picture)
 {
-    switch (set) {
-    case PicturesCroco: return crocoFrames;
-    case PicturesCrocoRed: return crocoRedFrames;
-    case PicturesPiranha: return piranhaFrames;
-    case PicturesStone: return stoneFrames;
-    case PicturesTrunk: return trunkFrames;
-    case PicturesEffect: return &effectTexture;
-    default: return noPictures;
+    if (!fitsTheStore(picture))
+        return;
+    TextureName *frames = textures.frames[picture.set] + picture.firstFrame;
+    const std::string path = dataFilePath(picture.file);
+    switch (picture.load) {
+    case LoadRgb: frames[0] = loadTextureRgb(path.c_str()); break;
+    case LoadRgba:
+        if (picture.frames == 1)
+            frames[0] = loadTextureRgba(path.c_str());
+        else
+            loadSheetRgba(frames, picture.frames, path.c_str());
+        break;
+    case LoadAlpha: loadSheetAlpha(frames, picture.frames, path.c_str()); break;
+    case LoadRedShifted: loadSheetRed(frames, picture.frames, path.c_str()); break;
     }
+}
+
+void loadTextures()
+{
+    for (int i = 0; i < PictureFileCount; ++i)
+        loadPictureFile(pictureFiles[i]);
+}
+
+const TextureName *picturesOf(PictureSet set)
+{
+    // Every set has its row: one never loaded, PicturesNone among them, shows texture 0.
+    if (set < 0 || set >= PictureSetCapacity)
+        set = PicturesNone;
+    return textures.frames[set];
 }

@@ -8,16 +8,8 @@
 
 inline void resetShell()
 {
-    gameState = StateTitle;
-    paused = false;
-    upHeld = downHeld = leftHeld = rightHeld = false;
-    quitRequested = false;
-    stepAccumulator = 0.0f;
-    firstFrame = true;
-    lastFrameTime = 0.0;
-    resetGameVariables(ResetProgramStart);
-    createWorldPools();
-    setupPlayer();
+    world = worldAtProgramStart();
+    shell.loop = LoopState{};
     highScores = HighScoreTable{}; // and the name editor with nothing typed
     newEntryIndex = 0;
     nameLength = 0;

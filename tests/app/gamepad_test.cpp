@@ -145,12 +145,12 @@ protected:
         dropQueuedEvents();
         resetShell();
         heardCues.clear();
-        soundSink = SoundSink{hearCue, nullptr};
+        soundSink = SoundSink{hearCue};
     }
 
     void TearDown() override
     {
-        soundSink = SoundSink{nullptr, nullptr};
+        soundSink = SoundSink{nullptr};
         stopGamepad();
         detachPad();
     }
@@ -165,11 +165,11 @@ struct Held {
 
 ::testing::AssertionResult heldAre(const Held &expected)
 {
-    if (upHeld == expected.up && downHeld == expected.down && leftHeld == expected.left &&
-        rightHeld == expected.right)
+    if (world.run.upHeld == expected.up && world.run.downHeld == expected.down && world.run.leftHeld == expected.left &&
+        world.run.rightHeld == expected.right)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "held up " << upHeld << " down " << downHeld << " left "
-                                         << leftHeld << " right " << rightHeld;
+    return ::testing::AssertionFailure() << "held up " << world.run.upHeld << " down " << world.run.downHeld << " left "
+                                         << world.run.leftHeld << " right " << world.run.rightHeld;
 }
 
 struct StickCase {
@@ -180,7 +180,7 @@ struct StickCase {
 
 TEST_F(Gamepad, LeftStickSwimsOutsideTheDeadZone)
 {
-    gameState = StatePlaying;
+    world.run.gameState = StatePlaying;
     const StickCase cases[] = {
         {0, -StickFull, {true, false, false, false}},
         {0, StickFull, {false, true, false, false}},
@@ -207,7 +207,7 @@ struct HatCase {
 
 TEST_F(Gamepad, DpadSwimsAndLetsGo)
 {
-    gameState = StatePlaying;
+    world.run.gameState = StatePlaying;
     const HatCase cases[] = {
         {SDL_HAT_UP, {true, false, false, false}},      {SDL_HAT_RIGHTUP, {true, false, false, true}},
         {SDL_HAT_RIGHT, {false, false, false, true}},   {SDL_HAT_RIGHTDOWN, {false, true, false, true}},
@@ -226,7 +226,7 @@ TEST_F(Gamepad, DpadSwimsAndLetsGo)
 // points keeps the crocodile swimming.
 TEST_F(Gamepad, DpadAndStickHoldTogether)
 {
-    gameState = StatePlaying;
+    world.run.gameState = StatePlaying;
     setHat(SDL_HAT_UP);
     setAxis(PadStickAxisY, -StickFull);
     setHat(SDL_HAT_CENTERED);
@@ -242,14 +242,14 @@ std::vector<float> trackHoldingUp(void (*holdUp)(), void (*letGo)())
     startNewGame();
     seedRandomGenerator(4242);
     holdUp();
-    EXPECT_TRUE(upHeld);
+    EXPECT_TRUE(world.run.upHeld);
     std::vector<float> track;
     for (int tick = 0; tick < Ticks; ++tick) {
         simulationTick();
-        track.push_back(player.y);
+        track.push_back(world.game.player.y);
     }
     letGo();
-    EXPECT_FALSE(upHeld);
+    EXPECT_FALSE(world.run.upHeld);
     return track;
 }
 
@@ -304,17 +304,17 @@ TEST_F(Gamepad, ButtonsStateByState)
         ScopedWorkingDir cwd(dir.path);
         resetShell();
         heardCues.clear();
-        gameState = c.state;
-        paused = c.pausedBefore;
+        world.run.gameState = c.state;
+        world.run.paused = c.pausedBefore;
         // A letter typed, so that a button taken for Enter would confirm the name.
         if (c.state == StateNameEntry)
             handleEvent(keyEvent(SDL_KEYDOWN, SDLK_a));
         pushButton(c.button);
-        EXPECT_EQ(gameState, c.to);
-        EXPECT_EQ(paused, c.paused);
-        EXPECT_EQ(diving, c.dives);
+        EXPECT_EQ(world.run.gameState, c.to);
+        EXPECT_EQ(world.run.paused, c.paused);
+        EXPECT_EQ(world.game.diving, c.dives);
         EXPECT_EQ(heardCues, c.dives ? std::vector<SoundCue>{CueDive} : std::vector<SoundCue>{});
-        EXPECT_EQ(quitRequested, c.quits);
+        EXPECT_EQ(world.run.quitRequested, c.quits);
         if (c.to == StateNameEntry) {
             EXPECT_EQ(nameLength, 1);
         }
@@ -329,18 +329,18 @@ TEST_F(Gamepad, PadPluggedInLaterIsFoundOnTheTitle)
     startGamepad();
     ASSERT_FALSE(gamepadOpen());
     attachPad();
-    gameState = StatePlaying;
+    world.run.gameState = StatePlaying;
     lookForGamepadOnTitle();
     EXPECT_FALSE(gamepadOpen());
     pushButton(PadDiveButton);
-    EXPECT_FALSE(diving);
+    EXPECT_FALSE(world.game.diving);
     handleEvent(keyEvent(SDL_KEYDOWN, SDLK_ESCAPE));
-    ASSERT_EQ(gameState, StateTitle);
+    ASSERT_EQ(world.run.gameState, StateTitle);
     lookForGamepadOnTitle();
     ASSERT_TRUE(gamepadOpen());
-    gameState = StatePlaying;
+    world.run.gameState = StatePlaying;
     pushButton(PadDiveButton);
-    EXPECT_TRUE(diving);
+    EXPECT_TRUE(world.game.diving);
 }
 
 } // namespace

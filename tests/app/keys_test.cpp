@@ -19,9 +19,9 @@ protected:
     {
         resetShell();
         heardCues.clear();
-        soundSink = SoundSink{hearCue, nullptr};
+        soundSink = SoundSink{hearCue};
     }
-    void TearDown() override { soundSink = SoundSink{nullptr, nullptr}; }
+    void TearDown() override { soundSink = SoundSink{nullptr}; }
 };
 
 void press(SDLKey sym, SDLMod mod = KMOD_NONE) { handleEvent(keyEvent(SDL_KEYDOWN, sym, mod)); }
@@ -61,37 +61,37 @@ TEST_F(KeyDispatch, QuitAndStateTransitions)
         TempDir dir; // Escape in name entry reads the score file of the working folder
         ScopedWorkingDir cwd(dir.path);
         resetShell();
-        gameState = c.from;
+        world.run.gameState = c.from;
         press(c.sym, c.mod);
-        EXPECT_EQ(quitRequested, c.quits);
-        EXPECT_EQ(gameState, c.to);
+        EXPECT_EQ(world.run.quitRequested, c.quits);
+        EXPECT_EQ(world.run.gameState, c.to);
     }
 }
 
 TEST_F(KeyDispatch, EnterDuringPlayKeepsTheGameGoing)
 {
-    gameState = StatePlaying;
-    score = 420;
-    lives = 3;
+    world.run.gameState = StatePlaying;
+    world.game.score = 420;
+    world.game.lives = 3;
     press(SDLK_RETURN);
-    EXPECT_EQ(score, 420u);
-    EXPECT_EQ(lives, 3);
+    EXPECT_EQ(world.game.score, 420u);
+    EXPECT_EQ(world.game.lives, 3);
 }
 
 TEST_F(KeyDispatch, PauseTogglesInEveryStateButNameEntry)
 {
     for (GameState state : {StateTitle, StatePlaying, StateScoreList}) {
         resetShell();
-        gameState = state;
+        world.run.gameState = state;
         press(SDLK_PAUSE);
-        EXPECT_TRUE(paused) << "state " << state;
+        EXPECT_TRUE(world.run.paused) << "state " << state;
         press(SDLK_PAUSE);
-        EXPECT_FALSE(paused) << "state " << state;
+        EXPECT_FALSE(world.run.paused) << "state " << state;
     }
     resetShell();
-    gameState = StateNameEntry;
+    world.run.gameState = StateNameEntry;
     press(SDLK_PAUSE);
-    EXPECT_FALSE(paused);
+    EXPECT_FALSE(world.run.paused);
 }
 
 struct ArrowCase {
@@ -100,14 +100,14 @@ struct ArrowCase {
 };
 
 const ArrowCase arrows[] = {
-    {SDLK_UP, &upHeld}, {SDLK_DOWN, &downHeld}, {SDLK_LEFT, &leftHeld}, {SDLK_RIGHT, &rightHeld}};
+    {SDLK_UP, &world.run.upHeld}, {SDLK_DOWN, &world.run.downHeld}, {SDLK_LEFT, &world.run.leftHeld}, {SDLK_RIGHT, &world.run.rightHeld}};
 
 TEST_F(KeyDispatch, ArrowsSetTheirFlagsOutsideNameEntryAndClearThemEverywhere)
 {
     for (const ArrowCase &arrow : arrows) {
         for (GameState state : {StateTitle, StatePlaying, StateScoreList, StateNameEntry}) {
             resetShell();
-            gameState = state;
+            world.run.gameState = state;
             press(arrow.sym);
             EXPECT_EQ(*arrow.flag, state != StateNameEntry) << "key " << arrow.sym << " state " << state;
             *arrow.flag = true;
@@ -121,8 +121,8 @@ TEST_F(KeyDispatch, ArrowHeldAcrossAStateChangeStaysHeld)
 {
     press(SDLK_UP);
     press(SDLK_RETURN);
-    EXPECT_EQ(gameState, StatePlaying);
-    EXPECT_TRUE(upHeld);
+    EXPECT_EQ(world.run.gameState, StatePlaying);
+    EXPECT_TRUE(world.run.upHeld);
 }
 
 TEST_F(KeyDispatch, RightCtrlDivesInEveryStateButNameEntry)
@@ -130,19 +130,19 @@ TEST_F(KeyDispatch, RightCtrlDivesInEveryStateButNameEntry)
     for (GameState state : {StateTitle, StatePlaying, StateScoreList, StateNameEntry}) {
         resetShell();
         heardCues.clear();
-        gameState = state;
-        comboTimer = 0.7f;
-        comboWindow = 1.5f;
-        comboPoints = 40;
+        world.run.gameState = state;
+        world.game.comboTimer = 0.7f;
+        world.game.comboWindow = 1.5f;
+        world.game.comboPoints = 40;
         press(SDLK_RCTRL);
         bool dives = state != StateNameEntry;
-        EXPECT_EQ(diving, dives) << "state " << state;
+        EXPECT_EQ(world.game.diving, dives) << "state " << state;
         EXPECT_EQ(heardCues, dives ? std::vector<SoundCue>{CueDive} : std::vector<SoundCue>{});
         if (dives) {
-            EXPECT_EQ(diveTimer, 0.0f);
-            EXPECT_EQ(comboTimer, 0.0f);
-            EXPECT_EQ(comboWindow, 1.0f);
-            EXPECT_EQ(comboPoints, 10);
+            EXPECT_EQ(world.game.diveTimer, 0.0f);
+            EXPECT_EQ(world.game.comboTimer, 0.0f);
+            EXPECT_EQ(world.game.comboWindow, 1.0f);
+            EXPECT_EQ(world.game.comboPoints, 10);
         }
     }
 }
@@ -150,19 +150,19 @@ TEST_F(KeyDispatch, RightCtrlDivesInEveryStateButNameEntry)
 TEST_F(KeyDispatch, SecondDiveWhileDivingDoesNothing)
 {
     press(SDLK_RCTRL);
-    diveTimer = 1.25f;
-    comboPoints = 80;
+    world.game.diveTimer = 1.25f;
+    world.game.comboPoints = 80;
     press(SDLK_RCTRL);
     EXPECT_EQ(heardCues.size(), 1u);
-    EXPECT_EQ(diveTimer, 1.25f);
-    EXPECT_EQ(comboPoints, 80);
+    EXPECT_EQ(world.game.diveTimer, 1.25f);
+    EXPECT_EQ(world.game.comboPoints, 80);
 }
 
 TEST_F(KeyDispatch, NameEntryHandsKeysToTheNameEditor)
 {
     TempDir dir;
     ScopedWorkingDir cwd(dir.path);
-    gameState = StateNameEntry;
+    world.run.gameState = StateNameEntry;
     newEntryIndex = 0;
     nameLength = 0;
     press(SDLK_b);
@@ -170,8 +170,8 @@ TEST_F(KeyDispatch, NameEntryHandsKeysToTheNameEditor)
     press(SDLK_UP);
     EXPECT_EQ(nameLength, 1);
     EXPECT_EQ(highScores.rows[0].name[0], 'b');
-    EXPECT_FALSE(paused);
-    EXPECT_FALSE(upHeld);
+    EXPECT_FALSE(world.run.paused);
+    EXPECT_FALSE(world.run.upHeld);
 }
 
 TEST_F(KeyDispatch, OtherEventsAreIgnored)
@@ -182,10 +182,10 @@ TEST_F(KeyDispatch, OtherEventsAreIgnored)
     SDL_Event window{};
     window.type = SDL_ACTIVEEVENT;
     handleEvent(window);
-    EXPECT_FALSE(quitRequested);
-    EXPECT_EQ(gameState, StateTitle);
+    EXPECT_FALSE(world.run.quitRequested);
+    EXPECT_EQ(world.run.gameState, StateTitle);
     handleEvent(quitEvent());
-    EXPECT_TRUE(quitRequested);
+    EXPECT_TRUE(world.run.quitRequested);
 }
 
 } // namespace

@@ -86,8 +86,8 @@ const EventCase cases[] = {
 
 class LaptopKeysAndFocus : public ::testing::Test {
 protected:
-    void SetUp() override { soundSink = SoundSink{hearCue, nullptr}; }
-    void TearDown() override { soundSink = SoundSink{nullptr, nullptr}; }
+    void SetUp() override { soundSink = SoundSink{hearCue}; }
+    void TearDown() override { soundSink = SoundSink{nullptr}; }
 };
 
 TEST_F(LaptopKeysAndFocus, EachEventInEachState)
@@ -98,16 +98,16 @@ TEST_F(LaptopKeysAndFocus, EachEventInEachState)
         ScopedWorkingDir cwd(dir.path);
         resetShell();
         heardCues.clear();
-        gameState = c.state;
-        paused = c.pausedBefore;
+        world.run.gameState = c.state;
+        world.run.paused = c.pausedBefore;
         handleEvent(c.event);
-        EXPECT_EQ(paused, c.expected.paused);
+        EXPECT_EQ(world.run.paused, c.expected.paused);
         EXPECT_EQ(gameFrozen(), c.expected.paused && c.state == StatePlaying);
-        EXPECT_EQ(diving, c.expected.dives);
+        EXPECT_EQ(world.game.diving, c.expected.dives);
         EXPECT_EQ(heardCues, c.expected.dives ? std::vector<SoundCue>{CueDive} : std::vector<SoundCue>{});
-        EXPECT_EQ(gameState, c.expected.state);
+        EXPECT_EQ(world.run.gameState, c.expected.state);
         EXPECT_EQ(nameLength, c.expected.nameLength);
-        EXPECT_FALSE(quitRequested);
+        EXPECT_FALSE(world.run.quitRequested);
     }
 }
 
@@ -117,7 +117,7 @@ TEST_F(LaptopKeysAndFocus, NameEntryTypesPAndSpaceAsCharacters)
     ScopedWorkingDir cwd(dir.path);
     resetShell();
     highScores = HighScoreTable{};
-    gameState = StateNameEntry;
+    world.run.gameState = StateNameEntry;
     newEntryIndex = 0;
     nameLength = 0;
     for (SDLKey sym : {SDLK_p, SDLK_SPACE, SDLK_p})
@@ -126,8 +126,8 @@ TEST_F(LaptopKeysAndFocus, NameEntryTypesPAndSpaceAsCharacters)
     EXPECT_EQ(highScores.rows[0].name[0], 'p');
     EXPECT_EQ(highScores.rows[0].name[1], NameSpaceByte);
     EXPECT_EQ(highScores.rows[0].name[2], 'p');
-    EXPECT_FALSE(paused);
-    EXPECT_FALSE(diving);
+    EXPECT_FALSE(world.run.paused);
+    EXPECT_FALSE(world.game.diving);
 }
 
 // The pause of a lost focus is the pause key's own: any of the resume keys ends it.
@@ -136,7 +136,7 @@ TEST_F(LaptopKeysAndFocus, LostFocusWaitsForThePlayerToResume)
     for (SDLKey resume : {SDLK_PAUSE, SDLK_p}) {
         SCOPED_TRACE(resume);
         resetShell();
-        gameState = StatePlaying;
+        world.run.gameState = StatePlaying;
         handleEvent(activity(0, SDL_APPINPUTFOCUS));
         handleEvent(activity(1, SDL_APPINPUTFOCUS));
         handleEvent(activity(0, SDL_APPACTIVE));
@@ -151,13 +151,13 @@ TEST_F(LaptopKeysAndFocus, SpaceWhileDivingDoesNotStartASecondDive)
 {
     resetShell();
     heardCues.clear();
-    gameState = StatePlaying;
+    world.run.gameState = StatePlaying;
     handleEvent(keyDown(SDLK_SPACE));
-    diveTimer = 1.25f;
+    world.game.diveTimer = 1.25f;
     handleEvent(keyDown(SDLK_SPACE));
     handleEvent(keyDown(SDLK_RCTRL));
     EXPECT_EQ(heardCues.size(), 1u);
-    EXPECT_EQ(diveTimer, 1.25f);
+    EXPECT_EQ(world.game.diveTimer, 1.25f);
 }
 
 } // namespace

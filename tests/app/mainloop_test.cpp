@@ -24,6 +24,7 @@ struct LoopScript {
     int frames = 0;
     int sleeps = 0;
     std::vector<int> ticksPerPass;
+    std::vector<bool> musicHeld; // what each frame asked of the music
 };
 
 LoopScript script;
@@ -47,6 +48,7 @@ int scriptedPoll(SDL_Event *event)
 uint32_t scriptedClock() { return script.passes.at(script.pass).clockMs; }
 void countTick() { ++script.ticks; }
 void countFrame() { ++script.frames; }
+void noteMusic(bool held) { script.musicHeld.push_back(held); }
 
 void endPass(uint32_t ms)
 {
@@ -64,7 +66,7 @@ protected:
     {
         resetShell();
         script = LoopScript{};
-        loopHooks = {scriptedPoll, scriptedClock, countTick, countFrame, endPass};
+        loopHooks = {scriptedPoll, scriptedClock, countTick, countFrame, endPass, noteMusic};
     }
     void TearDown() override { loopHooks = saved; }
     int run(std::vector<Pass> passes)
@@ -87,8 +89,8 @@ TEST_F(MainLoop, StallOfThreeSecondsGivesTenTicksAndOneFrame)
     EXPECT_EQ(run({{1000, {}}, {4000, {}}}), 0);
     EXPECT_EQ(script.ticks, 10);
     EXPECT_EQ(script.frames, 1);
-    EXPECT_LT(stepAccumulator, 0.02f);
-    EXPECT_GE(stepAccumulator, 0.0f);
+    EXPECT_LT(shell.loop.stepAccumulator, 0.02f);
+    EXPECT_GE(shell.loop.stepAccumulator, 0.0f);
 }
 
 TEST_F(MainLoop, TimeBelowOneTickDrawsNothingAndIsKept)
@@ -106,20 +108,38 @@ TEST_F(MainLoop, BackwardsClockCountsAsNoTime)
 
 TEST_F(MainLoop, FrozenGameDrawsEveryPassAndRunsNoTick)
 {
-    gameState = StatePlaying;
-    paused = true;
+    world.run.gameState = StatePlaying;
+    world.run.paused = true;
     EXPECT_EQ(run({{1000, {}}, {1100, {}}, {1200, {}}}), 0);
     EXPECT_EQ(script.ticks, 0);
     EXPECT_EQ(script.frames, 3);
 }
 
+// The music is silent exactly while a frozen game shows its pause, and plays again with the
+// first frame after the resume; pausing outside play holds nothing.
+TEST_F(MainLoop, MusicIsHeldExactlyWhileTheGameIsFrozen)
+{
+    world.run.gameState = StatePlaying;
+    world.run.paused = true;
+    SDL_Event pause = keyEvent(SDL_KEYDOWN, SDLK_PAUSE);
+    EXPECT_EQ(run({{1000, {}}, {1100, {}}, {1100, {pause}}, {1200, {}}}), 0);
+    EXPECT_EQ(script.musicHeld, (std::vector<bool>{true, true, false}));
+
+    resetShell();
+    script = LoopScript{};
+    world.run.gameState = StateTitle;
+    world.run.paused = true;
+    EXPECT_EQ(run({{1000, {}}, {1100, {}}}), 0);
+    EXPECT_EQ(script.musicHeld, (std::vector<bool>{false}));
+}
+
 TEST_F(MainLoop, PausedTimeIsNotSimulatedAfterResume)
 {
-    gameState = StatePlaying;
-    paused = true;
+    world.run.gameState = StatePlaying;
+    world.run.paused = true;
     SDL_Event pause = keyEvent(SDL_KEYDOWN, SDLK_PAUSE);
     EXPECT_EQ(run({{1000, {}}, {3000, {}}, {3000, {pause}}, {3100, {}}}), 0);
-    EXPECT_FALSE(paused);
+    EXPECT_FALSE(world.run.paused);
     EXPECT_EQ(script.ticks, 5); // only the 0.1 s after the resume
 }
 
@@ -128,8 +148,8 @@ TEST_F(MainLoop, PauseOutsidePlayDoesNotFreeze)
     for (GameState state : {StateTitle, StateScoreList, StateNameEntry}) {
         resetShell();
         script = LoopScript{};
-        gameState = state;
-        paused = true;
+        world.run.gameState = state;
+        world.run.paused = true;
         EXPECT_EQ(run({{1000, {}}, {1100, {}}}), 0);
         EXPECT_EQ(script.ticks, 5) << "state " << state;
         EXPECT_EQ(script.frames, 1) << "state " << state;
@@ -140,7 +160,7 @@ TEST_F(MainLoop, QuitLetsTheRestOfTheQueueBeHandledThenStops)
 {
     SDL_Event right = keyEvent(SDL_KEYDOWN, SDLK_RIGHT);
     EXPECT_EQ(run({{1000, {}}, {1100, {quitEvent(), right}}, {1200, {}}}), 0);
-    EXPECT_TRUE(rightHeld);
+    EXPECT_TRUE(world.run.rightHeld);
     EXPECT_EQ(script.ticks, 0);
     EXPECT_EQ(script.frames, 0);
     EXPECT_EQ(script.sleeps, 1);
@@ -152,7 +172,7 @@ TEST_F(MainLoop, FrameSecondsMeasuresSinceThePreviousCall)
     EXPECT_EQ(frameSeconds(), 0.0f);
     script.passes[0].clockMs = 2250;
     EXPECT_FLOAT_EQ(frameSeconds(), 0.25f);
-    EXPECT_DOUBLE_EQ(lastFrameTime, 2.25);
+    EXPECT_DOUBLE_EQ(shell.loop.lastFrameTime, 2.25);
 }
 
 } // namespace

@@ -124,23 +124,23 @@ protected:
     void SetUp() override
     {
         openGameWindow();
-        ASSERT_NE(videoSurface, nullptr);
-        if (fullscreenShown)
+        ASSERT_NE(shell.screen.videoSurface, nullptr);
+        if (shell.screen.fullscreenShown)
             toggleFullscreen();
         handleEvent(resizeEvent(StartWindowWidth, StartWindowHeight));
-        ASSERT_FALSE(fullscreenShown);
-        ASSERT_EQ(videoSurface->w, StartWindowWidth);
-        ASSERT_EQ(videoSurface->h, StartWindowHeight);
+        ASSERT_FALSE(shell.screen.fullscreenShown);
+        ASSERT_EQ(shell.screen.videoSurface->w, StartWindowWidth);
+        ASSERT_EQ(shell.screen.videoSurface->h, StartWindowHeight);
         resetShell();
     }
 };
 
 void expectWindow(int width, int height)
 {
-    EXPECT_FALSE(fullscreenShown);
-    EXPECT_FALSE(videoSurface->flags & SDL_FULLSCREEN);
-    EXPECT_EQ(videoSurface->w, width);
-    EXPECT_EQ(videoSurface->h, height);
+    EXPECT_FALSE(shell.screen.fullscreenShown);
+    EXPECT_FALSE(shell.screen.videoSurface->flags & SDL_FULLSCREEN);
+    EXPECT_EQ(shell.screen.videoSurface->w, width);
+    EXPECT_EQ(shell.screen.videoSurface->h, height);
     EXPECT_EQ(currentViewport(), pictureRect(width, height));
 }
 
@@ -148,11 +148,11 @@ void expectFullscreen()
 {
     int width = 0, height = 0;
     desktopSize(width, height);
-    EXPECT_TRUE(fullscreenShown);
-    EXPECT_TRUE(videoSurface->flags & SDL_FULLSCREEN);
+    EXPECT_TRUE(shell.screen.fullscreenShown);
+    EXPECT_TRUE(shell.screen.videoSurface->flags & SDL_FULLSCREEN);
     // The desktop's own resolution, not the window's stretched: the picture stays sharp.
-    EXPECT_EQ(videoSurface->w, width);
-    EXPECT_EQ(videoSurface->h, height);
+    EXPECT_EQ(shell.screen.videoSurface->w, width);
+    EXPECT_EQ(shell.screen.videoSurface->h, height);
     EXPECT_EQ(currentViewport(), pictureRect(width, height));
 }
 
@@ -166,7 +166,7 @@ TEST_F(Screen, F11SwitchesInEveryStateAndIsRemembered)
         highScores = HighScoreTable{};
         newEntryIndex = 0;
         nameLength = 0;
-        gameState = state;
+        world.run.gameState = state;
         pressF11();
         expectFullscreen();
         EXPECT_TRUE(settings.fullscreen);
@@ -174,17 +174,17 @@ TEST_F(Screen, F11SwitchesInEveryStateAndIsRemembered)
         expectWindow(StartWindowWidth, StartWindowHeight);
         EXPECT_FALSE(settings.fullscreen);
         // The key belongs to the window: the game goes on where it was, nothing typed.
-        EXPECT_EQ(gameState, state);
+        EXPECT_EQ(world.run.gameState, state);
         EXPECT_EQ(nameLength, 0);
-        EXPECT_FALSE(paused);
-        EXPECT_FALSE(quitRequested);
+        EXPECT_FALSE(world.run.paused);
+        EXPECT_FALSE(world.run.quitRequested);
     }
 }
 
 TEST_F(Screen, AltEnterIsStillEnter)
 {
     handleEvent(keyEvent(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT));
-    EXPECT_EQ(gameState, StatePlaying);
+    EXPECT_EQ(world.run.gameState, StatePlaying);
     expectWindow(StartWindowWidth, StartWindowHeight);
 }
 
@@ -210,15 +210,15 @@ TEST_F(Screen, FullscreenIgnoresResizesAndGivesBackTheLastWindow)
 // The title frame as the main loop would draw it, read back from the window.
 std::vector<uint8_t> drawTitleFrame()
 {
-    gameState = StateTitle;
+    world.run.gameState = StateTitle;
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glPushMatrix();
     drawFrame();
     glPopMatrix();
     glFinish();
-    std::vector<uint8_t> rgb(static_cast<size_t>(videoSurface->w) * videoSurface->h * 3);
+    std::vector<uint8_t> rgb(static_cast<size_t>(shell.screen.videoSurface->w) * shell.screen.videoSurface->h * 3);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, videoSurface->w, videoSurface->h, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    glReadPixels(0, 0, shell.screen.videoSurface->w, shell.screen.videoSurface->h, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
     return rgb;
 }
 
@@ -246,11 +246,11 @@ protected:
     {
         Screen::SetUp();
         setDataFolder(sourcePath("data"));
-        if (titleTexture == 0 || !glIsTexture(titleTexture))
+        if (textures.frames[PicturesTitle][0] == 0 || !glIsTexture(textures.frames[PicturesTitle][0]))
             loadTextures();
-        ASSERT_NE(titleTexture, 0u);
-        waterPhaseU = 0.3f;
-        waterPhaseV = 0.6f;
+        ASSERT_NE(textures.frames[PicturesTitle][0], 0u);
+        world.run.waterPhaseU = 0.3f;
+        world.run.waterPhaseV = 0.6f;
     }
 };
 
@@ -263,7 +263,7 @@ TEST_F(ScreenPictures, SamePixelsAfterEverySwitch)
     ASSERT_FALSE(allBlack(start));
     pressF11();
     expectFullscreen();
-    ASSERT_TRUE(glIsTexture(titleTexture));
+    ASSERT_TRUE(glIsTexture(textures.frames[PicturesTitle][0]));
     pressF11();
     EXPECT_EQ(drawTitleFrame(), start);
 
@@ -279,7 +279,7 @@ TEST_F(ScreenPictures, SamePixelsAfterEverySwitch)
     for (const auto &w : windows) {
         SCOPED_TRACE(testing::Message() << w.width << "x" << w.height);
         handleEvent(resizeEvent(w.width, w.height));
-        ASSERT_EQ(videoSurface->w, w.width);
+        ASSERT_EQ(shell.screen.videoSurface->w, w.width);
         const std::vector<uint8_t> frame = drawTitleFrame();
         EXPECT_TRUE(cut(frame, w.width, w.picture) == start) << "the picture differs from the start window's";
         for (const ScreenRect &bar : w.bars)
@@ -292,11 +292,11 @@ TEST_F(ScreenPictures, SamePixelsAfterEverySwitch)
 TEST_F(ScreenPictures, PicturesComeBackWhenTheContextLosesThem)
 {
     const std::vector<uint8_t> start = drawTitleFrame();
-    GLuint lost = titleTexture;
+    GLuint lost = textures.frames[PicturesTitle][0];
     glDeleteTextures(1, &lost);
-    ASSERT_FALSE(glIsTexture(titleTexture));
+    ASSERT_FALSE(glIsTexture(textures.frames[PicturesTitle][0]));
     handleEvent(resizeEvent(1000, 600));
-    ASSERT_TRUE(glIsTexture(titleTexture));
+    ASSERT_TRUE(glIsTexture(textures.frames[PicturesTitle][0]));
     EXPECT_TRUE(cut(drawTitleFrame(), 1000, {100, 0, 800, 600}) == start);
 }
 

@@ -57,7 +57,7 @@ struct SoundKeys : ::testing::Test {
 
 TEST_F(SoundKeys, EachKeyInEachStateDoesItsOneThing)
 {
-    ASSERT_FALSE(audioRunning);
+    ASSERT_FALSE(audio.running);
     for (const SoundKeyCase &c : soundKeyCases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
@@ -65,8 +65,8 @@ TEST_F(SoundKeys, EachKeyInEachStateDoesItsOneThing)
         const std::string file = dir.file(SettingsFileName);
         setSettingsPath(file);
         resetShell();
-        gameState = c.state;
-        paused = c.paused;
+        world.run.gameState = c.state;
+        world.run.paused = c.paused;
         highScores = HighScoreTable{};
         newEntryIndex = 0;
         nameLength = 0;
@@ -77,9 +77,9 @@ TEST_F(SoundKeys, EachKeyInEachStateDoesItsOneThing)
 
         EXPECT_EQ(settings.volumeTenths, c.volume);
         EXPECT_EQ(settings.muted, c.muted);
-        EXPECT_EQ(gameState, c.state);
-        EXPECT_EQ(paused, c.paused);
-        EXPECT_FALSE(quitRequested);
+        EXPECT_EQ(world.run.gameState, c.state);
+        EXPECT_EQ(world.run.paused, c.paused);
+        EXPECT_FALSE(world.run.quitRequested);
         if (c.state == StateNameEntry) {
             EXPECT_EQ(nameAsText(highScores.rows[0], ' '), c.typed);
         }

@@ -1,6 +1,6 @@
 // Scenarios that need OpenAL started afresh (another backend, or none): the test program runs
 // itself again with ZATHROWE_AUDIO_CHILD set, and the scenario runs before GoogleTest does.
-#include "audio/audio_local.h"
+#include "audio/audio.h"
 
 #include <AL/al.h>
 
@@ -34,8 +34,8 @@ int playWithoutDevice()
     resumeMusic();
     pauseMusic();
     shutdownAudio();
-    bool silentPath = musicSource == 0 && musicBuffer == 0 && cueSources[0] == 0;
-    return silentPath && nextCueSource == 125 % CueSourceCount && !musicPlaying ? 0 : 3;
+    bool silentPath = audio.musicSource == 0 && audio.musicBuffer == 0 && audio.cueSources[0] == 0;
+    return silentPath && audio.nextCueSource == 125 % CueSourceCount && !audio.musicPlaying ? 0 : 3;
 }
 
 // Music, then a pause, then the music again with a cue over it; the parent listens to the file.
@@ -54,7 +54,7 @@ int playIntoWaveFile()
     playEatCue();
     waitMs(StretchMs);
     shutdownAudio();
-    return musicSource != 0 && eatBuffer != 0 ? 0 : 3;
+    return audio.musicSource != 0 && audio.cueBuffers[CueEat] != 0 ? 0 : 3;
 }
 
 // The sound level as the keys set it, from a start muted by the settings file the parent wrote
@@ -88,7 +88,7 @@ int changeLevelsIntoWaveFile()
         stepVolume(+1);
     stretch();
     shutdownAudio();
-    return musicSource != 0 && eatBuffer != 0 ? 0 : 3;
+    return audio.musicSource != 0 && audio.cueBuffers[CueEat] != 0 ? 0 : 3;
 }
 
 int runScenario(const char *scenario)

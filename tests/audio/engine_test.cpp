@@ -1,6 +1,6 @@
 // The engine on OpenAL Soft's null backend: start-up, the cue ring and pausing the music,
 // checked through OpenAL's own view of its sources.
-#include "audio/audio_local.h"
+#include "audio/audio.h"
 #include "audio/audio_fixtures.h"
 #include "support/test_support.h"
 
@@ -28,11 +28,11 @@ struct AudioEngine : ::testing::Test {
     {
         inFolder = std::make_unique<ScopedWorkingDir>(folder->path);
         initAudio();
-        ASSERT_NE(musicSource, 0u) << "needs ALSOFT_DRIVERS=null or a device";
+        ASSERT_NE(audio.musicSource, 0u) << "needs ALSOFT_DRIVERS=null or a device";
     }
     void TearDown() override
     {
-        soundSink = SoundSink{nullptr, nullptr};
+        soundSink = SoundSink{nullptr};
         shutdownAudio();
     }
 };
@@ -54,19 +54,19 @@ float sourceFloat(uint32_t source, ALenum what)
 
 TEST_F(AudioEngine, StartUpLoadsEverySoundAndStartsTheLoopingMusic)
 {
-    EXPECT_EQ(sourceInt(musicSource, AL_SOURCE_STATE), AL_PLAYING);
-    EXPECT_EQ(sourceInt(musicSource, AL_LOOPING), AL_TRUE);
-    EXPECT_EQ(sourceInt(musicSource, AL_BUFFER), static_cast<ALint>(musicBuffer));
-    EXPECT_FLOAT_EQ(sourceFloat(musicSource, AL_GAIN), 0.3f);
-    EXPECT_FLOAT_EQ(sourceFloat(musicSource, AL_PITCH), 1.0f);
-    EXPECT_TRUE(musicPlaying);
-    EXPECT_EQ(nextCueSource, 0);
+    EXPECT_EQ(sourceInt(audio.musicSource, AL_SOURCE_STATE), AL_PLAYING);
+    EXPECT_EQ(sourceInt(audio.musicSource, AL_LOOPING), AL_TRUE);
+    EXPECT_EQ(sourceInt(audio.musicSource, AL_BUFFER), static_cast<ALint>(audio.musicBuffer));
+    EXPECT_FLOAT_EQ(sourceFloat(audio.musicSource, AL_GAIN), 0.3f);
+    EXPECT_FLOAT_EQ(sourceFloat(audio.musicSource, AL_PITCH), 1.0f);
+    EXPECT_TRUE(audio.musicPlaying);
+    EXPECT_EQ(audio.nextCueSource, 0);
 
-    std::set<uint32_t> buffers = {musicBuffer, biteBuffer, crashBuffer, deathBuffer, eatBuffer, diveBuffer};
+    std::set<uint32_t> buffers = {audio.musicBuffer, audio.cueBuffers[CueBite], audio.cueBuffers[CueCrash], audio.cueBuffers[CueDeath], audio.cueBuffers[CueEat], audio.cueBuffers[CueDive]};
     EXPECT_EQ(buffers.size(), 6u);
     EXPECT_EQ(buffers.count(0), 0u);
-    std::set<uint32_t> sources(cueSources, cueSources + CueSourceCount);
-    sources.insert(musicSource);
+    std::set<uint32_t> sources(audio.cueSources, audio.cueSources + CueSourceCount);
+    sources.insert(audio.musicSource);
     EXPECT_EQ(sources.size(), size_t(CueSourceCount + 1));
     EXPECT_EQ(sources.count(0), 0u);
 
@@ -84,78 +84,77 @@ TEST_F(AudioEngine, EachCueOfTheRulesPlaysItsOwnBuffer)
         SoundCue cue;
         uint32_t buffer;
     } cases[] = {
-        {CueBite, biteBuffer}, {CueCrash, crashBuffer}, {CueDeath, deathBuffer},
-        {CueEat, eatBuffer},   {CueDive, diveBuffer},
+        {CueBite, audio.cueBuffers[CueBite]}, {CueCrash, audio.cueBuffers[CueCrash]}, {CueDeath, audio.cueBuffers[CueDeath]},
+        {CueEat, audio.cueBuffers[CueEat]},   {CueDive, audio.cueBuffers[CueDive]},
     };
     for (int i = 0; i < 5; ++i) {
-        playSound(cases[i].cue);
-        uint32_t source = cueSources[i];
+        soundSink.playCue(cases[i].cue);
+        uint32_t source = audio.cueSources[i];
         EXPECT_EQ(sourceInt(source, AL_BUFFER), static_cast<ALint>(cases[i].buffer)) << i;
         EXPECT_EQ(sourceInt(source, AL_LOOPING), AL_FALSE) << i;
         EXPECT_FLOAT_EQ(sourceFloat(source, AL_GAIN), 1.0f) << i;
         EXPECT_NE(sourceInt(source, AL_SOURCE_STATE), AL_INITIAL) << i;
     }
-    EXPECT_EQ(nextCueSource, 5);
+    EXPECT_EQ(audio.nextCueSource, 5);
 }
 
-TEST_F(AudioEngine, TheSinkHoldsAndReleasesTheMusic)
+TEST_F(AudioEngine, HoldingTheMusicPausesAndResumesIt)
 {
-    ASSERT_NE(soundSink.holdMusic, nullptr);
     holdMusic(true);
-    EXPECT_FALSE(musicPlaying);
-    EXPECT_EQ(sourceInt(musicSource, AL_SOURCE_STATE), AL_PAUSED);
+    EXPECT_FALSE(audio.musicPlaying);
+    EXPECT_EQ(sourceInt(audio.musicSource, AL_SOURCE_STATE), AL_PAUSED);
     holdMusic(false);
-    EXPECT_TRUE(musicPlaying);
-    EXPECT_EQ(sourceInt(musicSource, AL_SOURCE_STATE), AL_PLAYING);
+    EXPECT_TRUE(audio.musicPlaying);
+    EXPECT_EQ(sourceInt(audio.musicSource, AL_SOURCE_STATE), AL_PLAYING);
 }
 
 TEST_F(AudioEngine, RingOfTwentySourcesComesRoundAgain)
 {
     for (int i = 0; i < CueSourceCount; ++i)
         playBiteCue();
-    EXPECT_EQ(nextCueSource, 0);
+    EXPECT_EQ(audio.nextCueSource, 0);
     playEatCue();
-    EXPECT_EQ(sourceInt(cueSources[0], AL_BUFFER), static_cast<ALint>(eatBuffer)) << "21st cue reuses the first source";
-    EXPECT_EQ(sourceInt(cueSources[0], AL_SOURCE_STATE), AL_PLAYING);
-    EXPECT_EQ(sourceInt(cueSources[1], AL_BUFFER), static_cast<ALint>(biteBuffer));
-    EXPECT_EQ(nextCueSource, 1);
+    EXPECT_EQ(sourceInt(audio.cueSources[0], AL_BUFFER), static_cast<ALint>(audio.cueBuffers[CueEat])) << "21st cue reuses the first source";
+    EXPECT_EQ(sourceInt(audio.cueSources[0], AL_SOURCE_STATE), AL_PLAYING);
+    EXPECT_EQ(sourceInt(audio.cueSources[1], AL_BUFFER), static_cast<ALint>(audio.cueBuffers[CueBite]));
+    EXPECT_EQ(audio.nextCueSource, 1);
     for (int i = 21; i < 45; ++i)
         playDiveCue();
-    EXPECT_EQ(nextCueSource, 5);
-    EXPECT_EQ(sourceInt(musicSource, AL_BUFFER), static_cast<ALint>(musicBuffer)) << "cues never touch the music";
+    EXPECT_EQ(audio.nextCueSource, 5);
+    EXPECT_EQ(sourceInt(audio.musicSource, AL_BUFFER), static_cast<ALint>(audio.musicBuffer)) << "cues never touch the music";
     EXPECT_EQ(alGetError(), AL_NO_ERROR);
 }
 
 TEST_F(AudioEngine, PauseAndResumeActOnlyOnAChange)
 {
     pauseMusic();
-    EXPECT_FALSE(musicPlaying);
-    EXPECT_EQ(sourceInt(musicSource, AL_SOURCE_STATE), AL_PAUSED);
+    EXPECT_FALSE(audio.musicPlaying);
+    EXPECT_EQ(sourceInt(audio.musicSource, AL_SOURCE_STATE), AL_PAUSED);
 
     // Start the source behind the engine's back: a second pause must not call OpenAL at all.
-    alSourcePlay(musicSource);
+    alSourcePlay(audio.musicSource);
     pauseMusic();
-    EXPECT_EQ(sourceInt(musicSource, AL_SOURCE_STATE), AL_PLAYING);
-    EXPECT_FALSE(musicPlaying);
+    EXPECT_EQ(sourceInt(audio.musicSource, AL_SOURCE_STATE), AL_PLAYING);
+    EXPECT_FALSE(audio.musicPlaying);
 
     resumeMusic();
-    EXPECT_TRUE(musicPlaying);
-    alSourcePause(musicSource);
+    EXPECT_TRUE(audio.musicPlaying);
+    alSourcePause(audio.musicSource);
     resumeMusic(); // already playing as far as the engine knows
-    EXPECT_EQ(sourceInt(musicSource, AL_SOURCE_STATE), AL_PAUSED);
-    EXPECT_TRUE(musicPlaying);
+    EXPECT_EQ(sourceInt(audio.musicSource, AL_SOURCE_STATE), AL_PAUSED);
+    EXPECT_TRUE(audio.musicPlaying);
 }
 
 TEST_F(AudioEngine, MusicResumesWhereItWasPaused)
 {
     const ALint startFrame = 5 * 44100; // well into the track, far from its end
-    alSourcei(musicSource, AL_SAMPLE_OFFSET, startFrame);
+    alSourcei(audio.musicSource, AL_SAMPLE_OFFSET, startFrame);
     pauseMusic();
-    ALint pausedAt = sourceInt(musicSource, AL_SAMPLE_OFFSET);
+    ALint pausedAt = sourceInt(audio.musicSource, AL_SAMPLE_OFFSET);
     EXPECT_GE(pausedAt, startFrame);
     resumeMusic();
-    EXPECT_EQ(sourceInt(musicSource, AL_SOURCE_STATE), AL_PLAYING);
-    EXPECT_GE(sourceInt(musicSource, AL_SAMPLE_OFFSET), pausedAt);
+    EXPECT_EQ(sourceInt(audio.musicSource, AL_SOURCE_STATE), AL_PLAYING);
+    EXPECT_GE(sourceInt(audio.musicSource, AL_SAMPLE_OFFSET), pausedAt);
 }
 
 } // namespace

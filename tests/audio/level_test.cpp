@@ -1,6 +1,6 @@
 // The sound level on OpenAL Soft's null backend: the listener's gain at start-up and after each
 // change the M, - and + keys make, what is remembered, and no OpenAL at all without audio.
-#include "audio/audio_local.h"
+#include "audio/audio.h"
 #include "audio/audio_fixtures.h"
 #include "support/test_support.h"
 
@@ -35,7 +35,7 @@ struct SoundLevel : ::testing::Test {
     }
     void TearDown() override
     {
-        soundSink = SoundSink{nullptr, nullptr};
+        soundSink = SoundSink{nullptr};
         setSettingsPath(previousPath);
     }
     std::string savedFile() const { return dir.file(SettingsFileName); }
@@ -73,16 +73,16 @@ TEST_F(SoundLevel, StartUpGivesTheListenerTheRememberedLevel)
     for (const Case &c : cases) {
         settings = c.remembered;
         initAudio();
-        ASSERT_NE(musicSource, 0u) << "needs ALSOFT_DRIVERS=null or a device";
-        EXPECT_TRUE(audioRunning);
+        ASSERT_NE(audio.musicSource, 0u) << "needs ALSOFT_DRIVERS=null or a device";
+        EXPECT_TRUE(audio.running);
         EXPECT_FLOAT_EQ(listenerGain(), c.gain) << describe(c.remembered);
         // The level multiplies on top: each source keeps its own gain.
         playEatCue();
-        EXPECT_FLOAT_EQ(sourceGain(musicSource), 0.3f) << describe(c.remembered);
-        EXPECT_FLOAT_EQ(sourceGain(cueSources[0]), 1.0f) << describe(c.remembered);
+        EXPECT_FLOAT_EQ(sourceGain(audio.musicSource), 0.3f) << describe(c.remembered);
+        EXPECT_FLOAT_EQ(sourceGain(audio.cueSources[0]), 1.0f) << describe(c.remembered);
         EXPECT_EQ(alGetError(), AL_NO_ERROR);
         shutdownAudio();
-        EXPECT_FALSE(audioRunning);
+        EXPECT_FALSE(audio.running);
     }
 }
 
@@ -126,13 +126,13 @@ void makeChange(const LevelStep &step)
 TEST_F(SoundLevel, EachChangeSetsTheListenerGainAndIsRemembered)
 {
     initAudio();
-    ASSERT_NE(musicSource, 0u) << "needs ALSOFT_DRIVERS=null or a device";
+    ASSERT_NE(audio.musicSource, 0u) << "needs ALSOFT_DRIVERS=null or a device";
     for (const LevelStep &step : levelSteps) {
         makeChange(step);
         EXPECT_EQ(settings.volumeTenths, step.volume) << step.what;
         EXPECT_EQ(settings.muted, step.muted) << step.what;
         EXPECT_NEAR(listenerGain(), step.gain, 1e-6f) << step.what;
-        EXPECT_FLOAT_EQ(sourceGain(musicSource), 0.3f) << step.what;
+        EXPECT_FLOAT_EQ(sourceGain(audio.musicSource), 0.3f) << step.what;
         if (&step == &levelSteps[0]) {
             EXPECT_NE(access(savedFile().c_str(), F_OK), 0) << "no change, nothing written";
             continue;
@@ -151,7 +151,7 @@ TEST_F(SoundLevel, WithoutAudioTheChangesAreRememberedAndTouchNoOpenAL)
     // A context the engine did not open, as --nosound leaves none: its listener must keep the
     // gain set here.
     ASSERT_TRUE(alutInit(nullptr, nullptr)) << "needs ALSOFT_DRIVERS=null or a device";
-    ASSERT_FALSE(audioRunning);
+    ASSERT_FALSE(audio.running);
     alListenerf(AL_GAIN, 0.25f);
     for (const LevelStep &step : levelSteps) {
         makeChange(step);

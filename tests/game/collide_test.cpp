@@ -49,19 +49,19 @@ TEST(BoxContact, HitNeedsBothAxesAndMeetsNearerTheSmallerBox)
 
 TEST_F(CollideTest, CrashCostsALifeAndProtects)
 {
-    comboPoints = 80;
-    comboTimer = 1.0f;
-    comboWindow = 1.7f;
+    world.game.comboPoints = 80;
+    world.game.comboTimer = 1.0f;
+    world.game.comboWindow = 1.7f;
     putInSlot(4, stoneAt(-2.2f, 0.0f)); // moves to -2.26 before the test
     simulationTick();
-    EXPECT_EQ(lives, 7);
-    EXPECT_EQ(comboPoints, 10);
-    EXPECT_EQ(comboTimer, 0.0f);
-    EXPECT_EQ(comboWindow, 1.0f);
-    EXPECT_EQ(invulnerableTimer, 2.0f);
-    EXPECT_TRUE(riverObjects[4].active);
+    EXPECT_EQ(world.game.lives, 7);
+    EXPECT_EQ(world.game.comboPoints, 10);
+    EXPECT_EQ(world.game.comboTimer, 0.0f);
+    EXPECT_EQ(world.game.comboWindow, 1.0f);
+    EXPECT_EQ(world.game.invulnerableTimer, 2.0f);
+    EXPECT_TRUE(world.run.riverObjects[4].active);
     EXPECT_EQ(heardCues, (std::vector<SoundCue>{CueCrash}));
-    const Effect &hit = effects[0];
+    const Effect &hit = world.run.effects[0];
     ASSERT_TRUE(hit.active);
     EXPECT_EQ(hit.kind, EffectHit);
     const float stoneX = -2.2f + -3.0f * 0.02f;
@@ -81,22 +81,22 @@ TEST_F(CollideTest, TailBiteAndFrontEat)
 {
     putInSlot(0, piranhaAt(TailX, 0.0f, 0.0f));
     simulationTick();
-    EXPECT_FALSE(riverObjects[0].active);
-    EXPECT_EQ(lives, 7);
-    EXPECT_EQ(score, 0u);
+    EXPECT_FALSE(world.run.riverObjects[0].active);
+    EXPECT_EQ(world.game.lives, 7);
+    EXPECT_EQ(world.game.score, 0u);
     EXPECT_EQ(heardCues, (std::vector<SoundCue>{CueBite}));
-    EXPECT_EQ(effects[0].x, TailX);
-    EXPECT_EQ(effects[0].kind, EffectHit);
+    EXPECT_EQ(world.run.effects[0].x, TailX);
+    EXPECT_EQ(world.run.effects[0].kind, EffectHit);
 
     SetUp();
     putInSlot(0, piranhaAt(FrontX, 0.2f, 0.0f));
     simulationTick();
-    EXPECT_FALSE(riverObjects[0].active);
-    EXPECT_EQ(lives, 8);
-    EXPECT_EQ(score, 10u);
-    EXPECT_STREQ(scoreText, "00000010");
+    EXPECT_FALSE(world.run.riverObjects[0].active);
+    EXPECT_EQ(world.game.lives, 8);
+    EXPECT_EQ(world.game.score, 10u);
+    EXPECT_STREQ(world.game.scoreText, "00000010");
     EXPECT_EQ(heardCues, (std::vector<SoundCue>{CueEat}));
-    const Effect &pop = effects[0];
+    const Effect &pop = world.run.effects[0];
     EXPECT_EQ(pop.kind, EffectPoints);
     EXPECT_EQ(pop.x, FrontX);
     EXPECT_EQ(pop.y, 0.2f);
@@ -117,8 +117,8 @@ TEST_F(CollideTest, EatReachIsMoreThanOneUnitRightOfTheCentre)
         SetUp();
         putInSlot(0, piranhaAt(c.x, 0.0f, 0.0f));
         simulationTick();
-        EXPECT_EQ(score, c.eaten ? 10u : 0u) << c.x;
-        EXPECT_EQ(lives, c.eaten ? 8 : 7) << c.x;
+        EXPECT_EQ(world.game.score, c.eaten ? 10u : 0u) << c.x;
+        EXPECT_EQ(world.game.lives, c.eaten ? 8 : 7) << c.x;
     }
 }
 
@@ -144,35 +144,35 @@ TEST_F(CollideTest, ComboDoublesUpToOneSixtyWithWindowSums)
         putInSlot(0, piranhaAt(FrontX, 0.0f, 0.0f));
         simulationTick();
         expectScore += static_cast<uint32_t>(step.points);
-        EXPECT_EQ(comboPoints, step.points);
-        EXPECT_EQ(comboTimer, step.window) << "points " << step.points;
-        EXPECT_EQ(comboWindow, step.window);
-        EXPECT_EQ(score, expectScore);
+        EXPECT_EQ(world.game.comboPoints, step.points);
+        EXPECT_EQ(world.game.comboTimer, step.window) << "points " << step.points;
+        EXPECT_EQ(world.game.comboWindow, step.window);
+        EXPECT_EQ(world.game.score, expectScore);
     }
     EXPECT_NEAR(second, 1.5f, 1e-5f);
 }
 
 TEST_F(CollideTest, EatAsTheWindowJustClosedKeepsTheOldWindow)
 {
-    comboPoints = 40;
-    comboTimer = 0.01f; // falls to -0.01 in this tick's combo step
-    comboWindow = 1.5f;
+    world.game.comboPoints = 40;
+    world.game.comboTimer = 0.01f; // falls to -0.01 in this tick's combo step
+    world.game.comboWindow = 1.5f;
     putInSlot(0, piranhaAt(FrontX, 0.0f, 0.0f));
     simulationTick();
-    EXPECT_EQ(comboPoints, 10);
-    EXPECT_EQ(comboTimer, (0.01f - 0.02f) + 1.5f);
-    EXPECT_EQ(comboWindow, comboTimer);
-    EXPECT_EQ(effects[0].startScale, 0.4f);
+    EXPECT_EQ(world.game.comboPoints, 10);
+    EXPECT_EQ(world.game.comboTimer, (0.01f - 0.02f) + 1.5f);
+    EXPECT_EQ(world.game.comboWindow, world.game.comboTimer);
+    EXPECT_EQ(world.run.effects[0].startScale, 0.4f);
 
     SetUp(); // one tick later the window is back at 1.0
-    comboPoints = 40;
-    comboTimer = 0.0f;
-    comboWindow = 1.5f;
+    world.game.comboPoints = 40;
+    world.game.comboTimer = 0.0f;
+    world.game.comboWindow = 1.5f;
     putInSlot(0, piranhaAt(FrontX, 0.0f, 0.0f));
     simulationTick();
-    EXPECT_EQ(comboPoints, 10);
-    EXPECT_EQ(comboTimer, 1.0f);
-    EXPECT_EQ(comboWindow, 1.0f);
+    EXPECT_EQ(world.game.comboPoints, 10);
+    EXPECT_EQ(world.game.comboTimer, 1.0f);
+    EXPECT_EQ(world.game.comboWindow, 1.0f);
 }
 
 TEST_F(CollideTest, AnExtraLifePerThousandNeverTwo)
@@ -193,33 +193,33 @@ TEST_F(CollideTest, AnExtraLifePerThousandNeverTwo)
     };
     for (const Case &c : cases) {
         SetUp();
-        score = c.score;
-        lives = c.lives;
+        world.game.score = c.score;
+        world.game.lives = c.lives;
         if (c.points > 10) {
-            comboPoints = c.points / 2;
-            comboTimer = 0.5f;
+            world.game.comboPoints = c.points / 2;
+            world.game.comboTimer = 0.5f;
         }
         putInSlot(0, piranhaAt(FrontX, 0.0f, 0.0f));
         simulationTick();
-        EXPECT_EQ(score, c.expectScore);
-        EXPECT_EQ(lives, c.expectLives) << "from " << c.score;
-        EXPECT_EQ(extraLifeTimer == 0.0f, c.timerReset) << "from " << c.score;
-        EXPECT_STREQ(scoreText, c.text);
+        EXPECT_EQ(world.game.score, c.expectScore);
+        EXPECT_EQ(world.game.lives, c.expectLives) << "from " << c.score;
+        EXPECT_EQ(world.game.extraLifeTimer == 0.0f, c.timerReset) << "from " << c.score;
+        EXPECT_STREQ(world.game.scoreText, c.text);
     }
 }
 
 TEST_F(CollideTest, ProtectionPassesThroughEverything)
 {
-    invulnerableTimer = 1.0f;
+    world.game.invulnerableTimer = 1.0f;
     putInSlot(0, piranhaAt(FrontX, 0.0f, 0.0f));
     putInSlot(1, piranhaAt(TailX, 0.0f, 0.0f));
     putInSlot(2, stoneAt(-4.0f, 0.0f));
     putInSlot(3, trunkAt(-6.0f, 0.2f));
     simulationTick();
     for (int slot = 0; slot < 4; ++slot)
-        EXPECT_TRUE(riverObjects[slot].active) << slot;
-    EXPECT_EQ(lives, 8);
-    EXPECT_EQ(score, 0u);
+        EXPECT_TRUE(world.run.riverObjects[slot].active) << slot;
+    EXPECT_EQ(world.game.lives, 8);
+    EXPECT_EQ(world.game.score, 0u);
     EXPECT_TRUE(heardCues.empty());
 }
 
@@ -232,27 +232,27 @@ TEST_F(CollideTest, DiveHalves)
     const Case cases[] = {{0.0f, false}, {1.9f, false}, {2.0f, true}, {3.9f, true}};
     for (const Case &c : cases) {
         SetUp();
-        diving = true;
-        diveTimer = c.diveTimerBefore;
+        world.game.diving = true;
+        world.game.diveTimer = c.diveTimerBefore;
         putInSlot(0, stoneAt(-4.0f, 0.0f));
         simulationTick();
-        EXPECT_EQ(lives, c.obstacleHits ? 7 : 8) << "dive at " << c.diveTimerBefore;
+        EXPECT_EQ(world.game.lives, c.obstacleHits ? 7 : 8) << "dive at " << c.diveTimerBefore;
 
         SetUp(); // a piranha in front bites through the whole dive
-        diving = true;
-        diveTimer = c.diveTimerBefore;
+        world.game.diving = true;
+        world.game.diveTimer = c.diveTimerBefore;
         putInSlot(0, piranhaAt(FrontX, 0.0f, 0.0f));
         simulationTick();
-        EXPECT_EQ(lives, 7) << "dive at " << c.diveTimerBefore;
-        EXPECT_EQ(score, 0u);
+        EXPECT_EQ(world.game.lives, 7) << "dive at " << c.diveTimerBefore;
+        EXPECT_EQ(world.game.score, 0u);
     }
     SetUp(); // the tick that ends the dive lets the crocodile eat again
-    diving = true;
-    diveTimer = 3.99f;
+    world.game.diving = true;
+    world.game.diveTimer = 3.99f;
     putInSlot(0, piranhaAt(FrontX, 0.0f, 0.0f));
     simulationTick();
-    EXPECT_FALSE(diving);
-    EXPECT_EQ(score, 10u);
+    EXPECT_FALSE(world.game.diving);
+    EXPECT_EQ(world.game.score, 10u);
 }
 
 TEST_F(CollideTest, OnlyTheFirstHitOfATickCounts)
@@ -261,8 +261,8 @@ TEST_F(CollideTest, OnlyTheFirstHitOfATickCounts)
     putInSlot(1, stoneAt(-6.0f, 0.0f));
     putInSlot(2, piranhaAt(TailX, 0.2f, 0.0f));
     simulationTick();
-    EXPECT_EQ(lives, 7);
-    EXPECT_TRUE(riverObjects[2].active);
+    EXPECT_EQ(world.game.lives, 7);
+    EXPECT_TRUE(world.run.riverObjects[2].active);
     EXPECT_EQ(heardCues, (std::vector<SoundCue>{CueCrash}));
 }
 
@@ -271,12 +271,12 @@ TEST_F(CollideTest, TwoPiranhasInFrontAreBothEaten)
     putInSlot(3, piranhaAt(FrontX, 0.2f, 0.0f));
     putInSlot(9, piranhaAt(-2.8f, -0.2f, 0.0f));
     simulationTick();
-    EXPECT_EQ(score, 30u);
-    EXPECT_EQ(comboPoints, 20);
-    EXPECT_EQ(effects[0].points, 10);
-    EXPECT_EQ(effects[1].points, 20);
-    EXPECT_EQ(effects[1].startScale, 0.5f);
-    EXPECT_EQ(effects[1].endScale, 1.0f);
+    EXPECT_EQ(world.game.score, 30u);
+    EXPECT_EQ(world.game.comboPoints, 20);
+    EXPECT_EQ(world.run.effects[0].points, 10);
+    EXPECT_EQ(world.run.effects[1].points, 20);
+    EXPECT_EQ(world.run.effects[1].startScale, 0.5f);
+    EXPECT_EQ(world.run.effects[1].endScale, 1.0f);
     EXPECT_EQ(heardCues, (std::vector<SoundCue>{CueEat, CueEat}));
 }
 
@@ -286,26 +286,26 @@ TEST_F(CollideTest, FullEffectPoolStillCounts)
         spawnEffect(0.0f, 0.0f, 100.0f, 1.0f, 1.0f, EffectHit, i);
     spawnEffect(0.0f, 0.0f, 100.0f, 1.0f, 1.0f, EffectHit, 99);
     for (int i = 0; i < EffectSlots; ++i)
-        EXPECT_EQ(effects[i].points, i);
+        EXPECT_EQ(world.run.effects[i].points, i);
     putInSlot(0, piranhaAt(FrontX, 0.0f, 0.0f));
     simulationTick();
-    EXPECT_EQ(score, 10u);
-    EXPECT_EQ(comboTimer, 1.0f);
+    EXPECT_EQ(world.game.score, 10u);
+    EXPECT_EQ(world.game.comboTimer, 1.0f);
     putInSlot(0, stoneAt(-4.0f, 0.0f));
     simulationTick();
-    EXPECT_EQ(lives, 7);
+    EXPECT_EQ(world.game.lives, 7);
     for (int i = 0; i < EffectSlots; ++i)
-        EXPECT_EQ(effects[i].points, i);
+        EXPECT_EQ(world.run.effects[i].points, i);
 }
 
 TEST_F(CollideTest, LastLifeDiesInTheSameTick)
 {
-    lives = 1;
+    world.game.lives = 1;
     putInSlot(0, piranhaAt(TailX, 0.0f, 0.0f));
     simulationTick();
-    EXPECT_EQ(lives, 0);
-    EXPECT_FALSE(playerAlive);
-    EXPECT_EQ(gameOverTimer, 0.0f);
+    EXPECT_EQ(world.game.lives, 0);
+    EXPECT_FALSE(world.game.playerAlive);
+    EXPECT_EQ(world.game.gameOverTimer, 0.0f);
     EXPECT_EQ(heardCues, (std::vector<SoundCue>{CueBite, CueDeath}));
 }
 
@@ -313,36 +313,36 @@ TEST_F(CollideTest, NoCollisionsOutsidePlayOrWhenDead)
 {
     for (GameState state : {StateTitle, StateScoreList, StateNameEntry}) {
         SetUp();
-        gameState = state;
+        world.run.gameState = state;
         putInSlot(0, stoneAt(-4.0f, 0.0f));
         simulationTick();
-        EXPECT_EQ(lives, 8) << state;
+        EXPECT_EQ(world.game.lives, 8) << state;
     }
     SetUp();
-    playerAlive = false;
-    gameOverHandled = true;
+    world.game.playerAlive = false;
+    world.game.gameOverHandled = true;
     putInSlot(0, piranhaAt(FrontX, 0.0f, 0.0f));
     simulationTick();
-    EXPECT_TRUE(riverObjects[0].active);
+    EXPECT_TRUE(world.run.riverObjects[0].active);
 }
 
 TEST_F(CollideTest, TrunkStopsOnAStoneFromItsTouchOn)
 {
-    gameState = StateTitle;
+    world.run.gameState = StateTitle;
     putInSlot(0, stoneAt(5.0f, 0.0f));
     putInSlot(1, trunkAt(7.7f, 0.0f)); // left end 5.7 is 0.1 right of the stone's right end
     simulationTick();
-    EXPECT_FALSE(riverObjects[1].grounded); // the gap closes by 0.04 a tick: 0.06, 0.02, -0.02
+    EXPECT_FALSE(world.run.riverObjects[1].grounded); // the gap closes by 0.04 a tick: 0.06, 0.02, -0.02
     simulationTick();
-    EXPECT_FALSE(riverObjects[1].grounded);
+    EXPECT_FALSE(world.run.riverObjects[1].grounded);
     simulationTick();
-    EXPECT_TRUE(riverObjects[1].grounded);
-    EXPECT_EQ(riverObjects[1].vx, -3.0f);
+    EXPECT_TRUE(world.run.riverObjects[1].grounded);
+    EXPECT_EQ(world.run.riverObjects[1].vx, -3.0f);
 }
 
 TEST_F(CollideTest, LaterGroundedObjectWins)
 {
-    gameState = StateTitle;
+    world.run.gameState = StateTitle;
     Actor slowGround = trunkAt(0.0f, 0.0f);
     slowGround.grounded = true;
     slowGround.vx = -2.0f;
@@ -350,27 +350,27 @@ TEST_F(CollideTest, LaterGroundedObjectWins)
     putInSlot(5, slowGround);
     putInSlot(2, trunkAt(-2.5f, 0.3f)); // touches both grounded objects
     groundFloatingObjects();
-    EXPECT_TRUE(riverObjects[2].grounded);
-    EXPECT_EQ(riverObjects[2].vx, -2.0f);
-    EXPECT_EQ(groundedCount, 2);
-    EXPECT_EQ(groundedIndices[0], 0);
-    EXPECT_EQ(groundedIndices[1], 5);
+    EXPECT_TRUE(world.run.riverObjects[2].grounded);
+    EXPECT_EQ(world.run.riverObjects[2].vx, -2.0f);
+    EXPECT_EQ(world.run.groundedCount, 2);
+    EXPECT_EQ(world.run.groundedIndices[0], 0);
+    EXPECT_EQ(world.run.groundedIndices[1], 5);
 }
 
 TEST_F(CollideTest, GroundingSpreadsOneLinkPerTickAndSkipsPiranhas)
 {
-    gameState = StateTitle;
+    world.run.gameState = StateTitle;
     putInSlot(0, stoneAt(0.0f, 0.0f));
     putInSlot(1, trunkAt(2.5f, 0.0f));  // touches the stone
     putInSlot(2, trunkAt(6.0f, 0.0f));  // touches trunk 1 only
     putInSlot(3, piranhaAt(0.2f, 0.0f, 3.0f));
     groundFloatingObjects();
-    EXPECT_TRUE(riverObjects[1].grounded);
-    EXPECT_FALSE(riverObjects[2].grounded);
-    EXPECT_FALSE(riverObjects[3].grounded);
-    EXPECT_EQ(riverObjects[3].vx, 3.0f);
-    EXPECT_EQ(floatingCount, 2); // listed before any pair was tested
+    EXPECT_TRUE(world.run.riverObjects[1].grounded);
+    EXPECT_FALSE(world.run.riverObjects[2].grounded);
+    EXPECT_FALSE(world.run.riverObjects[3].grounded);
+    EXPECT_EQ(world.run.riverObjects[3].vx, 3.0f);
+    EXPECT_EQ(world.run.floatingCount, 2); // listed before any pair was tested
     groundFloatingObjects();
-    EXPECT_TRUE(riverObjects[2].grounded);
-    EXPECT_EQ(riverObjects[2].vx, -3.0f);
+    EXPECT_TRUE(world.run.riverObjects[2].grounded);
+    EXPECT_EQ(world.run.riverObjects[2].vx, -3.0f);
 }

@@ -43,30 +43,26 @@ Actor piranhaAt(float x, float y, float vx)
 
 int putInSlot(int slot, const Actor &actor)
 {
-    riverObjects[slot] = actor;
+    world.run.riverObjects[slot] = actor;
     return slot;
 }
 
 void GameTest::SetUp()
 {
-    createWorldPools();
-    resetGameVariables(ResetProgramStart);
+    world = worldAtProgramStart();
     std::memset(&highScores, 0, sizeof highScores);
-    setupPlayer();
-    gameState = StatePlaying;
-    paused = false;
-    upHeld = downHeld = leftHeld = rightHeld = false;
+    world.run.gameState = StatePlaying;
     scriptDraws({});
     randomSource = scriptedRandom;
     heardCues.clear();
-    soundSink = SoundSink{hearCue, nullptr};
+    soundSink = SoundSink{hearCue};
 }
 
 void GameTest::TearDown()
 {
     randomSource = nextRandom;
-    soundSink = SoundSink{nullptr, nullptr};
-    gameState = StateTitle;
+    soundSink = SoundSink{nullptr};
+    world.run.gameState = StateTitle;
 }
 
 void GameTest::runTicks(int count)

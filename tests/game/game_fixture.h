@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/game.h"
+#include "game/game_local.h"
 #include "support/test_support.h"
 
 // A generator value for which randomBelow(10000) gives 9999: no spawn chance is that high.

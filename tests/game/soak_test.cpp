@@ -28,26 +28,26 @@ static bool finite(float value) { return std::isfinite(value); }
 
 static std::string checkGameVariables()
 {
-    if (lives < 0 || lives > MaxLives)
-        return "lives " + std::to_string(lives);
-    if (gameState < StateTitle || gameState > StateNameEntry)
-        return "state " + std::to_string(gameState);
+    if (world.game.lives < 0 || world.game.lives > MaxLives)
+        return "lives " + std::to_string(world.game.lives);
+    if (world.run.gameState < StateTitle || world.run.gameState > StateNameEntry)
+        return "state " + std::to_string(world.run.gameState);
     char text[16];
-    std::snprintf(text, sizeof text, "%08u", static_cast<unsigned>(score % 100000000u));
-    if (std::strcmp(text, scoreText) != 0)
-        return std::string("score text ") + scoreText;
+    std::snprintf(text, sizeof text, "%08u", static_cast<unsigned>(world.game.score % 100000000u));
+    if (std::strcmp(text, world.game.scoreText) != 0)
+        return std::string("score text ") + world.game.scoreText;
     const int32_t points[] = {0, 10, 20, 40, 80, 160};
-    if (std::find(std::begin(points), std::end(points), comboPoints) == std::end(points))
-        return "combo points " + std::to_string(comboPoints);
-    const float timers[] = {comboTimer, comboWindow, extraLifeTimer, invulnerableTimer, diveTimer,
-                            secondTimer, gameOverTimer, waterPhaseU, waterPhaseV};
+    if (std::find(std::begin(points), std::end(points), world.game.comboPoints) == std::end(points))
+        return "combo points " + std::to_string(world.game.comboPoints);
+    const float timers[] = {world.game.comboTimer, world.game.comboWindow, world.game.extraLifeTimer, world.game.invulnerableTimer, world.game.diveTimer,
+                            world.game.secondTimer, world.game.gameOverTimer, world.run.waterPhaseU, world.run.waterPhaseV};
     for (float timer : timers)
         if (!finite(timer))
             return "a timer is not finite";
-    if (comboTimer > 1.7f || comboWindow > 1.7f || invulnerableTimer > 2.0f)
+    if (world.game.comboTimer > 1.7f || world.game.comboWindow > 1.7f || world.game.invulnerableTimer > 2.0f)
         return "a timer above its limit";
-    if (secondTimer < 0.0f || secondTimer > 1.0f || waterPhaseU < 0.0f || waterPhaseU > 1.0f ||
-        waterPhaseV < 0.0f || waterPhaseV > 1.0f)
+    if (world.game.secondTimer < 0.0f || world.game.secondTimer > 1.0f || world.run.waterPhaseU < 0.0f || world.run.waterPhaseU > 1.0f ||
+        world.run.waterPhaseV < 0.0f || world.run.waterPhaseV > 1.0f)
         return "a phase outside 0..1";
     return "";
 }
@@ -84,20 +84,20 @@ static std::string checkWorld()
 {
     std::string problem = checkGameVariables();
     if (problem.empty())
-        problem = checkActor(player, -1);
+        problem = checkActor(world.game.player, -1);
     for (int slot = 0; slot < RiverObjectSlots && problem.empty(); ++slot)
-        if (riverObjects[slot].active)
-            problem = checkActor(riverObjects[slot], slot);
+        if (world.run.riverObjects[slot].active)
+            problem = checkActor(world.run.riverObjects[slot], slot);
     for (int slot = 0; slot < EffectSlots && problem.empty(); ++slot) {
-        const Effect &effect = effects[slot];
+        const Effect &effect = world.run.effects[slot];
         if (!effect.active)
             continue;
         if (!finite(effect.age) || !finite(effect.x) || !finite(effect.y) ||
             effect.age > effect.lifetime || (effect.kind != EffectHit && effect.kind != EffectPoints))
             problem = "effect " + std::to_string(slot);
     }
-    if (problem.empty() && (groundedCount < 0 || floatingCount < 0 ||
-                            groundedCount + floatingCount > RiverObjectSlots))
+    if (problem.empty() && (world.run.groundedCount < 0 || world.run.floatingCount < 0 ||
+                            world.run.groundedCount + world.run.floatingCount > RiverObjectSlots))
         problem = "index lists";
     return problem;
 }
@@ -108,20 +108,20 @@ static void pressRandomKeys(std::mt19937 &keys, int tick)
 {
     std::uniform_int_distribution<int> percent(0, 99);
     if (tick % KeyChangeTicks == 0) {
-        upHeld = percent(keys) < 30;
-        downHeld = percent(keys) < 30;
-        leftHeld = percent(keys) < 20;
-        rightHeld = percent(keys) < 40;
+        world.run.upHeld = percent(keys) < 30;
+        world.run.downHeld = percent(keys) < 30;
+        world.run.leftHeld = percent(keys) < 20;
+        world.run.rightHeld = percent(keys) < 40;
         if (percent(keys) < 3)
             startDive();
     }
-    if (gameState == StateNameEntry && tick % 7 == 0) {
+    if (world.run.gameState == StateNameEntry && tick % 7 == 0) {
         const int32_t key = percent(keys) < 80 ? 'a' + percent(keys) % 26 : KeyReturn;
         pressKey(key, 0);
     }
-    if ((gameState == StateTitle || gameState == StateScoreList) && percent(keys) < 1)
+    if ((world.run.gameState == StateTitle || world.run.gameState == StateScoreList) && percent(keys) < 1)
         startNewGame();
-    if (tick % RestartTicks == 0 && gameState == StatePlaying) {
+    if (tick % RestartTicks == 0 && world.run.gameState == StatePlaying) {
         returnToTitle();
         startNewGame();
     }
@@ -135,12 +135,12 @@ TEST(Soak, AnHourOfRandomPlayKeepsTheWorldValid)
     resetGameVariables(ResetProgramStart);
     std::memset(&highScores, 0, sizeof highScores);
     setupPlayer();
-    gameState = StateTitle;
-    upHeld = downHeld = leftHeld = rightHeld = false;
+    world.run.gameState = StateTitle;
+    world.run.upHeld = world.run.downHeld = world.run.leftHeld = world.run.rightHeld = false;
     randomSource = nextRandom;
     seedRandomGenerator(SoakSeed);
     std::memset(cueCounts, 0, sizeof cueCounts);
-    soundSink = SoundSink{countCue, nullptr};
+    soundSink = SoundSink{countCue};
     std::mt19937 keys(SoakSeed);
 
     int handOffs = 0;
@@ -148,19 +148,19 @@ TEST(Soak, AnHourOfRandomPlayKeepsTheWorldValid)
     int fullPoolTicks = 0;
     for (int tick = 1; tick <= SoakTicks; ++tick) {
         pressRandomKeys(keys, tick);
-        const bool handledBefore = gameOverHandled;
+        const bool handledBefore = world.game.gameOverHandled;
         simulationTick();
-        handOffs += !handledBefore && gameOverHandled;
-        bestScore = std::max(bestScore, score);
+        handOffs += !handledBefore && world.game.gameOverHandled;
+        bestScore = std::max(bestScore, world.game.score);
         int active = 0;
-        for (const Actor &slot : riverObjects)
+        for (const Actor &slot : world.run.riverObjects)
             active += slot.active;
         fullPoolTicks += active == RiverObjectSlots;
         const std::string problem = checkWorld();
         ASSERT_EQ(problem, "") << "after tick " << tick;
     }
-    soundSink = SoundSink{nullptr, nullptr};
-    gameState = StateTitle;
+    soundSink = SoundSink{nullptr};
+    world.run.gameState = StateTitle;
     // The hour really played: games ended and were recorded, and every rule had its turn.
     EXPECT_GT(handOffs, 3);
     EXPECT_GT(cueCounts[CueEat], 0);

@@ -88,14 +88,14 @@ TEST_F(SpawnTest, ChanceThresholds)
     };
     for (const Case &c : cases) {
         SetUp();
-        secondsPlayed = c.seconds;
+        world.game.secondsPlayed = c.seconds;
         if (c.piranha)
             scriptDraws({attemptDraw(c.r)});
         else
             scriptDraws({QuietDraw, attemptDraw(c.r)});
         spawnRiverObjects();
-        const bool made = riverObjects[0].active &&
-                          (riverObjects[0].kind == KindPiranha) == c.piranha;
+        const bool made = world.run.riverObjects[0].active &&
+                          (world.run.riverObjects[0].kind == KindPiranha) == c.piranha;
         EXPECT_EQ(made, c.spawns) << (c.piranha ? "piranha" : "obstacle") << " at "
                                   << c.seconds << " s, r " << c.r;
     }
@@ -109,14 +109,14 @@ TEST_F(SpawnTest, DrawOrderOfOneTick)
     EXPECT_EQ(scriptedDraws.next, 7u);
     EXPECT_EQ(scriptedDraws.overdraws, 0);
 
-    const Actor &fish = riverObjects[0];
+    const Actor &fish = world.run.riverObjects[0];
     ASSERT_TRUE(fish.active);
     EXPECT_EQ(fish.kind, KindPiranha);
     EXPECT_EQ(fish.vx, 3.5f);
     EXPECT_EQ(fish.y, 2.5f);
     EXPECT_EQ(fish.x, -15.0f);
 
-    const Actor &trunk = riverObjects[1];
+    const Actor &trunk = world.run.riverObjects[1];
     ASSERT_TRUE(trunk.active);
     EXPECT_EQ(trunk.kind, KindTrunk);
     EXPECT_EQ(trunk.y, -6.5f);
@@ -135,7 +135,7 @@ TEST_F(SpawnTest, ObstacleKindsAndTheirValues)
         SetUp();
         scriptDraws({QuietDraw, attemptDraw(0), rowDraw(149), kindDraw(c.k), variantDraw(c.variant)});
         spawnRiverObjects();
-        const Actor &o = riverObjects[0];
+        const Actor &o = world.run.riverObjects[0];
         ASSERT_TRUE(o.active) << c.k;
         EXPECT_EQ(o.kind, c.kind);
         const bool trunk = c.kind == KindTrunk;
@@ -163,7 +163,7 @@ TEST_F(SpawnTest, PiranhaSpeedsAndPaddlePace)
         SetUp();
         scriptDraws({attemptDraw(0), speedDraw(k), rowDraw(0), QuietDraw});
         spawnRiverObjects();
-        const Actor &fish = riverObjects[0];
+        const Actor &fish = world.run.riverObjects[0];
         ASSERT_TRUE(fish.active);
         const std::string speedText = std::to_string(3 + k / 10) + "." + std::to_string(k % 10);
         EXPECT_EQ(fish.vx, decimal(speedText)) << speedText;
@@ -199,7 +199,7 @@ TEST_F(SpawnTest, StartingRowsAreTheDecimalsRoundedOnce)
         char text[16];
         std::snprintf(text, sizeof text, "%s%d.%d", tenths < 0 ? "-" : "", std::abs(tenths) / 10,
                       std::abs(tenths) % 10);
-        EXPECT_EQ(riverObjects[0].y, decimal(text)) << text;
+        EXPECT_EQ(world.run.riverObjects[0].y, decimal(text)) << text;
     }
 }
 
@@ -211,10 +211,10 @@ TEST_F(SpawnTest, OverlappingCandidateIsDroppedAfterItsDraws)
     spawnRiverObjects();
     EXPECT_EQ(scriptedDraws.next, 7u);
     EXPECT_EQ(scriptedDraws.overdraws, 0);
-    EXPECT_TRUE(riverObjects[0].active); // the piranha, in the lowest free slot
-    EXPECT_EQ(riverObjects[0].kind, KindPiranha);
+    EXPECT_TRUE(world.run.riverObjects[0].active); // the piranha, in the lowest free slot
+    EXPECT_EQ(world.run.riverObjects[0].kind, KindPiranha);
     for (int slot = 1; slot < RiverObjectSlots; ++slot)
-        EXPECT_EQ(riverObjects[slot].active, slot == 3) << slot;
+        EXPECT_EQ(world.run.riverObjects[slot].active, slot == 3) << slot;
 }
 
 TEST_F(SpawnTest, FullPoolDropsButStillDraws)
@@ -227,7 +227,7 @@ TEST_F(SpawnTest, FullPoolDropsButStillDraws)
     EXPECT_EQ(scriptedDraws.next, 7u);
     EXPECT_EQ(scriptedDraws.overdraws, 0);
     for (int slot = 0; slot < RiverObjectSlots; ++slot)
-        EXPECT_EQ(riverObjects[slot].x, 0.0f) << slot;
+        EXPECT_EQ(world.run.riverObjects[slot].x, 0.0f) << slot;
 }
 
 TEST_F(SpawnTest, LowestFreeSlotIsTaken)
@@ -237,9 +237,9 @@ TEST_F(SpawnTest, LowestFreeSlotIsTaken)
     scriptDraws({attemptDraw(0), speedDraw(0), rowDraw(75), attemptDraw(0), rowDraw(10),
                  kindDraw(5), variantDraw(0)});
     spawnRiverObjects();
-    EXPECT_EQ(riverObjects[1].kind, KindPiranha);
-    EXPECT_EQ(riverObjects[3].kind, KindStone);
-    EXPECT_EQ(riverObjects[3].x, 15.0f);
+    EXPECT_EQ(world.run.riverObjects[1].kind, KindPiranha);
+    EXPECT_EQ(world.run.riverObjects[3].kind, KindStone);
+    EXPECT_EQ(world.run.riverObjects[3].x, 15.0f);
 }
 
 TEST_F(SpawnTest, OneDrawTooManyIsNoticed)

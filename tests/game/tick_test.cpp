@@ -21,9 +21,9 @@ TEST_F(TickTest, FirstSecondIsCountedOnTheFiftyFirstTickThenEveryFifty)
 {
     std::vector<int> countedOn;
     for (int tick = 1; tick <= 160; ++tick) {
-        const uint32_t before = secondsPlayed;
+        const uint32_t before = world.game.secondsPlayed;
         simulationTick();
-        if (secondsPlayed != before)
+        if (world.game.secondsPlayed != before)
             countedOn.push_back(tick);
     }
     // Fifty single-precision additions of 0.02 stay just below 1, the 51st passes it.
@@ -43,36 +43,36 @@ TEST_F(TickTest, SecondsCountOnlyWhileAlivePlaying)
     };
     for (const Case &c : cases) {
         SetUp();
-        gameState = c.state;
-        playerAlive = c.alive;
-        gameOverHandled = true; // keeps the dead case away from the score table
+        world.run.gameState = c.state;
+        world.game.playerAlive = c.alive;
+        world.game.gameOverHandled = true; // keeps the dead case away from the score table
         runTicks(101);
-        EXPECT_EQ(secondsPlayed, c.expected) << "state " << c.state << " alive " << c.alive;
+        EXPECT_EQ(world.game.secondsPlayed, c.expected) << "state " << c.state << " alive " << c.alive;
         // The fraction is counted in every state.
-        EXPECT_GT(secondTimer, 0.0f);
-        EXPECT_LT(secondTimer, 0.021f);
+        EXPECT_GT(world.game.secondTimer, 0.0f);
+        EXPECT_LT(world.game.secondTimer, 0.021f);
     }
 }
 
 TEST_F(TickTest, ExtraLifeTimerPassesOnePointFiveOnTheSeventySixthTick)
 {
-    extraLifeTimer = 0.0f;
-    const int passed = firstTickWhen([] { return extraLifeTimer >= 1.5f; }, 200);
+    world.game.extraLifeTimer = 0.0f;
+    const int passed = firstTickWhen([] { return world.game.extraLifeTimer >= 1.5f; }, 200);
     EXPECT_EQ(passed, 76);
-    const float stoppedAt = extraLifeTimer;
+    const float stoppedAt = world.game.extraLifeTimer;
     EXPECT_GT(stoppedAt, 1.51f);
     EXPECT_LT(stoppedAt, 1.53f);
     runTicks(10);
-    EXPECT_EQ(extraLifeTimer, stoppedAt); // stops where it passed, not capped at 1.5
+    EXPECT_EQ(world.game.extraLifeTimer, stoppedAt); // stops where it passed, not capped at 1.5
 }
 
 TEST_F(TickTest, EffectOfThreeTenthsIsRetiredInTheSixteenthTick)
 {
     spawnEffect(1.0f, 2.0f, 0.3f, 0.4f, 1.5f, EffectHit, 0);
-    ASSERT_TRUE(effects[0].active);
-    const int retired = firstTickWhen([] { return !effects[0].active; }, 100);
+    ASSERT_TRUE(world.run.effects[0].active);
+    const int retired = firstTickWhen([] { return !world.run.effects[0].active; }, 100);
     EXPECT_EQ(retired, 16);
-    EXPECT_GT(effects[0].age, 0.3f);
+    EXPECT_GT(world.run.effects[0].age, 0.3f);
 }
 
 TEST_F(TickTest, SteeringTable)
@@ -94,17 +94,17 @@ TEST_F(TickTest, SteeringTable)
     };
     for (const Case &c : cases) {
         SetUp();
-        player.x = 0.0f;
-        player.y = 0.0f;
-        leftHeld = c.left;
-        rightHeld = c.right;
-        upHeld = c.up;
-        downHeld = c.down;
+        world.game.player.x = 0.0f;
+        world.game.player.y = 0.0f;
+        world.run.leftHeld = c.left;
+        world.run.rightHeld = c.right;
+        world.run.upHeld = c.up;
+        world.run.downHeld = c.down;
         simulationTick();
         SCOPED_TRACE(testing::Message() << c.left << c.right << c.up << c.down);
-        EXPECT_EQ(player.x, c.x);
-        EXPECT_EQ(player.y, c.y);
-        EXPECT_EQ(player.stepDuration, c.stepDuration);
+        EXPECT_EQ(world.game.player.x, c.x);
+        EXPECT_EQ(world.game.player.y, c.y);
+        EXPECT_EQ(world.game.player.stepDuration, c.stepDuration);
     }
     EXPECT_NE(0.099999994f, 0.1f);
 }
@@ -124,26 +124,26 @@ TEST_F(TickTest, CentreIsClampedToTheField)
     };
     for (const Case &c : cases) {
         SetUp();
-        player.x = c.x;
-        player.y = c.y;
-        leftHeld = c.left;
-        rightHeld = c.right;
-        upHeld = c.up;
-        downHeld = c.down;
+        world.game.player.x = c.x;
+        world.game.player.y = c.y;
+        world.run.leftHeld = c.left;
+        world.run.rightHeld = c.right;
+        world.run.upHeld = c.up;
+        world.run.downHeld = c.down;
         runTicks(3);
-        EXPECT_EQ(player.x, c.expectX);
-        EXPECT_EQ(player.y, c.expectY);
+        EXPECT_EQ(world.game.player.x, c.expectX);
+        EXPECT_EQ(world.game.player.y, c.expectY);
     }
     // The clamp holds the dead crocodile too, and outside play.
     SetUp();
-    playerAlive = false;
-    gameOverHandled = true;
-    gameState = StateTitle;
-    player.x = 12.0f;
-    player.y = -9.0f;
+    world.game.playerAlive = false;
+    world.game.gameOverHandled = true;
+    world.run.gameState = StateTitle;
+    world.game.player.x = 12.0f;
+    world.game.player.y = -9.0f;
     simulationTick();
-    EXPECT_EQ(player.x, 10.0f);
-    EXPECT_EQ(player.y, -7.5f);
+    EXPECT_EQ(world.game.player.x, 10.0f);
+    EXPECT_EQ(world.game.player.y, -7.5f);
 }
 
 TEST_F(TickTest, ObjectsLeaveOnlyOnTheSideTheyMoveToward)
@@ -163,16 +163,16 @@ TEST_F(TickTest, ObjectsLeaveOnlyOnTheSideTheyMoveToward)
     };
     for (const Case &c : cases) {
         SetUp();
-        gameState = StateTitle;
+        world.run.gameState = StateTitle;
         putInSlot(7, c.actor);
         int survived = 0;
-        for (int tick = 1; tick <= 5 && riverObjects[7].active; ++tick) {
+        for (int tick = 1; tick <= 5 && world.run.riverObjects[7].active; ++tick) {
             simulationTick();
-            if (riverObjects[7].active)
+            if (world.run.riverObjects[7].active)
                 survived = tick;
         }
         if (c.activeTicks == 0)
-            EXPECT_TRUE(riverObjects[7].active) << "kind " << c.actor.kind;
+            EXPECT_TRUE(world.run.riverObjects[7].active) << "kind " << c.actor.kind;
         else
             EXPECT_EQ(survived, c.activeTicks) << "kind " << c.actor.kind;
     }
@@ -180,11 +180,11 @@ TEST_F(TickTest, ObjectsLeaveOnlyOnTheSideTheyMoveToward)
 
 TEST_F(TickTest, MotionUsesSinglePrecisionProducts)
 {
-    gameState = StateTitle;
+    world.run.gameState = StateTitle;
     putInSlot(0, piranhaAt(-15.0f, 0.0f, 4.9f));
     simulationTick();
     const float step = 4.9f * 0.02f;
-    EXPECT_EQ(riverObjects[0].x, -15.0f + step);
+    EXPECT_EQ(world.run.riverObjects[0].x, -15.0f + step);
 }
 
 TEST_F(TickTest, AnimationStepsByDuration)
@@ -221,7 +221,7 @@ TEST_F(TickTest, AnimationStepsByDuration)
 
 TEST_F(TickTest, FastPiranhaAdvancesEverySixOrSevenTicks)
 {
-    gameState = StateTitle;
+    world.run.gameState = StateTitle;
     Actor fish = piranhaAt(-15.0f, 0.0f, 4.9f);
     fish.stepDuration = static_cast<float>(0.6 / 4.9f);
     putInSlot(0, fish);
@@ -229,9 +229,9 @@ TEST_F(TickTest, FastPiranhaAdvancesEverySixOrSevenTicks)
     int32_t last = 0;
     for (int tick = 1; tick <= 80; ++tick) {
         simulationTick();
-        if (riverObjects[0].animStep != last)
+        if (world.run.riverObjects[0].animStep != last)
             changes.push_back(tick);
-        last = riverObjects[0].animStep;
+        last = world.run.riverObjects[0].animStep;
     }
     ASSERT_GE(changes.size(), 10u);
     EXPECT_EQ(changes[0], 7); // 0.1224 s per step: the timer first passes it after 7 ticks
@@ -258,106 +258,106 @@ TEST_F(TickTest, BlinkCountsPeriodsDownToZero)
 
 TEST_F(TickTest, ProtectionFlashesRedAfterTenNormalTicks)
 {
-    invulnerableTimer = 2.0f;
+    world.game.invulnerableTimer = 2.0f;
     std::vector<int> switches;
     PictureSet shown = PicturesCroco;
     for (int tick = 1; tick <= 105; ++tick) {
         simulationTick();
-        if (player.frameSet != shown)
+        if (world.game.player.frameSet != shown)
             switches.push_back(tick);
-        shown = player.frameSet;
+        shown = world.game.player.frameSet;
     }
     // 2.0 - 11 x 0.02 = 1.78 is the first value below ten periods of 0.2.
     EXPECT_EQ(switches, (std::vector<int>{11, 21, 31, 41, 51, 61, 71, 81, 91, 101}));
-    EXPECT_EQ(player.frameSet, PicturesCroco);
+    EXPECT_EQ(world.game.player.frameSet, PicturesCroco);
 }
 
 TEST_F(TickTest, FramesAreChosenOnlyInPlay)
 {
-    invulnerableTimer = 1.7f; // red once a tick takes it below 1.6
-    player.frameSet = PicturesCroco;
-    gameState = StateScoreList;
+    world.game.invulnerableTimer = 1.7f; // red once a tick takes it below 1.6
+    world.game.player.frameSet = PicturesCroco;
+    world.run.gameState = StateScoreList;
     simulationTick();
-    EXPECT_EQ(player.frameSet, PicturesCroco);
-    gameState = StatePlaying;
+    EXPECT_EQ(world.game.player.frameSet, PicturesCroco);
+    world.run.gameState = StatePlaying;
     simulationTick();
-    EXPECT_EQ(player.frameSet, PicturesCrocoRed);
+    EXPECT_EQ(world.game.player.frameSet, PicturesCrocoRed);
 }
 
 TEST_F(TickTest, WaterPhasesWrapAboveOne)
 {
-    float previous = waterPhaseU;
+    float previous = world.run.waterPhaseU;
     const int wrapped = firstTickWhen(
         [&previous] {
-            const bool fell = waterPhaseU < previous;
-            previous = waterPhaseU;
+            const bool fell = world.run.waterPhaseU < previous;
+            previous = world.run.waterPhaseU;
             return fell;
         },
         200);
     EXPECT_EQ(wrapped, 101); // a hundred additions of 0.01 stay just below 1
-    EXPECT_GT(waterPhaseU, 0.0f);
-    EXPECT_LT(waterPhaseU, 0.0101f);
-    waterPhaseV = 0.9995f;
+    EXPECT_GT(world.run.waterPhaseU, 0.0f);
+    EXPECT_LT(world.run.waterPhaseU, 0.0101f);
+    world.run.waterPhaseV = 0.9995f;
     simulationTick();
-    EXPECT_NEAR(waterPhaseV, 0.0005f, 1e-6f);
+    EXPECT_NEAR(world.run.waterPhaseV, 0.0005f, 1e-6f);
 }
 
 TEST_F(TickTest, ComboClosesOnTheTickAfterItRunsOut)
 {
-    comboTimer = 0.01f;
-    comboWindow = 1.5f;
+    world.game.comboTimer = 0.01f;
+    world.game.comboWindow = 1.5f;
     simulationTick();
-    EXPECT_EQ(comboTimer, 0.01f - 0.02f);
-    EXPECT_EQ(comboWindow, 1.5f);
+    EXPECT_EQ(world.game.comboTimer, 0.01f - 0.02f);
+    EXPECT_EQ(world.game.comboWindow, 1.5f);
     simulationTick();
-    EXPECT_EQ(comboTimer, 0.0f);
-    EXPECT_EQ(comboWindow, 1.0f);
+    EXPECT_EQ(world.game.comboTimer, 0.0f);
+    EXPECT_EQ(world.game.comboWindow, 1.0f);
 }
 
 TEST_F(TickTest, DiveEndsOnTheTwoHundredFirstTick)
 {
     startDive();
-    ASSERT_TRUE(diving);
-    const int ended = firstTickWhen([] { return !diving; }, 400);
+    ASSERT_TRUE(world.game.diving);
+    const int ended = firstTickWhen([] { return !world.game.diving; }, 400);
     EXPECT_EQ(ended, 201); // 200 single-precision additions of 0.02 stay at or below 4
-    const float last = diveTimer;
+    const float last = world.game.diveTimer;
     runTicks(5);
-    EXPECT_EQ(diveTimer, last); // kept until the next dive
+    EXPECT_EQ(world.game.diveTimer, last); // kept until the next dive
 }
 
 TEST_F(TickTest, DeadCrocodileIgnoresArrowsAndStopsPaddling)
 {
-    playerAlive = false;
-    gameOverHandled = true;
-    player.stepDuration = 0.15f;
-    player.animStep = 3;
-    upHeld = rightHeld = true;
-    const float x = player.x, y = player.y;
+    world.game.playerAlive = false;
+    world.game.gameOverHandled = true;
+    world.game.player.stepDuration = 0.15f;
+    world.game.player.animStep = 3;
+    world.run.upHeld = world.run.rightHeld = true;
+    const float x = world.game.player.x, y = world.game.player.y;
     runTicks(20);
-    EXPECT_EQ(player.x, x);
-    EXPECT_EQ(player.y, y);
-    EXPECT_EQ(player.stepDuration, 0.0f);
-    EXPECT_EQ(player.animStep, 3);
-    EXPECT_GT(gameOverTimer, 0.39f);
+    EXPECT_EQ(world.game.player.x, x);
+    EXPECT_EQ(world.game.player.y, y);
+    EXPECT_EQ(world.game.player.stepDuration, 0.0f);
+    EXPECT_EQ(world.game.player.animStep, 3);
+    EXPECT_GT(world.game.gameOverTimer, 0.39f);
 }
 
 TEST_F(TickTest, SpawnedObjectsFirstMoveInTheNextTick)
 {
-    gameState = StateTitle;
+    world.run.gameState = StateTitle;
     // Piranha: draw 0, speed index 0 (3.0), row 75 (y 0); obstacle attempt fails.
     scriptDraws({0, 0, 75 * 218, QuietDraw});
     simulationTick();
-    ASSERT_TRUE(riverObjects[0].active);
-    EXPECT_EQ(riverObjects[0].x, -15.0f);
+    ASSERT_TRUE(world.run.riverObjects[0].active);
+    EXPECT_EQ(world.run.riverObjects[0].x, -15.0f);
     simulationTick();
-    EXPECT_EQ(riverObjects[0].x, -15.0f + 3.0f * 0.02f);
+    EXPECT_EQ(world.run.riverObjects[0].x, -15.0f + 3.0f * 0.02f);
 }
 
 TEST_F(TickTest, EveryTickMakesExactlyTwoDrawsWhenNothingSpawns)
 {
     for (GameState state : {StateTitle, StatePlaying, StateScoreList, StateNameEntry}) {
         SetUp();
-        gameState = state;
+        world.run.gameState = state;
         scriptDraws(std::vector<int32_t>(20, QuietDraw));
         runTicks(10);
         EXPECT_EQ(scriptedDraws.next, 20u) << "state " << state;

@@ -30,8 +30,8 @@ TEST_F(HudDrawing, ComboBarShrinksWithTheWindowAndTakesItsLabelAlong)
     };
     for (const ComboCase &c : cases) {
         beginFrame();
-        comboTimer = c.timer;
-        comboWindow = c.window;
+        world.game.comboTimer = c.timer;
+        world.game.comboWindow = c.window;
         drawHud();
         const auto bar = runsAlongRow(-6.8f, 0.0f, 9.99f);
         const auto label = runsAlongRow(-6.0f, 0.0f, 9.99f);
@@ -59,7 +59,7 @@ TEST_F(HudDrawing, ComboBarShrinksWithTheWindowAndTakesItsLabelAlong)
 
 TEST_F(HudDrawing, EightLivesAreEightRedSquares)
 {
-    lives = 8;
+    world.game.lives = 8;
     drawHud();
     const auto squares = runsAlongRow(-6.8f, -10.0f, -3.0f);
     ASSERT_EQ(squares.size(), 8u);
@@ -76,7 +76,7 @@ TEST_F(HudDrawing, EightLivesAreEightRedSquares)
 
 TEST_F(HudDrawing, NoLivesStillShowsTheHeart)
 {
-    lives = 0;
+    world.game.lives = 0;
     drawHud();
     EXPECT_TRUE(runsAlongRow(-6.8f, -10.0f, -3.0f).empty());
     const auto heart = runsAlongRow(-6.0f, -10.0f, -3.0f);
@@ -97,10 +97,10 @@ TEST_F(HudDrawing, NewestLifeBlinksAfterAnExtraLife)
         {0.0f, true}, {0.1f, false}, {0.3f, true}, {0.6f, false}, {0.9f, true},
         {1.1f, false}, {1.3f, true}, {1.49f, true}, {1.5f, true},
     };
-    lives = 5;
+    world.game.lives = 5;
     for (const ExtraLifeCase &c : cases) {
         beginFrame();
-        extraLifeTimer = c.timer;
+        world.game.extraLifeTimer = c.timer;
         drawHud();
         const auto squares = runsAlongRow(-6.8f, -10.0f, -3.0f);
         ASSERT_EQ(squares.size(), c.newestShown ? 5u : 4u) << c.timer;
@@ -115,10 +115,10 @@ float scoreSlotCentre(int j)
 
 TEST_F(HudDrawing, ScoreShowsEveryDigitWithLeadingZeros)
 {
-    std::memcpy(scoreText, "00000120", sizeof scoreText);
+    std::memcpy(world.game.scoreText, "00000120", sizeof world.game.scoreText);
     drawScore();
     for (int j = 0; j < 8; ++j) {
-        const int digit = scoreText[j] - '0';
+        const int digit = world.game.scoreText[j] - '0';
         EXPECT_TRUE(colourNear(worldPixel(scoreSlotCentre(j), -6.9f), {digitCode(digit), 255, 0}, 2)) << j;
     }
     const auto row = runsAlongRow(-6.9f, -5.0f, 5.0f);
@@ -185,7 +185,7 @@ TEST_F(TableDrawing, RowsShowRightAlignedScoresAndLowerCaseNames)
     };
     for (int r = 0; r < 6; ++r)
         setRow(r, rows[r].score, rows[r].name.data(), rows[r].name.size());
-    gameState = StateScoreList;
+    world.run.gameState = StateScoreList;
     drawScoreTable();
     for (int r = 0; r < 6; ++r) {
         const float y = tableRowMiddle(r);
@@ -234,8 +234,8 @@ TEST_F(TableDrawing, RowBeingNamedBlinksBlueOnlyInNameEntry)
     newEntryIndex = 2;
     for (const NamingBlinkCase &c : cases) {
         beginFrame();
-        gameState = c.state;
-        gameOverTimer = c.gameOverTimer;
+        world.run.gameState = c.state;
+        world.game.gameOverTimer = c.gameOverTimer;
         drawScoreTable();
         for (int r = 1; r <= 3; ++r) {
             const bool blue = c.blue && r == newEntryIndex;
@@ -266,14 +266,14 @@ TEST_F(TableDrawing, EachStateShowsItsOwnScreen)
         {StateScoreList, false, true, true, true, false},
         {StateNameEntry, false, true, true, true, false},
     };
-    waterTexture = makeSolidTexture(0, 0, 0);
-    titleTexture = makeSolidTexture(90, 140, 190);
-    nonvTexture = makeSolidTexture(190, 140, 90);
+    textures.frames[PicturesWater][0] = makeSolidTexture(0, 0, 0);
+    textures.frames[PicturesTitle][0] = makeSolidTexture(90, 140, 190);
+    textures.frames[PicturesTable][0] = makeSolidTexture(190, 140, 90);
     setRow(0, 12345678, "ab", 2); // fills slot 0, left of the title's area
     for (const ScreenCase &c : cases) {
         beginFrame();
-        gameState = c.state;
-        player.y = 5.0f; // out of the way of the pictures
+        world.run.gameState = c.state;
+        world.game.player.y = 5.0f; // out of the way of the pictures
         drawFrame();
         const Rgb titleColour = c.title ? Rgb{90, 140, 190} : Rgb{0, 0, 0};
         EXPECT_TRUE(colourNear(worldPixel(-5.9f, -5.9f), titleColour, 2)) << c.state;
@@ -288,10 +288,10 @@ TEST_F(TableDrawing, EachStateShowsItsOwnScreen)
 
 TEST_F(TableDrawing, PicturesCoverTheirAreas)
 {
-    waterTexture = makeSolidTexture(0, 0, 0);
-    titleTexture = makeSolidTexture(90, 140, 190);
-    nonvTexture = makeSolidTexture(190, 140, 90);
-    gameState = StateTitle;
+    textures.frames[PicturesWater][0] = makeSolidTexture(0, 0, 0);
+    textures.frames[PicturesTitle][0] = makeSolidTexture(90, 140, 190);
+    textures.frames[PicturesTable][0] = makeSolidTexture(190, 140, 90);
+    world.run.gameState = StateTitle;
     drawFrame();
     const auto titleAcross = runsAlongRow(-0.5f, -10.0f, 9.99f);
     const auto titleUp = runsAlongColumn(-1.0f, -7.5f, 7.49f);
@@ -303,7 +303,7 @@ TEST_F(TableDrawing, PicturesCoverTheirAreas)
     EXPECT_NEAR(titleUp[0].right, 6.0f, PixelTolerance);
 
     beginFrame();
-    gameState = StateScoreList;
+    world.run.gameState = StateScoreList;
     drawFrame();
     const auto pictureAcross = runsAlongRow(-5.0f, 3.0f, 9.99f);
     const auto pictureUp = runsAlongColumn(6.5f, -7.5f, 0.0f);

@@ -83,31 +83,29 @@ static void makeGlyphTexturesOnce()
 void installTestTextures()
 {
     makeGlyphTexturesOnce();
-    for (TextureName *single : {&effectTexture, &waterTexture, &plusTexture, &comboTexture,
-                                &scoreTexture, &heartTexture, &titleTexture, &nonvTexture})
+    for (TextureName *single : {&textures.frames[PicturesEffect][0], &textures.frames[PicturesWater][0], &textures.frames[PicturesPlus][0], &textures.frames[PicturesCombo][0],
+                                &textures.frames[PicturesScore][0], &textures.frames[PicturesHeart][0], &textures.frames[PicturesTitle][0], &textures.frames[PicturesTable][0]})
         *single = whiteTexture;
-    for (TextureName &frame : crocoFrames)
+    for (TextureName &frame : textures.frames[PicturesCroco])
         frame = whiteTexture;
-    for (TextureName &frame : crocoRedFrames)
+    for (TextureName &frame : textures.frames[PicturesCrocoRed])
         frame = whiteTexture;
-    for (TextureName &frame : piranhaFrames)
+    for (TextureName &frame : textures.frames[PicturesPiranha])
         frame = whiteTexture;
-    for (TextureName &frame : stoneFrames)
+    for (TextureName &frame : textures.frames[PicturesStone])
         frame = whiteTexture;
-    for (TextureName &frame : trunkFrames)
+    for (TextureName &frame : textures.frames[PicturesTrunk])
         frame = whiteTexture;
-    std::memcpy(digitFrames, digitTextures, sizeof digitFrames);
-    std::memcpy(letterFrames, letterTextures, sizeof letterFrames);
+    std::memcpy(textures.frames[PicturesDigits], digitTextures, sizeof digitTextures);
+    std::memcpy(textures.frames[PicturesLetters], letterTextures, sizeof letterTextures);
 }
 
 void resetDrawingWorld()
 {
     installTestTextures();
-    createWorldPools();
-    resetGameVariables(ResetProgramStart);
-    setupPlayer();
-    gameState = StatePlaying;
-    paused = false;
+    world = worldAtProgramStart();
+    world.run.gameState = StatePlaying;
+    world.run.paused = false;
     std::memset(&highScores, 0, sizeof highScores);
     newEntryIndex = 0;
 }

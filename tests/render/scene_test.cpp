@@ -1,6 +1,8 @@
 // Whole frames: the water layers, the three passes with the crocodile between them, its dive,
 // blink and dying looks, the effects and the pause frame.
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include <GL/gl.h>
 
@@ -35,14 +37,14 @@ struct WaterPhase {
 
 TEST_F(WaterDrawing, TwoLayersShowTheirTextureCoordinates)
 {
-    waterTexture = makeCoordinateTexture();
-    gameState = StateTitle;
-    titleTexture = makeSolidTexture(0, 0, 0, 0); // keep the title out of the water's way
+    textures.frames[PicturesWater][0] = makeCoordinateTexture();
+    world.run.gameState = StateTitle;
+    textures.frames[PicturesTitle][0] = makeSolidTexture(0, 0, 0, 0); // keep the title out of the water's way
     const WaterPhase phases[] = {{0.0f, 0.0f}, {0.25f, 0.1f}, {0.93f, 0.61f}};
     for (const WaterPhase &phase : phases) {
         beginFrame();
-        waterPhaseU = phase.u;
-        waterPhaseV = phase.v;
+        world.run.waterPhaseU = phase.u;
+        world.run.waterPhaseV = phase.v;
         drawFrame();
         int checked = 0;
         for (int px : {0, 61, 233, 399, 517, 702, 799}) {
@@ -69,9 +71,9 @@ TEST_F(WaterDrawing, TwoLayersShowTheirTextureCoordinates)
 
 TEST_F(WaterDrawing, LowerLeftCornerAtPhaseZero)
 {
-    waterTexture = makeCoordinateTexture();
-    gameState = StateTitle;
-    titleTexture = makeSolidTexture(0, 0, 0, 0);
+    textures.frames[PicturesWater][0] = makeCoordinateTexture();
+    world.run.gameState = StateTitle;
+    textures.frames[PicturesTitle][0] = makeSolidTexture(0, 0, 0, 0);
     drawFrame();
     // Lower layer (0.7, 0) is texel (179, 0); the upper layer, turned, shows its (2, 1.5) corner
     // there, texel (255, 127); each counts half.
@@ -90,15 +92,15 @@ struct SceneDrawing : DrawingTest {
         green = makeSolidTexture(0, 200, 0);
         red = makeSolidTexture(255, 0, 0);
         blue = makeSolidTexture(0, 0, 200);
-        waterTexture = black;
+        textures.frames[PicturesWater][0] = black;
     }
 };
 
 TEST_F(SceneDrawing, PiranhasAreDarkShadowsOverTheWater)
 {
-    waterTexture = makeSolidTexture(200, 100, 50);
-    piranhaFrames[0] = piranhaFrames[1] = piranhaFrames[2] = red; // the mask's colour is ignored
-    riverObjects[4] = makeObject(KindPiranha, 5.0f, 5.0f);
+    textures.frames[PicturesWater][0] = makeSolidTexture(200, 100, 50);
+    textures.frames[PicturesPiranha][0] = textures.frames[PicturesPiranha][1] = textures.frames[PicturesPiranha][2] = red; // the mask's colour is ignored
+    world.run.riverObjects[4] = makeObject(KindPiranha, 5.0f, 5.0f);
     drawFrame();
     EXPECT_TRUE(colourNear(worldPixel(5.0f, 5.0f), {80, 40, 20}, 2));
     EXPECT_TRUE(colourNear(worldPixel(6.0f, 5.0f), {200, 100, 50}, 2));
@@ -106,21 +108,22 @@ TEST_F(SceneDrawing, PiranhasAreDarkShadowsOverTheWater)
 
 TEST_F(SceneDrawing, PassesStackPiranhasStonesTrunksThenEffects)
 {
-    waterTexture = makeSolidTexture(200, 100, 50);
-    trunkFrames[0] = red;
-    stoneFrames[0] = green;
+    textures.frames[PicturesWater][0] = makeSolidTexture(200, 100, 50);
+    textures.frames[PicturesTrunk][0] = red;
+    textures.frames[PicturesStone][0] = green;
     // Slot order is the reverse of the pass order, so only the passes can put the trunk on top.
-    riverObjects[0] = makeObject(KindTrunk, 0.0f, 3.0f);
-    riverObjects[1] = makeObject(KindStone, 2.5f, 3.0f);
-    riverObjects[2] = makeObject(KindPiranha, -3.0f, 3.0f);
-    effects[3].active = true;
-    effects[3].kind = EffectHit;
-    effects[3].x = 0.0f;
-    effects[3].y = 3.0f;
-    effects[3].z = -1.0f;
-    effects[3].lifetime = 0.3f;
-    effects[3].startScale = effects[3].endScale = 1.0f;
-    effects[3].texture = makeSolidTexture(255, 255, 255, 255);
+    world.run.riverObjects[0] = makeObject(KindTrunk, 0.0f, 3.0f);
+    world.run.riverObjects[1] = makeObject(KindStone, 2.5f, 3.0f);
+    world.run.riverObjects[2] = makeObject(KindPiranha, -3.0f, 3.0f);
+    world.run.effects[3].active = true;
+    world.run.effects[3].kind = EffectHit;
+    world.run.effects[3].x = 0.0f;
+    world.run.effects[3].y = 3.0f;
+    world.run.effects[3].z = -1.0f;
+    world.run.effects[3].lifetime = 0.3f;
+    world.run.effects[3].startScale = world.run.effects[3].endScale = 1.0f;
+    textures.frames[PicturesEffect][0] = makeSolidTexture(255, 255, 255, 255);
+    world.run.effects[3].texture = PicturesEffect;
     drawFrame();
     EXPECT_TRUE(colourNear(worldPixel(2.0f, 3.0f), {255, 0, 0}, 2)) << "trunk over stone";
     EXPECT_TRUE(colourNear(worldPixel(3.0f, 3.0f), {0, 200, 0}, 2)) << "stone alone";
@@ -153,16 +156,16 @@ TEST_F(SceneDrawing, CrocodileLooks)
         {"a second dead", false, 1.0f, false, 0.0f, {64, 64, 64}, 0.85f, true},
         {"dying while diving", false, 1.0f, true, 3.0f, {64, 64, 64}, 0.85f, true},
     };
-    stoneFrames[0] = green;
+    textures.frames[PicturesStone][0] = green;
     for (const CrocodileLook &look : looks) {
         beginFrame();
         setupPlayer();
-        player.y = 2.0f;
-        riverObjects[0] = makeObject(KindStone, -4.0f, 2.0f);
-        playerAlive = look.alive;
-        gameOverTimer = look.gameOverTimer;
-        diving = look.diving;
-        diveTimer = look.diveTimer;
+        world.game.player.y = 2.0f;
+        world.run.riverObjects[0] = makeObject(KindStone, -4.0f, 2.0f);
+        world.game.playerAlive = look.alive;
+        world.game.gameOverTimer = look.gameOverTimer;
+        world.game.diving = look.diving;
+        world.game.diveTimer = look.diveTimer;
         drawFrame();
 
         EXPECT_TRUE(colourNear(worldPixel(-7.0f, 2.0f), look.colour, 3)) << look.what;
@@ -183,8 +186,8 @@ TEST_F(SceneDrawing, DeadCrocodileFadesOutCompletely)
 {
     for (float timer : {2.0f, 3.5f}) {
         beginFrame();
-        playerAlive = false;
-        gameOverTimer = timer;
+        world.game.playerAlive = false;
+        world.game.gameOverTimer = timer;
         drawFrame();
         EXPECT_TRUE(isBlack(worldPixel(-7.0f, 0.0f))) << timer;
         EXPECT_TRUE(isBlack(worldPixel(-3.0f, 0.5f))) << timer;
@@ -210,31 +213,71 @@ TEST_F(SceneDrawing, RedBlinkShowsOnlyAboveTheObstacles)
         {"early dive, red phase", true, true, 1.0f, true, {51, 51, 51}},
         {"dying, red phase", false, false, 0.0f, true, {64, 64, 64}},
     };
-    crocoRedFrames[0] = crocoRedFrames[1] = crocoRedFrames[2] = red;
-    crocoRedFrames[3] = crocoRedFrames[4] = red;
+    textures.frames[PicturesCrocoRed][0] = textures.frames[PicturesCrocoRed][1] = textures.frames[PicturesCrocoRed][2] = red;
+    textures.frames[PicturesCrocoRed][3] = textures.frames[PicturesCrocoRed][4] = red;
     for (const BlinkCase &c : cases) {
         beginFrame();
         setupPlayer();
-        player.frameSet = c.redFrames ? PicturesCrocoRed : PicturesCroco;
-        playerAlive = c.alive;
-        gameOverTimer = 1.0f;
-        diving = c.diving;
-        diveTimer = c.diveTimer;
+        world.game.player.frameSet = c.redFrames ? PicturesCrocoRed : PicturesCroco;
+        world.game.playerAlive = c.alive;
+        world.game.gameOverTimer = 1.0f;
+        world.game.diving = c.diving;
+        world.game.diveTimer = c.diveTimer;
         drawFrame();
         EXPECT_TRUE(colourNear(worldPixel(-6.0f, 0.0f), c.colour, 3)) << c.what;
-        const bool keepsRed = c.redFrames && c.alive && (!c.diving || c.diveTimer >= 2.0f);
-        EXPECT_EQ(player.frameSet == PicturesCrocoRed, keepsRed) << c.what;
+        // The plain colours below the obstacles are the drawing's choice, not the world's.
+        EXPECT_EQ(world.game.player.frameSet, c.redFrames ? PicturesCrocoRed : PicturesCroco) << c.what;
+    }
+}
+
+// A frame reads the world and leaves every byte of it as it was, in every state and phase the
+// drawing treats apart: frames can be drawn any number of times between two ticks.
+TEST_F(SceneDrawing, DrawingLeavesTheWorldAsItWas)
+{
+    struct Case {
+        GameState state;
+        bool paused;
+        bool alive;
+        bool diving;
+        float diveTimer;
+        PictureSet frames;
+    };
+    const Case cases[] = {
+        {StatePlaying, false, true, false, 0.0f, PicturesCrocoRed},
+        {StatePlaying, false, true, true, 1.0f, PicturesCrocoRed},
+        {StatePlaying, false, true, true, 3.0f, PicturesCroco},
+        {StatePlaying, false, false, false, 0.0f, PicturesCrocoRed},
+        {StatePlaying, true, true, false, 0.0f, PicturesCroco},
+        {StateTitle, false, true, false, 0.0f, PicturesCroco},
+        {StateNameEntry, false, false, false, 0.0f, PicturesCroco},
+    };
+    for (const Case &c : cases) {
+        beginFrame();
+        world.run.gameState = c.state;
+        world.run.paused = c.paused;
+        world.game.playerAlive = c.alive;
+        world.game.diving = c.diving;
+        world.game.diveTimer = c.diveTimer;
+        world.game.player.frameSet = c.frames;
+        world.game.gameOverTimer = 1.0f;
+        world.run.riverObjects[3] = makeObject(KindStone, 2.0f, 0.0f);
+        world.run.riverObjects[4] = makeObject(KindPiranha, -2.0f, 1.0f);
+        spawnEffect(0.0f, 0.0f, 0.5f, 0.4f, 0.8f, EffectPoints, 20);
+        std::vector<uint8_t> before(sizeof world);
+        std::memcpy(before.data(), &world, sizeof world);
+        drawFrame();
+        EXPECT_EQ(std::memcmp(before.data(), &world, sizeof world), 0) << "state " << c.state;
     }
 }
 
 TEST_F(SceneDrawing, CrocodileOnlyInPlay)
 {
-    stoneFrames[0] = green;
-    riverObjects[7] = makeObject(KindStone, 8.0f, 3.0f);
+    textures.frames[PicturesStone][0] = green;
+    world.run.riverObjects[7] = makeObject(KindStone, 8.0f, 3.0f);
     for (GameState state : {StatePlaying, StateTitle, StateScoreList, StateNameEntry}) {
         beginFrame();
-        gameState = state;
-        player.y = -4.0f;
+        world.run.gameState = state;
+        world.game.player.y = -4.0f;
         drawFrame();
         const Rgb expected = state == StatePlaying ? Rgb{255, 255, 255} : Rgb{0, 0, 0};
         EXPECT_TRUE(colourNear(worldPixel(-8.0f, -4.0f), expected, 2)) << state;
@@ -260,13 +303,13 @@ TEST_F(SceneDrawing, LeavesTexturingBlendingAndMatricesAsFound)
     };
     for (const StateCase &c : cases) {
         beginFrame();
-        gameState = c.state;
-        paused = c.paused;
-        playerAlive = c.alive;
-        gameOverTimer = 0.5f;
-        diving = c.diving;
-        diveTimer = c.diveTimer;
-        effects[0] = {0.0f, 0.0f, -1.0f, 0.0f, 0.5f, 1.0f, 1.0f, true, effectTexture, EffectPoints, 40};
+        world.run.gameState = c.state;
+        world.run.paused = c.paused;
+        world.game.playerAlive = c.alive;
+        world.game.gameOverTimer = 0.5f;
+        world.game.diving = c.diving;
+        world.game.diveTimer = c.diveTimer;
+        world.run.effects[0] = {0.0f, 0.0f, -1.0f, 0.0f, 0.5f, 1.0f, 1.0f, true, PicturesEffect, EffectPoints, 40};
         glPushMatrix();
         const int depth = glStackDepth();
         drawFrame();
@@ -283,28 +326,15 @@ TEST_F(SceneDrawing, LeavesTexturingBlendingAndMatricesAsFound)
     }
 }
 
-// What the frame asked of the music, through the game's sound sink.
-bool musicPlaying = true;
-void holdMusicForTest(bool held) { musicPlaying = !held; }
+using PauseDrawing = SceneDrawing;
 
-struct PauseDrawing : SceneDrawing {
-    void SetUp() override
-    {
-        SceneDrawing::SetUp();
-        soundSink = SoundSink{nullptr, holdMusicForTest};
-    }
-    void TearDown() override { soundSink = SoundSink{nullptr, nullptr}; }
-};
-
-TEST_F(PauseDrawing, PausedPlayShowsOnlyTheWordAndPausesMusic)
+TEST_F(PauseDrawing, PausedPlayShowsOnlyTheWord)
 {
-    waterTexture = makeSolidTexture(200, 100, 50);
-    riverObjects[0] = makeObject(KindStone, 0.0f, 3.0f);
-    comboTimer = 0.5f;
-    musicPlaying = true;
-    paused = true;
+    textures.frames[PicturesWater][0] = makeSolidTexture(200, 100, 50);
+    world.run.riverObjects[0] = makeObject(KindStone, 0.0f, 3.0f);
+    world.game.comboTimer = 0.5f;
+    world.run.paused = true;
     drawFrame();
-    EXPECT_FALSE(musicPlaying);
     // The word's letters stand 0.45 apart from x -1.575, y 0 to 0.6, in white.
     const char word[] = "PAUSED";
     for (int i = 0; i < 6; ++i) {
@@ -321,23 +351,20 @@ TEST_F(PauseDrawing, PausedPlayShowsOnlyTheWordAndPausesMusic)
     EXPECT_GT(lit, 30);
     EXPECT_LT(lit, 80);
 
-    paused = false;
+    world.run.paused = false;
     beginFrame();
     drawFrame();
-    EXPECT_TRUE(musicPlaying);
     EXPECT_TRUE(colourNear(worldPixel(9.0f, 7.0f), {200, 100, 50}, 2));
 }
 
 TEST_F(PauseDrawing, PauseOutsidePlayChangesNothing)
 {
-    waterTexture = makeSolidTexture(200, 100, 50);
+    textures.frames[PicturesWater][0] = makeSolidTexture(200, 100, 50);
     for (GameState state : {StateTitle, StateScoreList, StateNameEntry}) {
         beginFrame();
-        gameState = state;
-        paused = true;
-        musicPlaying = false;
+        world.run.gameState = state;
+        world.run.paused = true;
         drawFrame();
-        EXPECT_TRUE(musicPlaying) << state;
         EXPECT_TRUE(colourNear(worldPixel(-9.5f, 7.0f), {200, 100, 50}, 2)) << state;
     }
 }

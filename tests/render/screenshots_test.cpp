@@ -168,10 +168,10 @@ Picture crocodileArt(const Actor &crocodile)
 // The crocodile's picture, scaled about its position as the dying and diving crocodile is.
 Area crocodileArea(float scale)
 {
-    const float halfWidth = player.drawWidth / 2.0f;
-    const float halfHeight = player.drawHeight / 2.0f;
-    return {player.x + scale * (-PlayerShiftX - halfWidth), player.x + scale * (-PlayerShiftX + halfWidth),
-            player.y - scale * halfHeight, player.y + scale * halfHeight};
+    const float halfWidth = world.game.player.drawWidth / 2.0f;
+    const float halfHeight = world.game.player.drawHeight / 2.0f;
+    return {world.game.player.x + scale * (-PlayerShiftX - halfWidth), world.game.player.x + scale * (-PlayerShiftX + halfWidth),
+            world.game.player.y - scale * halfHeight, world.game.player.y + scale * halfHeight};
 }
 
 Area glyphSlot(float firstSlot, int slot, float bottom, float top)
@@ -304,7 +304,7 @@ struct Screenshots : DrawingTest {
     {
         seedRandomGenerator(RiverSeed);
         randomSource = nextRandom;
-        gameState = StateTitle;
+        world.run.gameState = StateTitle;
         for (int i = 0; i < RiverFillTicks; ++i)
             simulationTick();
     }
@@ -329,10 +329,10 @@ struct Screenshots : DrawingTest {
     // The same scene without the crocodile, to blend its translucent pictures over.
     static Frame drawWithoutCrocodile()
     {
-        const Actor crocodile = player;
-        player.active = false;
+        const Actor crocodile = world.game.player;
+        world.game.player.active = false;
         Frame frame = draw();
-        player = crocodile;
+        world.game.player = crocodile;
         return frame;
     }
 };
@@ -340,27 +340,27 @@ struct Screenshots : DrawingTest {
 void addPopups()
 {
     spawnEffect(-1.5f, 2.0f, 0.3f, 0.4f, 1.5f, EffectHit, 0);
-    effects[0].age = 0.1f;
+    world.run.effects[0].age = 0.1f;
     spawnEffect(1.0f, -2.5f, 1.2f, 0.5f, 1.0f, EffectPoints, 40);
-    effects[1].age = 0.3f;
+    world.run.effects[1].age = 0.3f;
 }
 
 void placeGameObjects()
 {
-    riverObjects[45] = makeObject(KindTrunk, 3.0f, 1.0f, 1);
-    riverObjects[46] = makeObject(KindStone, -2.5f, -0.4f, 2);
-    riverObjects[47] = makeObject(KindPiranha, -7.5f, 2.2f);
-    riverObjects[48] = makeObject(KindPiranha, 1.0f, -2.5f);
-    riverObjects[48].animStep = 2;
+    world.run.riverObjects[45] = makeObject(KindTrunk, 3.0f, 1.0f, 1);
+    world.run.riverObjects[46] = makeObject(KindStone, -2.5f, -0.4f, 2);
+    world.run.riverObjects[47] = makeObject(KindPiranha, -7.5f, 2.2f);
+    world.run.riverObjects[48] = makeObject(KindPiranha, 1.0f, -2.5f);
+    world.run.riverObjects[48].animStep = 2;
 }
 
 // The score of the game at the bottom: its eight digits with their leading zeros, and the label.
 void expectScoreShown(const Frame &frame)
 {
     for (int j = 0; j < 8; ++j)
-        EXPECT_TRUE(showsArt(frame, frame, digitArt(scoreText[j] - '0'),
+        EXPECT_TRUE(showsArt(frame, frame, digitArt(world.game.scoreText[j] - '0'),
                              glyphSlot(ScoreFirstSlot, j, HudGlyphBottom, HudGlyphTop), Yellow))
-            << "score digit " << j << " of " << scoreText;
+            << "score digit " << j << " of " << world.game.scoreText;
     EXPECT_TRUE(showsArt(frame, frame, readRgbaArt("score.png"),
                          {ScoreLabelLeft, ScoreLabelRight, HudLabelBottom, HudLabelTop}, Yellow))
         << "SCORE label";
@@ -372,10 +372,10 @@ void expectLivesShown(const Frame &frame)
     for (int j = 0; j < MaxLives; ++j) {
         const float centreX = LifeFirstSlot + GlyphPitch * static_cast<float>(j) + LifeSquareSize / 2.0f;
         const Rgb square = frameAt(frame, centreX, LifeSquareBottom + LifeSquareSize / 2.0f);
-        if (j < lives)
-            EXPECT_TRUE(colourNear(square, pixelOf(LifeRed), 3)) << "life " << j << " of " << lives;
+        if (j < world.game.lives)
+            EXPECT_TRUE(colourNear(square, pixelOf(LifeRed), 3)) << "life " << j << " of " << world.game.lives;
         else
-            EXPECT_FALSE(colourNear(square, pixelOf(LifeRed), 40)) << "life " << j << " of " << lives;
+            EXPECT_FALSE(colourNear(square, pixelOf(LifeRed), 40)) << "life " << j << " of " << world.game.lives;
     }
     EXPECT_TRUE(showsArt(frame, frame, readRgbaArt("heart.png"), {HeartLeft, HeartRight, HudLabelBottom, HudLabelTop},
                          LifeRed))
@@ -384,8 +384,8 @@ void expectLivesShown(const Frame &frame)
 
 void expectCrocodileShown(const Frame &frame)
 {
-    EXPECT_TRUE(showsArt(frame, frame, crocodileArt(player), crocodileArea(1.0f), Untinted))
-        << "crocodile at (" << player.x << ", " << player.y << ")";
+    EXPECT_TRUE(showsArt(frame, frame, crocodileArt(world.game.player), crocodileArea(1.0f), Untinted))
+        << "crocodile at (" << world.game.player.x << ", " << world.game.player.y << ")";
 }
 
 TEST_F(Screenshots, TitleScreen)
@@ -397,21 +397,21 @@ TEST_F(Screenshots, TitleScreen)
 
 TEST_F(Screenshots, GameInProgress)
 {
-    gameState = StatePlaying;
+    world.run.gameState = StatePlaying;
     placeGameObjects();
     addPopups();
-    score = 1230;
+    world.game.score = 1230;
     writeScoreText();
-    lives = 6;
-    comboTimer = 0.9f;
-    comboWindow = 1.2f;
-    player.animStep = 2;
+    world.game.lives = 6;
+    world.game.comboTimer = 0.9f;
+    world.game.comboWindow = 1.2f;
+    world.game.player.animStep = 2;
     const Frame frame = save("playing");
     expectCrocodileShown(frame);
     expectLivesShown(frame);
     expectScoreShown(frame);
     // The combo bar, as long as the share of the window left, under its label.
-    const float barRight = ComboBarLeft + ComboBarFullLength * comboTimer / comboWindow;
+    const float barRight = ComboBarLeft + ComboBarFullLength * world.game.comboTimer / world.game.comboWindow;
     const float barMiddleY = (ComboBarBottom + ComboBarTop) / 2.0f;
     for (float x : {ComboBarLeft + 0.05f, (ComboBarLeft + barRight) / 2.0f, barRight - 0.05f})
         EXPECT_TRUE(colourNear(frameAt(frame, x, barMiddleY), pixelOf(Yellow), 3)) << "combo bar at " << x;
@@ -426,29 +426,29 @@ TEST_F(Screenshots, GameInProgress)
 // second half: above them in the river's blue, or in its own red when hit.
 TEST_F(Screenshots, DiveFirstAndSecondHalf)
 {
-    gameState = StatePlaying;
+    world.run.gameState = StatePlaying;
     placeGameObjects();
-    diving = true;
-    diveTimer = UnderwaterSeconds / 2.0f;
+    world.game.diving = true;
+    world.game.diveTimer = UnderwaterSeconds / 2.0f;
     const Frame deepest = save("dive-first-half");
     const Tint grey{DeepestDiveGrey, DeepestDiveGrey, DeepestDiveGrey, DeepestDiveOpacity};
-    EXPECT_TRUE(showsArt(deepest, drawWithoutCrocodile(), crocodileArt(player), crocodileArea(DeepestDiveScale), grey));
+    EXPECT_TRUE(showsArt(deepest, drawWithoutCrocodile(), crocodileArt(world.game.player), crocodileArea(DeepestDiveScale), grey));
 
-    diveTimer = (UnderwaterSeconds + DiveSeconds) / 2.0f;
+    world.game.diveTimer = (UnderwaterSeconds + DiveSeconds) / 2.0f;
     const Frame rising = save("dive-second-half");
-    EXPECT_TRUE(showsArt(rising, rising, crocodileArt(player), crocodileArea(1.0f), DiveBlue));
+    EXPECT_TRUE(showsArt(rising, rising, crocodileArt(world.game.player), crocodileArea(1.0f), DiveBlue));
 
-    player.frameSet = PicturesCrocoRed;
+    world.game.player.frameSet = PicturesCrocoRed;
     const Frame hit = save("dive-second-half-hit");
-    EXPECT_TRUE(showsArt(hit, hit, crocodileArt(player), crocodileArea(1.0f), Untinted));
+    EXPECT_TRUE(showsArt(hit, hit, crocodileArt(world.game.player), crocodileArea(1.0f), Untinted));
 }
 
 TEST_F(Screenshots, HitBlink)
 {
-    gameState = StatePlaying;
+    world.run.gameState = StatePlaying;
     placeGameObjects();
-    player.frameSet = PicturesCrocoRed;
-    lives = 3;
+    world.game.player.frameSet = PicturesCrocoRed;
+    world.game.lives = 3;
     const Frame frame = save("hit-blink");
     expectCrocodileShown(frame);
     expectLivesShown(frame);
@@ -456,16 +456,16 @@ TEST_F(Screenshots, HitBlink)
 
 TEST_F(Screenshots, DyingCrocodile)
 {
-    gameState = StatePlaying;
+    world.run.gameState = StatePlaying;
     placeGameObjects();
-    playerAlive = false;
-    lives = 0;
-    gameOverTimer = DyingSeconds / 2.0f;
+    world.game.playerAlive = false;
+    world.game.lives = 0;
+    world.game.gameOverTimer = DyingSeconds / 2.0f;
     const Frame frame = save("dying");
     // Halfway: darkened and faded to half, shrunk by half the shrinking.
-    const float dying = gameOverTimer / DyingSeconds;
+    const float dying = world.game.gameOverTimer / DyingSeconds;
     const float fade = 1.0f - dying;
-    EXPECT_TRUE(showsArt(frame, drawWithoutCrocodile(), crocodileArt(player),
+    EXPECT_TRUE(showsArt(frame, drawWithoutCrocodile(), crocodileArt(world.game.player),
                          crocodileArea(1.0f - DyingShrink * dying), {fade, fade, fade, fade}));
     expectLivesShown(frame);
 }
@@ -473,8 +473,8 @@ TEST_F(Screenshots, DyingCrocodile)
 // Only the word, in white on black.
 TEST_F(Screenshots, PausedFrame)
 {
-    gameState = StatePlaying;
-    paused = true;
+    world.run.gameState = StatePlaying;
+    world.run.paused = true;
     const Frame frame = save("paused");
     const char word[] = "paused";
     for (int i = 0; word[i] != '\0'; ++i)
@@ -513,7 +513,7 @@ void fillTable()
 void expectTableShown(const Frame &frame)
 {
     for (int r = 0; r < HighScoreRows; ++r) {
-        const bool blue = gameState == StateNameEntry && r == newEntryIndex && blinkOn(gameOverTimer, NamingBlinkSeconds);
+        const bool blue = world.run.gameState == StateNameEntry && r == newEntryIndex && blinkOn(world.game.gameOverTimer, NamingBlinkSeconds);
         const Tint &tint = blue ? NamingBlue : Yellow;
         const Rgb rowColour = pixelOf(tint);
         const float base = TableTopRowBase - TableRowPitch * static_cast<float>(r);
@@ -548,20 +548,20 @@ void expectTableShown(const Frame &frame)
 TEST_F(Screenshots, NameEntry)
 {
     fillTable();
-    gameState = StateNameEntry;
+    world.run.gameState = StateNameEntry;
     newEntryIndex = 2;
-    score = 2170;
+    world.game.score = 2170;
     writeScoreText();
-    gameOverTimer = 2.1f; // in a blue phase of the blink
-    ASSERT_TRUE(blinkOn(gameOverTimer, NamingBlinkSeconds)) << "the named row would not be blue";
+    world.game.gameOverTimer = 2.1f; // in a blue phase of the blink
+    ASSERT_TRUE(blinkOn(world.game.gameOverTimer, NamingBlinkSeconds)) << "the named row would not be blue";
     expectTableShown(save("name-entry"));
 }
 
 TEST_F(Screenshots, ScoreList)
 {
     fillTable();
-    gameState = StateScoreList;
-    score = 2170;
+    world.run.gameState = StateScoreList;
+    world.game.score = 2170;
     writeScoreText();
     expectTableShown(save("score-list"));
 }

@@ -46,7 +46,7 @@ TEST_F(ActorDrawing, InactiveActorAndEffectLeaveEverythingAlone)
     flash.kind = EffectHit;
     flash.lifetime = 0.3f;
     flash.startScale = flash.endScale = 1.0f;
-    flash.texture = effectTexture;
+    flash.texture = PicturesEffect;
     const int depth = glStackDepth();
     glColor4f(0.2f, 0.4f, 0.6f, 0.8f);
     drawActor(stone, 0.0f);
@@ -106,12 +106,12 @@ TEST_F(ActorDrawing, ShowsTheFrameItsSequenceNamesFromItsFrameSet)
 {
     const TextureName variants[3] = {makeSolidTexture(200, 0, 0), makeSolidTexture(0, 200, 0),
                                      makeSolidTexture(0, 0, 200)};
-    stoneFrames[0] = variants[0];
-    stoneFrames[1] = variants[1];
-    stoneFrames[2] = variants[2];
-    piranhaFrames[0] = variants[0];
-    piranhaFrames[1] = variants[1];
-    piranhaFrames[2] = variants[2];
+    textures.frames[PicturesStone][0] = variants[0];
+    textures.frames[PicturesStone][1] = variants[1];
+    textures.frames[PicturesStone][2] = variants[2];
+    textures.frames[PicturesPiranha][0] = variants[0];
+    textures.frames[PicturesPiranha][1] = variants[1];
+    textures.frames[PicturesPiranha][2] = variants[2];
 
     Actor thirdStone = makeObject(KindStone, -4.0f, 0.0f, 2);
     Actor piranha = makeObject(KindPiranha, 4.0f, 0.0f);
@@ -149,7 +149,7 @@ Effect makeEffect(EffectKind kind, float x, float y, float age, float lifetime, 
     effect.lifetime = lifetime;
     effect.startScale = startScale;
     effect.endScale = endScale;
-    effect.texture = effectTexture;
+    effect.texture = PicturesEffect;
     effect.points = points;
     return effect;
 }
@@ -186,7 +186,7 @@ struct PopupCase {
 
 TEST_F(EffectDrawing, PointsPopupSetsPlusAndDigitsInYellow)
 {
-    plusTexture = makeSolidTexture(250, 255, 255);
+    textures.frames[PicturesPlus][0] = makeSolidTexture(250, 255, 255);
     const PopupCase cases[] = {
         {20, 1.0f, {{250, -1.5f, 1.0f}, {digitCode(2), -0.5f, 1.0f}, {digitCode(0), 0.5f, 1.0f}}, 1.4f},
         {20, 0.5f, {{250, -0.75f, 0.25f}, {digitCode(2), -0.5f, 0.25f}, {digitCode(0), -0.25f, 0.25f}}, 0.35f},
@@ -217,7 +217,7 @@ TEST_F(EffectDrawing, PointsPopupSetsPlusAndDigitsInYellow)
 
 TEST_F(EffectDrawing, PointsTextStopsAtSevenCharacters)
 {
-    plusTexture = makeSolidTexture(250, 255, 255);
+    textures.frames[PicturesPlus][0] = makeSolidTexture(250, 255, 255);
     // "+12345678" does not fit: the pop-up shows "+123456", placed as seven characters.
     drawEffect(makeEffect(EffectPoints, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 12345678));
     const auto across = runsAlongRow(0.0f, -10.0f, 9.99f);
@@ -229,7 +229,7 @@ TEST_F(EffectDrawing, PointsTextStopsAtSevenCharacters)
 
 TEST_F(EffectDrawing, NegativePointsLeaveAGapForTheMinus)
 {
-    plusTexture = makeSolidTexture(250, 255, 255);
+    textures.frames[PicturesPlus][0] = makeSolidTexture(250, 255, 255);
     drawEffect(makeEffect(EffectPoints, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, -5));
     // "+-5": the minus has no glyph, so its place stays empty.
     const auto across = runsAlongRow(0.0f, -10.0f, 9.99f);
@@ -241,7 +241,7 @@ TEST_F(EffectDrawing, NegativePointsLeaveAGapForTheMinus)
 TEST_F(EffectDrawing, UnknownKindDrawsNothing)
 {
     Effect strange = makeEffect(EffectHit, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0);
-    strange.kind = 7;
+    strange.kind = static_cast<EffectKind>(7);
     drawEffect(strange);
     EXPECT_TRUE(isBlack(worldPixel(0.0f, 0.0f)));
 }

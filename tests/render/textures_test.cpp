@@ -202,18 +202,18 @@ struct DataFolderTest : TextureTest {
 
 std::vector<TextureName *> everyTextureVariable()
 {
-    std::vector<TextureName *> all = {&effectTexture, &waterTexture, &plusTexture, &comboTexture,
-                                      &scoreTexture,  &heartTexture, &titleTexture, &nonvTexture};
-    for (TextureName *set : {crocoFrames, crocoRedFrames})
+    std::vector<TextureName *> all = {&textures.frames[PicturesEffect][0], &textures.frames[PicturesWater][0], &textures.frames[PicturesPlus][0], &textures.frames[PicturesCombo][0],
+                                      &textures.frames[PicturesScore][0],  &textures.frames[PicturesHeart][0], &textures.frames[PicturesTitle][0], &textures.frames[PicturesTable][0]};
+    for (TextureName *set : {textures.frames[PicturesCroco], textures.frames[PicturesCrocoRed]})
         for (int i = 0; i < 5; ++i)
             all.push_back(set + i);
-    for (TextureName *set : {piranhaFrames, trunkFrames})
+    for (TextureName *set : {textures.frames[PicturesPiranha], textures.frames[PicturesTrunk]})
         for (int i = 0; i < 3; ++i)
             all.push_back(set + i);
     for (int i = 0; i < 10; ++i)
-        all.push_back(digitFrames + i);
+        all.push_back(textures.frames[PicturesDigits] + i);
     for (int i = 0; i < 26; ++i)
-        all.push_back(letterFrames + i);
+        all.push_back(textures.frames[PicturesLetters] + i);
     return all;
 }
 
@@ -223,9 +223,9 @@ TEST_F(DataFolderTest, MissingStonePictureLeavesOnlyTheStonesWithoutTextures)
     std::filesystem::remove(folder.file("data/stone.png"));
     ScopedWorkingDir inFolder(folder.path);
     loadTextures();
-    EXPECT_EQ(stoneFrames[0], 0u);
-    EXPECT_EQ(stoneFrames[1], 0u);
-    EXPECT_EQ(stoneFrames[2], 0u);
+    EXPECT_EQ(textures.frames[PicturesStone][0], 0u);
+    EXPECT_EQ(textures.frames[PicturesStone][1], 0u);
+    EXPECT_EQ(textures.frames[PicturesStone][2], 0u);
     for (TextureName *name : everyTextureVariable()) {
         EXPECT_NE(*name, 0u);
         EXPECT_TRUE(glIsTexture(*name));
@@ -238,16 +238,16 @@ TEST_F(DataFolderTest, TexturesAreMadeInTheFixedLoadingOrder)
     copyData();
     ScopedWorkingDir inFolder(folder.path);
     loadTextures();
-    std::vector<TextureName> inOrder = {effectTexture, waterTexture};
-    for (const TextureName *set : {crocoFrames, crocoRedFrames})
+    std::vector<TextureName> inOrder = {textures.frames[PicturesEffect][0], textures.frames[PicturesWater][0]};
+    for (const TextureName *set : {textures.frames[PicturesCroco], textures.frames[PicturesCrocoRed]})
         inOrder.insert(inOrder.end(), set, set + 5);
-    inOrder.insert(inOrder.end(), piranhaFrames, piranhaFrames + 3);
-    inOrder.insert(inOrder.end(), digitFrames, digitFrames + 10);
-    inOrder.insert(inOrder.end(), {plusTexture, comboTexture, scoreTexture, heartTexture});
-    inOrder.insert(inOrder.end(), stoneFrames, stoneFrames + 3);
-    inOrder.insert(inOrder.end(), trunkFrames, trunkFrames + 3);
-    inOrder.insert(inOrder.end(), letterFrames, letterFrames + 26);
-    inOrder.insert(inOrder.end(), {titleTexture, nonvTexture});
+    inOrder.insert(inOrder.end(), textures.frames[PicturesPiranha], textures.frames[PicturesPiranha] + 3);
+    inOrder.insert(inOrder.end(), textures.frames[PicturesDigits], textures.frames[PicturesDigits] + 10);
+    inOrder.insert(inOrder.end(), {textures.frames[PicturesPlus][0], textures.frames[PicturesCombo][0], textures.frames[PicturesScore][0], textures.frames[PicturesHeart][0]});
+    inOrder.insert(inOrder.end(), textures.frames[PicturesStone], textures.frames[PicturesStone] + 3);
+    inOrder.insert(inOrder.end(), textures.frames[PicturesTrunk], textures.frames[PicturesTrunk] + 3);
+    inOrder.insert(inOrder.end(), textures.frames[PicturesLetters], textures.frames[PicturesLetters] + 26);
+    inOrder.insert(inOrder.end(), {textures.frames[PicturesTitle][0], textures.frames[PicturesTable][0]});
     for (size_t i = 1; i < inOrder.size(); ++i)
         EXPECT_LT(inOrder[i - 1], inOrder[i]) << "texture " << i << " was not made after texture " << i - 1;
 }
@@ -267,7 +267,7 @@ TEST_F(DataFolderTest, LettersRunFromTheBottomOfAz1ToTheTopOfAz4)
         int frames;
     };
     for (Expected e : {Expected{0, &az1, 0, 8}, Expected{7, &az1, 7, 8}, Expected{25, &az4, 1, 2}, Expected{24, &az4, 0, 2}}) {
-        TexelBlock block = readTexture(letterFrames[e.letter]);
+        TexelBlock block = readTexture(textures.frames[PicturesLetters][e.letter]);
         int frameHeight = e.sheet->height / e.frames;
         ASSERT_EQ(block.height, frameHeight);
         ASSERT_EQ(block.width, e.sheet->width);
@@ -287,8 +287,8 @@ TEST_F(DataFolderTest, RedCrocodileIsTheGreenOneShiftedAndDistinctFromIt)
     ScopedWorkingDir inFolder(folder.path);
     loadTextures();
     for (int frame = 0; frame < 5; ++frame) {
-        ASSERT_NE(crocoFrames[frame], crocoRedFrames[frame]);
-        TexelBlock green = readTexture(crocoFrames[frame]), red = readTexture(crocoRedFrames[frame]);
+        ASSERT_NE(textures.frames[PicturesCroco][frame], textures.frames[PicturesCrocoRed][frame]);
+        TexelBlock green = readTexture(textures.frames[PicturesCroco][frame]), red = readTexture(textures.frames[PicturesCrocoRed][frame]);
         ASSERT_EQ(green.rgba.size(), red.rgba.size());
         size_t mismatches = 0, opaque = 0;
         for (size_t i = 0; i < green.rgba.size(); i += 4) {
@@ -307,11 +307,11 @@ TEST_F(DataFolderTest, LoadAssetsMakesPoolsThenTexturesThenThePlayerThenSound)
     setenv("ALSOFT_DRIVERS", "null", 1);
     ScopedWorkingDir inFolder(folder.path);
     loadAssets();
-    EXPECT_EQ(player.frameSet, PicturesCroco);
-    EXPECT_NE(crocoFrames[0], 0u);
-    EXPECT_EQ(riverObjects[49].animSequence, stillSequence);
-    EXPECT_EQ(riverObjects[49].animLength, 1);
-    EXPECT_NE(musicBuffer, 0u);
+    EXPECT_EQ(world.game.player.frameSet, PicturesCroco);
+    EXPECT_NE(textures.frames[PicturesCroco][0], 0u);
+    EXPECT_EQ(world.run.riverObjects[49].animSequence, stillSequence);
+    EXPECT_EQ(world.run.riverObjects[49].animLength, 1);
+    EXPECT_NE(audio.musicBuffer, 0u);
     shutdownAudio();
 }
 

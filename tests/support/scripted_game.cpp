@@ -91,11 +91,11 @@ static const char *stateName(GameState state)
 // the screen showing it too.
 static void noteStateChange()
 {
-    if (gameState == loggedState)
+    if (world.run.gameState == loggedState)
         return;
-    loggedState = gameState;
-    unshownChanges += std::to_string(ticksStarted) + " " + stateName(gameState) + " " +
-                      std::to_string(score) + " " + std::to_string(newEntryIndex) + "\n";
+    loggedState = world.run.gameState;
+    unshownChanges += std::to_string(ticksStarted) + " " + stateName(world.run.gameState) + " " +
+                      std::to_string(world.game.score) + " " + std::to_string(newEntryIndex) + "\n";
 }
 
 static void writeShownChanges()
@@ -127,7 +127,7 @@ static void scriptedTick()
     }
     deliverScriptedEvents();
     // As in zathrowe-sim: a pause or a quit that arrives with the tick takes that tick's place.
-    if (!gameFrozen() && !quitRequested)
+    if (!gameFrozen() && !world.run.quitRequested)
         realTick();
     noteStateChange();
 }
@@ -167,7 +167,7 @@ static void openStateLog(const char *path)
     stateLog = std::fopen(path, "w");
     if (!stateLog)
         fail(std::string("cannot write ") + path + ": " + std::strerror(errno));
-    std::fprintf(stateLog, "0 %s 0 %d\n", stateName(gameState), static_cast<int>(newEntryIndex));
+    std::fprintf(stateLog, "0 %s 0 %d\n", stateName(world.run.gameState), static_cast<int>(newEntryIndex));
     std::fflush(stateLog);
 }
 

@@ -1,0 +1,42 @@
+// What only the rules' own files share: the steps of the tick that the tick composes, and the
+// hand-offs between them.
+#pragma once
+
+#include "game/game.h"
+
+// ---- tick.cpp --------------------------------------------------------------------------------
+
+void updateActor(Actor &actor);
+
+// ---- flow.cpp --------------------------------------------------------------------------------
+
+void startDive();
+// The end of a finished game: its score goes into the table and the screen follows from it.
+void handOverFinalScore(uint32_t finalScore);
+
+// ---- collide.cpp -----------------------------------------------------------------------------
+
+struct Contact {
+    bool hit;
+    float x;
+    float y;
+};
+
+bool intervalOverlap(float a, float b, float c, float d);
+Contact boxContact(const Actor &first, const Actor &second);
+void collidePlayer();
+void groundFloatingObjects();
+
+// ---- spawn.cpp -------------------------------------------------------------------------------
+
+void spawnRiverObjects();
+void placeRiverObject(const Actor &candidate);
+
+// ---- gameover.cpp ----------------------------------------------------------------------------
+
+void checkDeath();
+void advanceGameOverClock();
+
+// ---- sound.cpp -------------------------------------------------------------------------------
+
+void playSound(SoundCue cue);
