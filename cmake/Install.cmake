@@ -21,7 +21,7 @@ set(ZATHROWE_INSTALL_SHARE_DIR ${CMAKE_INSTALL_DATAROOTDIR})
 
 install(TARGETS zathrowe RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-# The 23 files the data check knows; nothing else of the source tree is read at run time.
+# The files the data check knows; nothing else of the source tree is read at run time.
 file(GLOB ZATHROWE_DATA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*.png ${CMAKE_SOURCE_DIR}/data/*.ogg)
 install(FILES ${ZATHROWE_DATA_FILES} DESTINATION ${ZATHROWE_INSTALL_DATA_DIR})
 

@@ -27,7 +27,8 @@ static void printCrcTable(const std::string &folder)
     buildCrcTable(table);
     std::printf("Expected CRC-32 values for src/store/datacheck.cpp:\n");
     std::vector<uint8_t> values; // each value as 4 little-endian bytes, as the check sums them
-    for (const DataFileEntry &entry : dataFileTable) {
+    for (int i = 0; i < DataFileCount; ++i) {
+        const DataFileEntry &entry = dataFileTable[i];
         uint32_t crc = crcOfFile(table, (folder + "/" + entry.name).c_str());
         std::printf("    {\"%s\", 0x%08Xu},\n", entry.name, static_cast<unsigned>(crc));
         for (int b = 0; b < 4; ++b)

@@ -16,7 +16,6 @@ constexpr double UpperWaterRightS = 2.0;
 constexpr double WaterRepeatsUp = 1.5;
 constexpr float UpperWaterOpacity = 0.5f;
 constexpr float UpperWaterTurnDegrees = 180.0f;
-constexpr float PiranhaShadowOpacity = 0.6f;
 constexpr float PlayerShiftX = 0.5f;        // world units; the picture sits left of the position
 constexpr float DyingShrink = 0.3f;         // the dying crocodile ends at 70 % of its size
 constexpr float DiveSmallestScale = 0.8f;   // at the deepest point of a dive

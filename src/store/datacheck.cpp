@@ -1,9 +1,11 @@
 // The start-up check that every data file is present and exactly the one the game shipped with.
+#include <vector>
+
 #include "store/store.h"
 
 // CRC-32 of each shipped file; regenerating the data means updating these (a test compares
 // them with the files in data/).
-const DataFileEntry dataFileTable[DataFileCount] = {
+const DataFileEntry dataFileTable[] = {
     {"az1.png", 0xC92B5075u},
     {"az2.png", 0x51C7BD78u},
     {"az3.png", 0xF0EB1055u},
@@ -28,8 +30,9 @@ const DataFileEntry dataFileTable[DataFileCount] = {
     {"eat.ogg", 0x5DA445C3u},
     {"jungle.ogg", 0x8381E01Au},
 };
+const int DataFileCount = static_cast<int>(sizeof dataFileTable / sizeof dataFileTable[0]);
 
-// CRC-32 of the 23 expected values above, each as 4 little-endian bytes: a table damaged in
+// CRC-32 of the expected values above, each as 4 little-endian bytes: a table damaged in
 // the program itself is caught as well as a damaged file.
 constexpr uint32_t ExpectedTableCrc = 0x173723E6u;
 
@@ -38,11 +41,11 @@ std::string dataCheckFailure;
 
 static uint32_t crcOfExpectedValues()
 {
-    uint8_t bytes[DataFileCount * 4];
-    for (int i = 0; i < DataFileCount; ++i)
+    std::vector<uint8_t> bytes;
+    for (const DataFileEntry &entry : dataFileTable)
         for (int b = 0; b < 4; ++b)
-            bytes[i * 4 + b] = static_cast<uint8_t>(dataFileTable[i].expectedCrc >> (8 * b));
-    return crcOfBuffer(crcTable, bytes, sizeof bytes);
+            bytes.push_back(static_cast<uint8_t>(entry.expectedCrc >> (8 * b)));
+    return crcOfBuffer(crcTable, bytes.data(), bytes.size());
 }
 
 // True when the file is there and exactly the one shipped; otherwise says what is wrong.

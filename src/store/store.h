@@ -9,7 +9,7 @@
 
 // ---- paths.cpp: where the game's files are ------------------------------------------------------
 
-// The folder that holds the 23 data files, and the high-score file. Start-up may point them
+// The folder that holds the data files, and the high-score file. Start-up may point them
 // elsewhere before anything reads them; every reader asks here. Functions rather than variables,
 // so that code running before main (a test's set-up) finds them made.
 const std::string &dataFolder();
@@ -118,7 +118,6 @@ std::string nameAsText(const HighScoreEntry &entry, char space);
 
 // ---- datacheck.cpp ----------------------------------------------------------------------------
 
-constexpr int DataFileCount = 23;
 
 struct DataFileEntry {
     const char *name; // in the data folder
@@ -129,7 +128,9 @@ struct DataFileEntry {
 // endless device must fail at once rather than be read for ever.
 constexpr uint64_t MaxDataFileBytes = 16u << 20;
 
-extern const DataFileEntry dataFileTable[DataFileCount];
+// The data files, each with its CRC-32; every picture and sound the game loads is one of them.
+extern const DataFileEntry dataFileTable[];
+extern const int DataFileCount;
 extern int32_t dataFilesChecked; // files read by the last checkDataFiles, for diagnosis
 // What the last checkDataFiles found wrong: the file's path and the trouble, empty after a pass.
 extern std::string dataCheckFailure;

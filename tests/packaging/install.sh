@@ -1,4 +1,4 @@
-# cmake --install with DESTDIR into a temporary folder: exactly the program, the 23 data files
+# cmake --install with DESTDIR into a temporary folder: exactly the program, the data files
 # and the desktop's parts land where the layout says, the installed data are the shipped bytes,
 # the desktop entry, metainfo and manual page pass their validators, and the program carries no
 # path of the build or of the prefix, so that the installation can be moved.
@@ -18,7 +18,9 @@ expected=$(expected_install_files bin share share zathrowe.6)
 [ "$installed" = "$expected" ] ||
   fail "installed files differ from the layout (< installed, > expected):
 $(diff <(echo "$installed") <(echo "$expected") | grep '^[<>]')"
-[ "$(ls "$root/share/zathrowe" | wc -l)" -eq 23 ] || fail "share/zathrowe holds $(ls "$root/share/zathrowe" | wc -l) files, not 23"
+shipped=$(ls "$ZATHROWE_SOURCE_DIR/data" | wc -l)
+[ "$(ls "$root/share/zathrowe" | wc -l)" -eq "$shipped" ] ||
+  fail "share/zathrowe holds $(ls "$root/share/zathrowe" | wc -l) files, not the $shipped of data/"
 for file in "$ZATHROWE_SOURCE_DIR"/data/*; do
   cmp -s "$file" "$root/share/zathrowe/$(basename "$file")" || fail "installed $(basename "$file") differs from data/"
 done

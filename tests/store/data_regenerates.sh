@@ -17,7 +17,7 @@ done
 made=$(ls "$work/first" | sort | tr '\n' ' ')
 shipped=$(ls "$data" | sort | tr '\n' ' ')
 [ "$made" = "$shipped" ] || fail "made [$made] but data/ holds [$shipped]"
-[ "$(ls "$work/first" | wc -l)" -eq 23 ] || fail "expected 23 files, made $(ls "$work/first" | wc -l)"
+[ -n "$shipped" ] || fail "data/ is empty"
 
 for file in "$work"/first/*; do
   name=$(basename "$file")

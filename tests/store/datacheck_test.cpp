@@ -2,6 +2,7 @@
 // lengthened or missing file fails after exactly the files before it, extra files do not matter.
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@
 namespace {
 
 // The table's own order: pictures, then sounds, each alphabetical.
-const char *const shippedNames[DataFileCount] = {
+const char *const shippedNames[] = {
     "az1.png",   "az2.png",   "az3.png",    "az4.png",    "combo.png",   "croco.png",
     "digits.png", "effect.png", "heart.png", "nonv.png",  "piranha.png", "plus.png",
     "score.png", "stone.png", "title.png",  "trunk.png",  "water.png",   "bite.ogg",
@@ -24,6 +25,7 @@ TEST(DataFileTable, ListsEveryShippedFileInOrderWithItsCurrentCrc)
     // Regenerating a data file without updating the table fails here, naming the file.
     Crc32 table;
     buildCrcTable(table);
+    ASSERT_EQ(static_cast<size_t>(DataFileCount), std::size(shippedNames));
     for (int i = 0; i < DataFileCount; ++i) {
         EXPECT_EQ(std::string(dataFileTable[i].name), shippedNames[i]);
         EXPECT_EQ(dataFilePath(dataFileTable[i].name), std::string("./data/") + shippedNames[i]);
@@ -67,8 +69,8 @@ const Damage damages[] = {
      },
      false, 6},
     {"a byte added to jungle.ogg",
-     [](const std::string &d) { writeWholeFile(d + "/jungle.ogg", readWholeFile(d + "/jungle.ogg") + "x"); }, false, 23},
-    {"jungle.ogg missing", [](const std::string &d) { std::filesystem::remove(d + "/jungle.ogg"); }, false, 23},
+     [](const std::string &d) { writeWholeFile(d + "/jungle.ogg", readWholeFile(d + "/jungle.ogg") + "x"); }, false, DataFileCount},
+    {"jungle.ogg missing", [](const std::string &d) { std::filesystem::remove(d + "/jungle.ogg"); }, false, DataFileCount},
     {"title.png replaced by a folder",
      [](const std::string &d) {
          std::filesystem::remove(d + "/title.png");
@@ -80,7 +82,7 @@ const Damage damages[] = {
          writeWholeFile(d + "/extra.png", "not ours");
          writeWholeFile(d + "/../hiscores.dat", std::string(132, 'h'));
      },
-     true, 23},
+     true, DataFileCount},
 };
 
 class DamagedDataTest : public ::testing::TestWithParam<Damage> {};

@@ -1,0 +1,102 @@
+// A kind of river object the game does not have, added as one row of a copy of the kind table:
+// it spawns, meets the crocodile and takes part in grounding by its row alone.
+#include <vector>
+
+#include "game/game_fixture.h"
+
+namespace {
+
+constexpr ActorKind LeafKind = static_cast<ActorKind>(ActorKindCount);
+constexpr PictureSet LeafPictures = static_cast<PictureSet>(PictureSetCount);
+constexpr int32_t ObstacleStream = 1; // the attempt that sends trunks and stones
+constexpr int32_t LeafShare = 5;      // with trunks 3 and stones 7: a kind draw of 10 to 14
+
+// A floating leaf that only blocks: a crash like any obstacle, slow, not held by stones.
+const ActorKindInfo leafRow = {"leaf", 1.0f, 1.0f, 1.4f, 1.4f, 15.0f, -2.0, 0.0, 0, 0.0,
+                               ContactCrash, false, false, ObstacleStream, LeafShare, 4,
+                               Tint{0.2f, 0.8f, 0.2f, 1.0f}, LeafPictures, 1, 1, stillSequence, 1};
+
+struct NewKind : GameTest {
+    std::vector<ActorKindInfo> rows;
+    void SetUp() override
+    {
+        rows.assign(actorKinds, actorKinds + ActorKindCount);
+        rows.push_back(leafRow);
+        kindTable = KindTable{rows.data(), static_cast<int32_t>(rows.size())};
+        GameTest::SetUp();
+    }
+    void TearDown() override
+    {
+        GameTest::TearDown();
+        kindTable = KindTable{actorKinds, ActorKindCount};
+    }
+};
+
+// Generator values: randomBelow(10000) of 0 sends an obstacle, row 75 is y = 0, and a kind
+// draw of 10 out of the 15 shares falls to the leaf.
+constexpr int32_t SpawnNow = 0;
+constexpr int32_t MiddleRowValue = 75 * (RandomMax / 150);
+constexpr int32_t LeafDrawValue = 10 * (RandomMax / 15);
+
+TEST_F(NewKind, SpawnsByItsShareFromItsSide)
+{
+    world.game.player.y = 6.0f; // out of the way
+    scriptDraws({QuietDraw, SpawnNow, MiddleRowValue, LeafDrawValue});
+    simulationTick();
+    // One picture and one speed: nothing more is drawn for it.
+    EXPECT_EQ(drawsTaken(), 4u);
+    const Actor &leaf = world.run.riverObjects[0];
+    ASSERT_TRUE(leaf.active);
+    EXPECT_EQ(leaf.kind, LeafKind);
+    EXPECT_EQ(leaf.x, 15.0f);
+    EXPECT_EQ(leaf.y, 0.0f);
+    EXPECT_EQ(leaf.vx, -2.0f);
+    EXPECT_EQ(leaf.layer, 4);
+    EXPECT_EQ(leaf.frameSet, LeafPictures);
+    EXPECT_EQ(leaf.drawWidth, 1.4f);
+    EXPECT_FALSE(leaf.grounded);
+
+    // The old kinds keep their draws: a kind draw below 3 shares is still a trunk.
+    scriptDraws({QuietDraw, SpawnNow, 0, 0, 0});
+    world.run.riverObjects[0].active = false;
+    simulationTick();
+    EXPECT_EQ(world.run.riverObjects[0].kind, KindTrunk);
+}
+
+TEST_F(NewKind, MeetsTheCrocodileByItsContactRule)
+{
+    const Actor &player = world.game.player;
+    Actor leaf = actorOfKind(LeafKind);
+    leaf.x = player.x;
+    leaf.y = player.y;
+    leaf.vx = 0.0f;
+    putInSlot(0, leaf);
+    simulationTick();
+    EXPECT_EQ(world.game.lives, MaxLives - 1);
+    EXPECT_EQ(heardCues, std::vector<SoundCue>{CueCrash});
+    EXPECT_TRUE(world.run.riverObjects[0].active) << "a crash leaves the obstacle where it is";
+
+    // Under water in the first part of a dive it passes over, as every crash kind does.
+    SetUp();
+    putInSlot(0, leaf);
+    world.game.diving = true;
+    world.game.diveTimer = 0.5f;
+    simulationTick();
+    EXPECT_EQ(world.game.lives, MaxLives);
+}
+
+TEST_F(NewKind, DoesNotRunAgroundWhereItsRowSaysSo)
+{
+    world.game.player.y = 6.0f;
+    Actor leaf = actorOfKind(LeafKind);
+    leaf.x = 0.0f;
+    putInSlot(0, stoneAt(0.0f, 0.0f));
+    putInSlot(1, leaf);
+    putInSlot(2, trunkAt(0.0f, 0.0f));
+    simulationTick();
+    EXPECT_FALSE(world.run.riverObjects[1].grounded);
+    EXPECT_EQ(world.run.riverObjects[1].vx, -2.0f);
+    EXPECT_TRUE(world.run.riverObjects[2].grounded) << "the trunk's row still runs aground";
+}
+
+} // namespace
