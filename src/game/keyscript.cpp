@@ -37,7 +37,7 @@ static bool keyByName(const std::string &name, int32_t &key, uint32_t &modifiers
     modifiers = 0;
     const bool letterOrDigit = name.size() == 1 && ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= '0' && name[0] <= '9'));
     if (letterOrDigit)
-        key = name[0];
+        key = static_cast<unsigned char>(name[0]);
     return letterOrDigit;
 }
 

@@ -169,14 +169,15 @@ static void drawPlayerBelowObstacles()
 void drawPlayerAboveObstacles()
 {
     const GameVariables &game = world.game;
-    if (!game.diving)
-        glColor3f(1.0f, 1.0f, 1.0f);
-    else if (game.diveTimer < UnderwaterSeconds)
+    if (game.diving && game.diveTimer < UnderwaterSeconds)
         return;
-    else if (game.player.frameSet == PicturesCrocoRed)
-        glColor3f(1.0f, 1.0f, 1.0f); // the hit blink shows in its own red
+    // Late in a dive the crocodile is still under water and blue, but a hit blink shows in
+    // its own red.
+    const bool blue = game.diving && game.player.frameSet != PicturesCrocoRed;
+    if (blue)
+        glColor3f(DiveBlueRed, DiveBlueGreen, DiveBlueBlue);
     else
-        glColor3f(DiveBlueRed, DiveBlueGreen, DiveBlueBlue); // still under water
+        glColor3f(1.0f, 1.0f, 1.0f);
     glEnable(GL_BLEND);
     glPushMatrix();
     drawActor(game.player, PlayerShiftX);

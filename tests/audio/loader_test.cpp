@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -110,3 +112,14 @@ TEST_F(OggLoader, DecodingErrorKeepsWhatCameBefore)
 }
 
 } // namespace
+
+// Every sound the engine loads is a checked data file.
+TEST(SoundFiles, EveryLoadedSoundIsACheckedDataFile)
+{
+    std::set<std::string> checked;
+    for (int i = 0; i < DataFileCount; ++i)
+        checked.insert(dataFileTable[i].name);
+    EXPECT_EQ(checked.count(musicFile), 1u) << musicFile;
+    for (const char *file : cueFiles)
+        EXPECT_EQ(checked.count(file), 1u) << file;
+}

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include "png/pngcodec.h"
+#include "render/render.h"
 #include "support/test_support.h"
 
 namespace {
@@ -197,3 +199,14 @@ TEST(DataFolder, StaysSmall)
 }
 
 } // namespace
+
+// Every picture the renderer loads is a checked data file: a picture added to the loading table
+// but forgotten in the data list would be loaded unchecked.
+TEST(DataFolder, EveryLoadedPictureIsACheckedDataFile)
+{
+    std::set<std::string> checked;
+    for (int i = 0; i < DataFileCount; ++i)
+        checked.insert(dataFileTable[i].name);
+    for (int i = 0; i < PictureFileCount; ++i)
+        EXPECT_EQ(checked.count(pictureFiles[i].file), 1u) << pictureFiles[i].file;
+}

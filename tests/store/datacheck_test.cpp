@@ -2,7 +2,7 @@
 // lengthened or missing file fails after exactly the files before it, extra files do not matter.
 #include <filesystem>
 #include <functional>
-#include <iterator>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -12,30 +12,28 @@
 
 namespace {
 
-// The table's own order: pictures, then sounds, each alphabetical.
-const char *const shippedNames[] = {
-    "az1.png",   "az2.png",   "az3.png",    "az4.png",    "combo.png",   "croco.png",
-    "digits.png", "effect.png", "heart.png", "nonv.png",  "piranha.png", "plus.png",
-    "score.png", "stone.png", "title.png",  "trunk.png",  "water.png",   "bite.ogg",
-    "crash.ogg", "death.ogg", "dive.ogg",   "eat.ogg",    "jungle.ogg",
-};
-
-TEST(DataFileTable, ListsEveryShippedFileInOrderWithItsCurrentCrc)
+// The table lists exactly the files of data/, each with the CRC-32 it has now.
+TEST(DataFileTable, ListsEveryShippedFileWithItsCurrentCrc)
 {
     // Regenerating a data file without updating the table fails here, naming the file.
     Crc32 table;
     buildCrcTable(table);
-    ASSERT_EQ(static_cast<size_t>(DataFileCount), std::size(shippedNames));
+    std::set<std::string> listed;
     for (int i = 0; i < DataFileCount; ++i) {
-        EXPECT_EQ(std::string(dataFileTable[i].name), shippedNames[i]);
-        EXPECT_EQ(dataFilePath(dataFileTable[i].name), std::string("./data/") + shippedNames[i]);
-        std::string file = sourcePath(std::string("data/") + shippedNames[i]);
+        const std::string name = dataFileTable[i].name;
+        EXPECT_TRUE(listed.insert(name).second) << name << " listed twice";
+        EXPECT_EQ(dataFilePath(name.c_str()), "./data/" + name);
+        const std::string file = sourcePath("data/" + name);
         ASSERT_TRUE(std::filesystem::exists(file)) << file;
         EXPECT_EQ(dataFileTable[i].expectedCrc, crcOfFile(table, file.c_str()))
-            << shippedNames[i] << " changed: its expected CRC-32 is stale";
+            << name << " changed: its expected CRC-32 is stale";
         // A missing file reads as 0xFFFFFFFF, which must never be an expected value.
-        EXPECT_NE(dataFileTable[i].expectedCrc, 0xFFFFFFFFu) << shippedNames[i];
+        EXPECT_NE(dataFileTable[i].expectedCrc, 0xFFFFFFFFu) << name;
     }
+    std::set<std::string> shipped;
+    for (const auto &entry : std::filesystem::directory_iterator(sourcePath("data")))
+        shipped.insert(entry.path().filename().string());
+    EXPECT_EQ(listed, shipped);
 }
 
 TEST(DataFileCheck, ShippedDataPasses)
@@ -49,8 +47,17 @@ struct Damage {
     const char *what;
     std::function<void(const std::string &data)> apply;
     bool passes;
-    int filesRead;
+    const char *lastRead; // the file the check stops at; nullptr: it reads them all
 };
+
+// Files the check reads up to and including the named one, in the table's order.
+int filesReadUpTo(const char *name)
+{
+    for (int i = 0; name && i < DataFileCount; ++i)
+        if (std::string(dataFileTable[i].name) == name)
+            return i + 1;
+    return DataFileCount;
+}
 
 void flipByte(const std::string &path, size_t at)
 {
@@ -60,29 +67,29 @@ void flipByte(const std::string &path, size_t at)
 }
 
 const Damage damages[] = {
-    {"one bit of water.png", [](const std::string &d) { flipByte(d + "/water.png", 1000); }, false, 17},
-    {"last byte of az1.png", [](const std::string &d) { flipByte(d + "/az1.png", readWholeFile(d + "/az1.png").size() - 1); }, false, 1},
+    {"one bit of water.png", [](const std::string &d) { flipByte(d + "/water.png", 1000); }, false, "water.png"},
+    {"last byte of az1.png", [](const std::string &d) { flipByte(d + "/az1.png", readWholeFile(d + "/az1.png").size() - 1); }, false, "az1.png"},
     {"croco.png shortened",
      [](const std::string &d) {
          std::string bytes = readWholeFile(d + "/croco.png");
          writeWholeFile(d + "/croco.png", bytes.substr(0, bytes.size() - 1));
      },
-     false, 6},
+     false, "croco.png"},
     {"a byte added to jungle.ogg",
-     [](const std::string &d) { writeWholeFile(d + "/jungle.ogg", readWholeFile(d + "/jungle.ogg") + "x"); }, false, DataFileCount},
-    {"jungle.ogg missing", [](const std::string &d) { std::filesystem::remove(d + "/jungle.ogg"); }, false, DataFileCount},
+     [](const std::string &d) { writeWholeFile(d + "/jungle.ogg", readWholeFile(d + "/jungle.ogg") + "x"); }, false, "jungle.ogg"},
+    {"jungle.ogg missing", [](const std::string &d) { std::filesystem::remove(d + "/jungle.ogg"); }, false, "jungle.ogg"},
     {"title.png replaced by a folder",
      [](const std::string &d) {
          std::filesystem::remove(d + "/title.png");
          std::filesystem::create_directory(d + "/title.png");
      },
-     false, 15},
+     false, "title.png"},
     {"extra files and a high-score file",
      [](const std::string &d) {
          writeWholeFile(d + "/extra.png", "not ours");
          writeWholeFile(d + "/../hiscores.dat", std::string(132, 'h'));
      },
-     true, DataFileCount},
+     true, nullptr},
 };
 
 class DamagedDataTest : public ::testing::TestWithParam<Damage> {};
@@ -94,7 +101,7 @@ TEST_P(DamagedDataTest, FailsAtTheDamagedFileAndReadsNoFurther)
     GetParam().apply(folder.file("data"));
     ScopedWorkingDir inFolder(folder.path);
     EXPECT_EQ(checkDataFiles(), GetParam().passes) << GetParam().what;
-    EXPECT_EQ(dataFilesChecked, GetParam().filesRead) << GetParam().what;
+    EXPECT_EQ(dataFilesChecked, filesReadUpTo(GetParam().lastRead)) << GetParam().what;
 }
 
 INSTANTIATE_TEST_SUITE_P(Data, DamagedDataTest, ::testing::ValuesIn(damages));
