@@ -67,8 +67,13 @@ void flipByte(const std::string &path, size_t at)
 }
 
 const Damage damages[] = {
-    {"one bit of water.png", [](const std::string &d) { flipByte(d + "/water.png", 1000); }, false, "water.png"},
-    {"last byte of az1.png", [](const std::string &d) { flipByte(d + "/az1.png", readWholeFile(d + "/az1.png").size() - 1); }, false, "az1.png"},
+    {"one bit of water.png", [](const std::string &d) { flipByte(d + "/water.png", 1000); }, false,
+     "water.png"},
+    {"last byte of az1.png",
+     [](const std::string &d) {
+         flipByte(d + "/az1.png", readWholeFile(d + "/az1.png").size() - 1);
+     },
+     false, "az1.png"},
     {"croco.png shortened",
      [](const std::string &d) {
          std::string bytes = readWholeFile(d + "/croco.png");
@@ -76,8 +81,12 @@ const Damage damages[] = {
      },
      false, "croco.png"},
     {"a byte added to jungle.ogg",
-     [](const std::string &d) { writeWholeFile(d + "/jungle.ogg", readWholeFile(d + "/jungle.ogg") + "x"); }, false, "jungle.ogg"},
-    {"jungle.ogg missing", [](const std::string &d) { std::filesystem::remove(d + "/jungle.ogg"); }, false, "jungle.ogg"},
+     [](const std::string &d) {
+         writeWholeFile(d + "/jungle.ogg", readWholeFile(d + "/jungle.ogg") + "x");
+     },
+     false, "jungle.ogg"},
+    {"jungle.ogg missing", [](const std::string &d) { std::filesystem::remove(d + "/jungle.ogg"); },
+     false, "jungle.ogg"},
     {"title.png replaced by a folder",
      [](const std::string &d) {
          std::filesystem::remove(d + "/title.png");
