@@ -53,7 +53,8 @@ int main(int argc, char **argv)
     }
     const ScoreFileReading reading = readHighScoreFile(path);
     if (reading.state == ScoreFileAbsent) {
-        std::fprintf(stderr, "zathrowe-scores: cannot read %s: %s\n", path.c_str(), std::strerror(ENOENT));
+        std::fprintf(stderr, "zathrowe-scores: cannot read %s: %s\n", path.c_str(),
+                     std::strerror(ENOENT));
         return UnreadableExit;
     }
     if (reading.state == ScoreFileUnusable) {

@@ -136,7 +136,8 @@ static void startUp(const SimOptions &options)
     }
 }
 
-static void appendText(std::string &out, const char *format, ...) __attribute__((format(printf, 2, 3)));
+static void appendText(std::string &out, const char *format, ...)
+    __attribute__((format(printf, 2, 3)));
 
 static void appendText(std::string &out, const char *format, ...)
 {
@@ -165,21 +166,41 @@ struct Field {
     const void *address; // of a process-wide variable
 };
 
-#define ACTOR_FIELD(name, type) {#name, type, offsetof(Actor, name), nullptr}
-#define EFFECT_FIELD(name, type) {#name, type, offsetof(Effect, name), nullptr}
-#define WORLD_FIELD(part, name, type) {#name, type, 0, &world.part.name}
-#define STORE_FIELD(name, type) {#name, type, 0, &name}
+#define ACTOR_FIELD(name, type)                                                                    \
+    {                                                                                              \
+#name, type, offsetof(Actor, name), nullptr                                                \
+    }
+#define EFFECT_FIELD(name, type)                                                                   \
+    {                                                                                              \
+#name, type, offsetof(Effect, name), nullptr                                               \
+    }
+#define WORLD_FIELD(part, name, type)                                                              \
+    {                                                                                              \
+#name, type, 0, &world.part.name                                                           \
+    }
+#define STORE_FIELD(name, type)                                                                    \
+    {                                                                                              \
+#name, type, 0, &name                                                                      \
+    }
 
 // In the order the lines have always had, which the golden traces rely on.
 static const Field actorFields[] = {
-    ACTOR_FIELD(kind, FieldInt32),        ACTOR_FIELD(x, FieldFloat),
-    ACTOR_FIELD(y, FieldFloat),           ACTOR_FIELD(width, FieldFloat),
-    ACTOR_FIELD(height, FieldFloat),      ACTOR_FIELD(vx, FieldFloat),
-    ACTOR_FIELD(layer, FieldInt32),       ACTOR_FIELD(drawWidth, FieldFloat),
-    ACTOR_FIELD(drawHeight, FieldFloat),  ACTOR_FIELD(grounded, FieldBool),
-    {"frames", FieldPictures, 0, nullptr}, ACTOR_FIELD(frameCount, FieldInt32),
-    ACTOR_FIELD(animStep, FieldInt32),    ACTOR_FIELD(stepDuration, FieldFloat),
-    ACTOR_FIELD(stepTimer, FieldFloat),   ACTOR_FIELD(animLength, FieldInt32),
+    ACTOR_FIELD(kind, FieldInt32),
+    ACTOR_FIELD(x, FieldFloat),
+    ACTOR_FIELD(y, FieldFloat),
+    ACTOR_FIELD(width, FieldFloat),
+    ACTOR_FIELD(height, FieldFloat),
+    ACTOR_FIELD(vx, FieldFloat),
+    ACTOR_FIELD(layer, FieldInt32),
+    ACTOR_FIELD(drawWidth, FieldFloat),
+    ACTOR_FIELD(drawHeight, FieldFloat),
+    ACTOR_FIELD(grounded, FieldBool),
+    {"frames", FieldPictures, 0, nullptr},
+    ACTOR_FIELD(frameCount, FieldInt32),
+    ACTOR_FIELD(animStep, FieldInt32),
+    ACTOR_FIELD(stepDuration, FieldFloat),
+    ACTOR_FIELD(stepTimer, FieldFloat),
+    ACTOR_FIELD(animLength, FieldInt32),
 };
 
 static const Field effectFields[] = {
@@ -190,16 +211,26 @@ static const Field effectFields[] = {
 };
 
 static const Field worldFields[] = {
-    WORLD_FIELD(run, gameState, FieldInt32),         WORLD_FIELD(run, paused, FieldBool),
-    WORLD_FIELD(game, score, FieldUint32),            WORLD_FIELD(game, scoreText, FieldText),
-    WORLD_FIELD(game, lives, FieldInt32),             WORLD_FIELD(game, playerAlive, FieldBool),
-    WORLD_FIELD(game, comboPoints, FieldInt32),       WORLD_FIELD(game, comboTimer, FieldFloat),
-    WORLD_FIELD(game, comboWindow, FieldFloat),       WORLD_FIELD(game, extraLifeTimer, FieldFloat),
-    WORLD_FIELD(game, invulnerableTimer, FieldFloat), WORLD_FIELD(game, diving, FieldBool),
-    WORLD_FIELD(game, diveTimer, FieldFloat),         WORLD_FIELD(game, secondTimer, FieldFloat),
-    WORLD_FIELD(game, secondsPlayed, FieldUint32),    WORLD_FIELD(game, gameOverTimer, FieldFloat),
-    WORLD_FIELD(game, gameOverHandled, FieldBool),    WORLD_FIELD(run, waterPhaseU, FieldFloat),
-    WORLD_FIELD(run, waterPhaseV, FieldFloat),       STORE_FIELD(newEntryIndex, FieldInt32),
+    WORLD_FIELD(run, gameState, FieldInt32),
+    WORLD_FIELD(run, paused, FieldBool),
+    WORLD_FIELD(game, score, FieldUint32),
+    WORLD_FIELD(game, scoreText, FieldText),
+    WORLD_FIELD(game, lives, FieldInt32),
+    WORLD_FIELD(game, playerAlive, FieldBool),
+    WORLD_FIELD(game, comboPoints, FieldInt32),
+    WORLD_FIELD(game, comboTimer, FieldFloat),
+    WORLD_FIELD(game, comboWindow, FieldFloat),
+    WORLD_FIELD(game, extraLifeTimer, FieldFloat),
+    WORLD_FIELD(game, invulnerableTimer, FieldFloat),
+    WORLD_FIELD(game, diving, FieldBool),
+    WORLD_FIELD(game, diveTimer, FieldFloat),
+    WORLD_FIELD(game, secondTimer, FieldFloat),
+    WORLD_FIELD(game, secondsPlayed, FieldUint32),
+    WORLD_FIELD(game, gameOverTimer, FieldFloat),
+    WORLD_FIELD(game, gameOverHandled, FieldBool),
+    WORLD_FIELD(run, waterPhaseU, FieldFloat),
+    WORLD_FIELD(run, waterPhaseV, FieldFloat),
+    STORE_FIELD(newEntryIndex, FieldInt32),
     STORE_FIELD(nameLength, FieldInt32),
 };
 
@@ -207,23 +238,33 @@ static const Field worldFields[] = {
 static void appendPictures(std::string &out, const Actor &actor)
 {
     const bool none = actor.frameSet <= PicturesNone || actor.frameSet >= PictureSetCount;
-    appendText(out, "\"frames\":\"%s\",\"variant\":%d", none ? "none" : pictureSetNames[actor.frameSet],
+    appendText(out, "\"frames\":\"%s\",\"variant\":%d",
+               none ? "none" : pictureSetNames[actor.frameSet],
                none ? -1 : static_cast<int>(actor.frameVariant));
 }
 
 static void appendField(std::string &out, const Field &field, const uint8_t *record)
 {
-    const uint8_t *at = record ? record + field.offset : static_cast<const uint8_t *>(field.address);
+    const uint8_t *at =
+        record ? record + field.offset : static_cast<const uint8_t *>(field.address);
     switch (field.type) {
     case FieldFloat:
-        appendText(out, "\"%s\":%.9g", field.name, static_cast<double>(*reinterpret_cast<const float *>(at)));
+        appendText(out, "\"%s\":%.9g", field.name,
+                   static_cast<double>(*reinterpret_cast<const float *>(at)));
         break;
-    case FieldInt32: appendText(out, "\"%s\":%d", field.name, *reinterpret_cast<const int32_t *>(at)); break;
-    case FieldUint32: appendText(out, "\"%s\":%u", field.name, *reinterpret_cast<const uint32_t *>(at)); break;
+    case FieldInt32:
+        appendText(out, "\"%s\":%d", field.name, *reinterpret_cast<const int32_t *>(at));
+        break;
+    case FieldUint32:
+        appendText(out, "\"%s\":%u", field.name, *reinterpret_cast<const uint32_t *>(at));
+        break;
     case FieldBool:
-        appendText(out, "\"%s\":%s", field.name, *reinterpret_cast<const bool *>(at) ? "true" : "false");
+        appendText(out, "\"%s\":%s", field.name,
+                   *reinterpret_cast<const bool *>(at) ? "true" : "false");
         break;
-    case FieldText: appendText(out, "\"%s\":\"%s\"", field.name, reinterpret_cast<const char *>(at)); break;
+    case FieldText:
+        appendText(out, "\"%s\":\"%s\"", field.name, reinterpret_cast<const char *>(at));
+        break;
     case FieldPictures: appendPictures(out, *reinterpret_cast<const Actor *>(record)); break;
     }
 }

@@ -1,19 +1,19 @@
 // The main loop: drains the events, turns real time into whole 0.02 s ticks and draws a frame
 // whenever the world advanced (or every pass while the game is frozen by the pause key, which
 // also holds the music).
-#include <SDL/SDL.h>
 #include <GL/gl.h>
+#include <SDL/SDL.h>
 
 #include "app/app.h"
-#include "game/game.h"
 #include "audio/audio.h"
+#include "game/game.h"
 #include "render/render.h"
-
 
 static uint32_t readSdlClock() { return SDL_GetTicks(); }
 static void sleepSdl(uint32_t ms) { SDL_Delay(ms); }
 
-LoopHooks loopHooks = {SDL_PollEvent, readSdlClock, simulationTick, presentFrame, sleepSdl, holdMusic};
+LoopHooks loopHooks = {SDL_PollEvent, readSdlClock, simulationTick,
+                       presentFrame,  sleepSdl,     holdMusic};
 
 constexpr double SecondsPerMs = 0.001;
 

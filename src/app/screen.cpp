@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include <SDL/SDL.h>
 #include <GL/gl.h>
+#include <SDL/SDL.h>
 
 #include "app/app.h"
 #include "render/render.h"
@@ -41,7 +41,8 @@ const char *tryVideoMode(bool fullscreen, bool swapControl, int width, int heigh
     if (!shell.screen.videoSurface)
         return "Video mode set failed";
     // The surface's own size, which need not be the one asked for.
-    const ScreenRect picture = pictureRect(shell.screen.videoSurface->w, shell.screen.videoSurface->h);
+    const ScreenRect picture =
+        pictureRect(shell.screen.videoSurface->w, shell.screen.videoSurface->h);
     glViewport(picture.x, picture.y, picture.width, picture.height);
     return nullptr;
 }
@@ -155,7 +156,8 @@ void resizeWindow(int width, int height)
     // player's, and the current size needs no new mode.
     if (shell.screen.fullscreenShown || width <= 0 || height <= 0)
         return;
-    if (shell.screen.videoSurface && shell.screen.videoSurface->w == width && shell.screen.videoSurface->h == height)
+    if (shell.screen.videoSurface && shell.screen.videoSurface->w == width &&
+        shell.screen.videoSurface->h == height)
         return;
     shell.screen.windowWidth = width;
     shell.screen.windowHeight = height;

@@ -11,16 +11,17 @@
 
 AudioEngine audio = {false, {}, 0, 0, true, {}, 0};
 
-const char *const cueFiles[SoundCueCount] = {"bite.ogg", "crash.ogg", "death.ogg", "eat.ogg", "dive.ogg"};
+const char *const cueFiles[SoundCueCount] = {"bite.ogg", "crash.ogg", "death.ogg", "eat.ogg",
+                                             "dive.ogg"};
 const char *const musicFile = "jungle.ogg";
 
 static constexpr float MusicGain = 0.3f;
 static constexpr float CueGain = 1.0f;
 static constexpr int DecodeChunkBytes = 32768;
-static constexpr int SampleBytes = 2;     // 16-bit words
-static constexpr int LittleEndian = 0;    // ov_read's big-endian flag
+static constexpr int SampleBytes = 2;  // 16-bit words
+static constexpr int LittleEndian = 0; // ov_read's big-endian flag
 static constexpr int SignedSamples = 1;
-static constexpr int MaxChannels = 2;     // OpenAL's plain formats go no further
+static constexpr int MaxChannels = 2; // OpenAL's plain formats go no further
 
 static const ALfloat Origin[3] = {0.0f, 0.0f, 0.0f};
 static const ALfloat AtRest[3] = {0.0f, 0.0f, 0.0f};
@@ -40,10 +41,7 @@ static uint32_t loadDataSound(const char *fileName)
     return loadOggBuffer(dataFilePath(fileName).c_str());
 }
 
-static void playSoundCue(SoundCue cue)
-{
-    playCue(audio.cueBuffers[cue], CueGain);
-}
+static void playSoundCue(SoundCue cue) { playCue(audio.cueBuffers[cue], CueGain); }
 
 void holdMusic(bool held)
 {
@@ -80,8 +78,8 @@ static void decodeAll(OggVorbis_File &vorbisFile, std::vector<char> &pcm)
     char chunk[DecodeChunkBytes];
     int bitstream = 0;
     for (;;) {
-        long got = ov_read(&vorbisFile, chunk, DecodeChunkBytes, LittleEndian, SampleBytes, SignedSamples,
-                           &bitstream);
+        long got = ov_read(&vorbisFile, chunk, DecodeChunkBytes, LittleEndian, SampleBytes,
+                           SignedSamples, &bitstream);
         if (got <= 0)
             return;
         pcm.insert(pcm.end(), chunk, chunk + got);

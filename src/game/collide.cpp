@@ -2,12 +2,12 @@
 // objects that run aground on grounded ones.
 #include "game/game_local.h"
 
-constexpr float ProtectionSeconds = 2.0f;     // after a crash or a bite
-constexpr float EatReachUnits = 1.0f;         // eaten only this far right of the centre
+constexpr float ProtectionSeconds = 2.0f; // after a crash or a bite
+constexpr float EatReachUnits = 1.0f;     // eaten only this far right of the centre
 constexpr int32_t MostPoints = 160;
 constexpr float LongestComboSeconds = 1.7f;
 constexpr uint32_t PointsPerExtraLife = 1000;
-constexpr float EffectDepth = -1.0f;          // world units
+constexpr float EffectDepth = -1.0f; // world units
 constexpr float HitLifetimeSeconds = 0.3f;
 constexpr float HitStartScale = 0.4f;
 constexpr float HitEndScale = 1.5f;
@@ -96,7 +96,8 @@ static void bite(const Actor &biter)
 static void advanceCombo()
 {
     if (world.game.comboTimer > 0.0f)
-        world.game.comboPoints = world.game.comboPoints * 2 > MostPoints ? MostPoints : world.game.comboPoints * 2;
+        world.game.comboPoints =
+            world.game.comboPoints * 2 > MostPoints ? MostPoints : world.game.comboPoints * 2;
     else
         world.game.comboPoints = BasePoints;
     float window = world.game.comboTimer + world.game.comboWindow;

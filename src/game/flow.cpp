@@ -2,10 +2,7 @@
 // codes; the shell translates its window system's key events into these.
 #include "game/game_local.h"
 
-bool gameFrozen()
-{
-    return world.run.paused && world.run.gameState == StatePlaying;
-}
+bool gameFrozen() { return world.run.paused && world.run.gameState == StatePlaying; }
 
 void startNewGame()
 {

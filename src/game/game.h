@@ -93,7 +93,7 @@ enum EffectKind : int32_t {
 };
 
 struct Actor {
-    float width;  // hit box, centred on (x, y)
+    float width; // hit box, centred on (x, y)
     float height;
     float x;
     float y;
@@ -271,8 +271,8 @@ Actor actorOfKind(ActorKind kind);
 void createWorldPools(); // effects, riverObjects and the index lists, all empty
 void setupPlayer();      // the crocodile's record at its start position
 void resetGameVariables(VariableReset reset);
-void writeScoreText();   // scoreText from score
-void deactivatePools();  // every river object and effect slot inactive
+void writeScoreText();  // scoreText from score
+void deactivatePools(); // every river object and effect slot inactive
 
 // ---- tick.cpp: one 0.02 s step -------------------------------------------------------------
 
@@ -332,7 +332,8 @@ struct SoundSink {
 };
 extern SoundSink soundSink;
 
-// ---- keyscript.cpp: recorded keys, for replaying a game exactly ----------------------------------
+// ---- keyscript.cpp: recorded keys, for replaying a game exactly
+// ----------------------------------
 
 // A key script's lines are "TICK down KEY", "TICK up KEY" and "TICK quit" (the window closed);
 // KEY is a letter, a digit or one of up down left right rctrl return escape pause space

@@ -46,8 +46,8 @@ static bool attemptSucceeds(float chance)
 
 static float streamChance(const SpawnStream &stream)
 {
-    float chance = static_cast<float>(stream.baseChance +
-                                      stream.chancePerSecond * world.game.secondsPlayed);
+    float chance =
+        static_cast<float>(stream.baseChance + stream.chancePerSecond * world.game.secondsPlayed);
     if (chance > stream.chanceCap)
         chance = stream.chanceCap;
     return chance;
@@ -115,7 +115,8 @@ static Actor candidateOf(const CandidateDraws &drawn)
     candidate.frameVariant = drawn.variant;
     candidate.vx = drawn.speed;
     if (info.strokeUnits > 0.0)
-        candidate.stepDuration = static_cast<float>(info.strokeUnits / drawn.speed); // faster fish paddle faster
+        candidate.stepDuration =
+            static_cast<float>(info.strokeUnits / drawn.speed); // faster fish paddle faster
     return candidate;
 }
 
@@ -126,7 +127,9 @@ static Actor makeCandidate(int32_t stream)
     for (SpawnDraw step : spawnStreams[stream].draws) {
         switch (step) {
         case SpawnDrawRow: drawn.y = drawStartY(); break;
-        case SpawnDrawKind: drawn.kind = kindOfShare(stream, randomBelow(streamShares(stream))); break;
+        case SpawnDrawKind:
+            drawn.kind = kindOfShare(stream, randomBelow(streamShares(stream)));
+            break;
         case SpawnDrawVariant: drawn.variant = drawVariant(kindInfo(drawn.kind)); break;
         case SpawnDrawSpeed: drawn.speed = drawSpeed(kindInfo(drawn.kind)); break;
         case SpawnDrawEnd: return candidateOf(drawn);

@@ -11,8 +11,8 @@ const int32_t piranhaSequence[4] = {0, 1, 2, 1};
 const int32_t stillSequence[1] = {0};
 
 const char *const pictureSetNames[PictureSetCount] = {
-    "none",  "croco", "crocoRed", "piranha", "stone", "trunk", "effect", "water",
-    "digits", "plus", "combo",    "score",   "heart", "letters", "title", "table",
+    "none",   "croco", "crocoRed", "piranha", "stone", "trunk",   "effect", "water",
+    "digits", "plus",  "combo",    "score",   "heart", "letters", "title",  "table",
 };
 
 constexpr Tint Plain{1.0f, 1.0f, 1.0f, 1.0f};
@@ -26,17 +26,40 @@ constexpr int32_t ObstacleStream = 1;
 // double constants the spawner was tuned with and are rounded where they are stored.
 const ActorKindInfo actorKinds[ActorKindCount] = {
     // The crocodile: starts at (-5, 0) and paddles at a pace the tick sets every tick.
-    {"player", 5.2f, 0.8f, 6.5f, 1.82f, -5.0f, 0.0, 0.0, 0, 0.0, ContactNone, false, false, -1, 0, 0,
-     Plain, PicturesCroco, 1, 5, playerSequence, 8},
+    {"player", 5.2f,          0.8f,        6.5f,  1.82f,          -5.0f, 0.0, 0.0,
+     0,        0.0,           ContactNone, false, false,          -1,    0,   0,
+     Plain,    PicturesCroco, 1,           5,     playerSequence, 8},
     // Drifts with the current until something grounded holds it; 3 of 10 obstacles.
-    {"trunk", 4.0f, 0.8f, 5.2f, 1.6f, 15.0f, -5.0, 0.0, 0, 0.0, ContactCrash, false, true,
-     ObstacleStream, 3, 3, Plain, PicturesTrunk, 3, 1, stillSequence, 1},
+    {"trunk",       4.0f,  0.8f, 5.2f,           1.6f, 15.0f, -5.0,  0.0,           0, 0.0,
+     ContactCrash,  false, true, ObstacleStream, 3,    3,     Plain, PicturesTrunk, 3, 1,
+     stillSequence, 1},
     // Rolls slowly along the river bed; 7 of 10 obstacles.
-    {"stone", 1.2f, 1.2f, 1.6f, 1.6f, 15.0f, -3.0, 0.0, 0, 0.0, ContactCrash, true, false,
-     ObstacleStream, 7, 2, Plain, PicturesStone, 3, 1, stillSequence, 1},
+    {"stone",       1.2f, 1.2f,  1.6f,           1.6f, 15.0f, -3.0,  0.0,           0, 0.0,
+     ContactCrash,  true, false, ObstacleStream, 7,    2,     Plain, PicturesStone, 3, 1,
+     stillSequence, 1},
     // Swims upstream at 3.0 to 4.9, and faster fish paddle faster.
-    {"piranha", 0.7f, 0.3f, 0.9f, 0.6f, -15.0f, 3.0, 0.1, 20, 0.6, ContactEatOrBite, false, false,
-     PiranhaStream, 1, 1, Silhouette, PicturesPiranha, 1, 3, piranhaSequence, 4},
+    {"piranha",
+     0.7f,
+     0.3f,
+     0.9f,
+     0.6f,
+     -15.0f,
+     3.0,
+     0.1,
+     20,
+     0.6,
+     ContactEatOrBite,
+     false,
+     false,
+     PiranhaStream,
+     1,
+     1,
+     Silhouette,
+     PicturesPiranha,
+     1,
+     3,
+     piranhaSequence,
+     4},
 };
 
 KindTable kindTable = {actorKinds, ActorKindCount};
@@ -50,10 +73,7 @@ const SpawnStream spawnStreams[SpawnStreamCount] = {
 
 World world = worldAtProgramStart();
 
-const ActorKindInfo &kindInfo(ActorKind kind)
-{
-    return kindTable.rows[kind];
-}
+const ActorKindInfo &kindInfo(ActorKind kind) { return kindTable.rows[kind]; }
 
 void clearActor(Actor &actor)
 {
@@ -135,22 +155,13 @@ void createWorldPools()
     run.floatingCount = 0;
 }
 
-void setupPlayer()
-{
-    world.game.player = actorOfKind(KindPlayer);
-}
+void setupPlayer() { world.game.player = actorOfKind(KindPlayer); }
 
 // A new game leaves the water phases alone, which live in the run, so the river flows on
 // without a jump. The crocodile comes back with the variables.
-void resetGameVariables(VariableReset reset)
-{
-    world.game = freshGameVariables(reset);
-}
+void resetGameVariables(VariableReset reset) { world.game = freshGameVariables(reset); }
 
-void writeScoreText()
-{
-    writeScoreTextOf(world.game);
-}
+void writeScoreText() { writeScoreTextOf(world.game); }
 
 void deactivatePools()
 {

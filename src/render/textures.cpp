@@ -78,7 +78,8 @@ static void shiftToRed(PngImage &image)
 static void replaceKeyColour(PngImage &image, uint32_t key, uint32_t replacement)
 {
     changeRgbaPixels(image, [key, replacement](uint8_t *p) {
-        bool matches = p[0] == (key & 0xFFu) && p[1] == ((key >> 8) & 0xFFu) && p[2] == ((key >> 16) & 0xFFu);
+        bool matches =
+            p[0] == (key & 0xFFu) && p[1] == ((key >> 8) & 0xFFu) && p[2] == ((key >> 16) & 0xFFu);
         if (!matches) {
             p[3] = 255;
             return;
@@ -96,7 +97,8 @@ static void applyPixelPass(PngImage &image, const PixelPass &pass)
         replaceKeyColour(image, pass.key, pass.replacement);
 }
 
-static void uploadBound(const TextureLayout &layout, int32_t width, int32_t height, const uint8_t *pixels)
+static void uploadBound(const TextureLayout &layout, int32_t width, int32_t height,
+                        const uint8_t *pixels)
 {
     // Rows whose length is not a multiple of 4 bytes would make OpenGL read past the end of the
     // block at its default alignment; such pictures are uploaded byte-aligned instead.
@@ -186,22 +188,32 @@ void loadSheetKeyed(TextureName *destination, int32_t count, const char *path, u
 
 // The order is the game's loading order; the crocodile's red frames are its green ones turned.
 const PictureFile pictureFiles[] = {
-    {PicturesEffect, "effect.png", 0, 1, LoadRgba},    {PicturesWater, "water.png", 0, 1, LoadRgb},
-    {PicturesCroco, "croco.png", 0, 5, LoadRgba},      {PicturesCrocoRed, "croco.png", 0, 5, LoadRedShifted},
-    {PicturesPiranha, "piranha.png", 0, 3, LoadAlpha}, {PicturesDigits, "digits.png", 0, 10, LoadRgba},
-    {PicturesPlus, "plus.png", 0, 1, LoadRgba},        {PicturesCombo, "combo.png", 0, 1, LoadRgba},
-    {PicturesScore, "score.png", 0, 1, LoadRgba},      {PicturesHeart, "heart.png", 0, 1, LoadRgba},
-    {PicturesStone, "stone.png", 0, 3, LoadRgba},      {PicturesTrunk, "trunk.png", 0, 3, LoadRgba},
-    {PicturesLetters, "az1.png", 0, 8, LoadAlpha},     {PicturesLetters, "az2.png", 8, 8, LoadAlpha},
-    {PicturesLetters, "az3.png", 16, 8, LoadAlpha},    {PicturesLetters, "az4.png", 24, 2, LoadAlpha},
-    {PicturesTitle, "title.png", 0, 1, LoadRgba},      {PicturesTable, "nonv.png", 0, 1, LoadRgba},
+    {PicturesEffect, "effect.png", 0, 1, LoadRgba},
+    {PicturesWater, "water.png", 0, 1, LoadRgb},
+    {PicturesCroco, "croco.png", 0, 5, LoadRgba},
+    {PicturesCrocoRed, "croco.png", 0, 5, LoadRedShifted},
+    {PicturesPiranha, "piranha.png", 0, 3, LoadAlpha},
+    {PicturesDigits, "digits.png", 0, 10, LoadRgba},
+    {PicturesPlus, "plus.png", 0, 1, LoadRgba},
+    {PicturesCombo, "combo.png", 0, 1, LoadRgba},
+    {PicturesScore, "score.png", 0, 1, LoadRgba},
+    {PicturesHeart, "heart.png", 0, 1, LoadRgba},
+    {PicturesStone, "stone.png", 0, 3, LoadRgba},
+    {PicturesTrunk, "trunk.png", 0, 3, LoadRgba},
+    {PicturesLetters, "az1.png", 0, 8, LoadAlpha},
+    {PicturesLetters, "az2.png", 8, 8, LoadAlpha},
+    {PicturesLetters, "az3.png", 16, 8, LoadAlpha},
+    {PicturesLetters, "az4.png", 24, 2, LoadAlpha},
+    {PicturesTitle, "title.png", 0, 1, LoadRgba},
+    {PicturesTable, "nonv.png", 0, 1, LoadRgba},
 };
 const int PictureFileCount = static_cast<int>(sizeof pictureFiles / sizeof pictureFiles[0]);
 
 static bool fitsTheStore(const PictureFile &picture)
 {
-    return picture.set > PicturesNone && picture.set < PictureSetCapacity && picture.firstFrame >= 0 &&
-           picture.frames >= 1 && picture.firstFrame + picture.frames <= MaxFramesPerSet;
+    return picture.set > PicturesNone && picture.set < PictureSetCapacity &&
+           picture.firstFrame >= 0 && picture.frames >= 1 &&
+           picture.firstFrame + picture.frames <= MaxFramesPerSet;
 }
 
 // A single frame is loaded whole, a sheet cut into strips: a picture's height need not divide.

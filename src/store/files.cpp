@@ -25,7 +25,8 @@ static constexpr size_t ReadChunkBytes = 4096;
 static constexpr const char *TempMarker = ".saving.";
 static constexpr size_t TempSuffixLetters = 6; // as mkstemp makes them
 static constexpr const char *TempFileSuffix = ".saving.XXXXXX";
-static constexpr const char *TempNameLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+static constexpr const char *TempNameLetters =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 static constexpr int TempNameAttempts = 100;
 
 static std::string folderOf(const std::string &path)
@@ -98,7 +99,8 @@ static const char *kindOfFile(mode_t mode)
 }
 
 // The words the game and zathrowe-scores say about a file they will not use.
-static SmallFileReading unusableFile(const std::string &path, const OpenedFile &opened, uint64_t maxBytes)
+static SmallFileReading unusableFile(const std::string &path, const OpenedFile &opened,
+                                     uint64_t maxBytes)
 {
     SmallFileReading reading;
     if (opened.check == FileMissing)
@@ -119,7 +121,8 @@ static bool readAtMost(int fd, uint64_t limit, std::string &bytes)
 {
     char chunk[ReadChunkBytes];
     while (bytes.size() < limit) {
-        const size_t wanted = static_cast<size_t>(std::min<uint64_t>(sizeof chunk, limit - bytes.size()));
+        const size_t wanted =
+            static_cast<size_t>(std::min<uint64_t>(sizeof chunk, limit - bytes.size()));
         const ssize_t got = read(fd, chunk, wanted);
         if (got < 0 && errno == EINTR)
             continue;
@@ -225,7 +228,8 @@ static bool makeFolders(const std::string &folder, std::string &why)
 static bool isOurTemporaryName(const std::string &name, const std::string &base)
 {
     const std::string prefix = base + TempMarker;
-    if (name.size() != prefix.size() + TempSuffixLetters || name.compare(0, prefix.size(), prefix) != 0)
+    if (name.size() != prefix.size() + TempSuffixLetters ||
+        name.compare(0, prefix.size(), prefix) != 0)
         return false;
     for (size_t i = prefix.size(); i < name.size(); ++i)
         if (!std::strchr(TempNameLetters, name[i]))
@@ -249,8 +253,9 @@ static void removeStaleTemporaries(int folderFd, const std::string &base, uint64
     while (const dirent *entry = readdir(folder)) {
         struct stat info;
         if (isOurTemporaryName(entry->d_name, base) &&
-            fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
-            info.st_uid == geteuid() && static_cast<uint64_t>(info.st_size) <= maxBytes)
+            fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
+            static_cast<uint64_t>(info.st_size) <= maxBytes)
             stale.push_back(entry->d_name);
     }
     closedir(folder);
@@ -264,7 +269,8 @@ static std::string freshTemporaryName(const std::string &base)
     if (getrandom(noise, sizeof noise, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof noise)) {
         timespec now;
         clock_gettime(CLOCK_REALTIME, &now);
-        uint64_t mixed = static_cast<uint64_t>(now.tv_nsec) * 2654435761u ^ static_cast<uint64_t>(getpid());
+        uint64_t mixed =
+            static_cast<uint64_t>(now.tv_nsec) * 2654435761u ^ static_cast<uint64_t>(getpid());
         for (uint8_t &byte : noise) {
             byte = static_cast<uint8_t>(mixed);
             mixed = mixed * 6364136223846793005u + 1442695040888963407u;
@@ -277,7 +283,10 @@ static std::string freshTemporaryName(const std::string &base)
     return name;
 }
 
-static std::string cannotWrite(const SmallFileKind &kind) { return std::string("cannot write the new ") + kind.name; }
+static std::string cannotWrite(const SmallFileKind &kind)
+{
+    return std::string("cannot write the new ") + kind.name;
+}
 
 static bool fillTemporary(int fd, const SmallFileKind &kind, const SmallFileSave &save, mode_t mode,
                           std::string &why)
@@ -315,9 +324,9 @@ static bool nameTemporary(int fd, int folderFd, const std::string &base, std::st
 
 enum TemporaryOutcome { TemporaryWritten, TemporaryFailed, TemporaryUnsupported };
 
-static TemporaryOutcome writeUnnamedTemporary(int folderFd, const std::string &base, const SmallFileKind &kind,
-                                              const SmallFileSave &save, mode_t mode, std::string &tempName,
-                                              std::string &why)
+static TemporaryOutcome writeUnnamedTemporary(int folderFd, const std::string &base,
+                                              const SmallFileKind &kind, const SmallFileSave &save,
+                                              mode_t mode, std::string &tempName, std::string &why)
 {
     const int fd = openat(folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
     if (fd < 0)
@@ -335,8 +344,9 @@ static TemporaryOutcome writeUnnamedTemporary(int folderFd, const std::string &b
     return named ? TemporaryWritten : TemporaryUnsupported;
 }
 
-static bool writeNamedTemporary(const std::string &folder, const std::string &base, const SmallFileKind &kind,
-                                const SmallFileSave &save, mode_t mode, std::string &tempName, std::string &why)
+static bool writeNamedTemporary(const std::string &folder, const std::string &base,
+                                const SmallFileKind &kind, const SmallFileSave &save, mode_t mode,
+                                std::string &tempName, std::string &why)
 {
     std::string tempPath = folder + "/" + base + TempFileSuffix;
     const int fd = mkostemp(tempPath.data(), O_CLOEXEC);
@@ -357,8 +367,8 @@ static bool writeNamedTemporary(const std::string &folder, const std::string &ba
 
 // Written beside the old file and renamed over it, so that a full disk, a crash or a power cut
 // halfway leaves the previous file intact instead of an emptied one.
-static bool replaceAtomically(const std::string &target, const SmallFileKind &kind, const SmallFileSave &save,
-                              mode_t mode, std::string &why)
+static bool replaceAtomically(const std::string &target, const SmallFileKind &kind,
+                              const SmallFileSave &save, mode_t mode, std::string &why)
 {
     const std::string folder = folderOf(target);
     const std::string base = baseNameOf(target);
@@ -375,8 +385,9 @@ static bool replaceAtomically(const std::string &target, const SmallFileKind &ki
     if (unnamedTemporaries)
         outcome = writeUnnamedTemporary(folderFd, base, kind, save, mode, tempName, why);
     if (outcome == TemporaryUnsupported)
-        outcome = writeNamedTemporary(folder, base, kind, save, mode, tempName, why) ? TemporaryWritten
-                                                                                     : TemporaryFailed;
+        outcome = writeNamedTemporary(folder, base, kind, save, mode, tempName, why)
+                      ? TemporaryWritten
+                      : TemporaryFailed;
     bool replaced = false;
     if (outcome == TemporaryWritten) {
         replaced = renameat(folderFd, tempName.c_str(), folderFd, base.c_str()) == 0;
@@ -413,7 +424,8 @@ bool saveSmallFile(const std::string &path, const SmallFileKind &kind, const Sma
         return false;
     }
     // Only the permission bits: a setuid or sticky bit on a saved file is nothing to pass on.
-    const mode_t mode = existing.state == SmallFileRead ? (existing.mode & PermissionBits) : save.createdMode;
+    const mode_t mode =
+        existing.state == SmallFileRead ? (existing.mode & PermissionBits) : save.createdMode;
     if (!makeFolders(folderOf(target), why))
         return false;
     return replaceAtomically(target, kind, save, mode, why);

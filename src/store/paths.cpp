@@ -21,10 +21,7 @@ const std::string &dataFolder() { return dataFolderSetting(); }
 
 void setDataFolder(const std::string &folder) { dataFolderSetting() = folder; }
 
-std::string dataFilePath(const char *fileName)
-{
-    return dataFolder() + "/" + fileName;
-}
+std::string dataFilePath(const char *fileName) { return dataFolder() + "/" + fileName; }
 
 const std::string &highScorePath() { return highScorePathSetting(); }
 

@@ -18,7 +18,7 @@ std::string dataFilePath(const char *fileName);
 const std::string &highScorePath(); // empty: the table lives in memory only
 void setHighScorePath(const std::string &path);
 
-constexpr const char *GameFolderName = "zathrowe";      // below the user's data and config folders
+constexpr const char *GameFolderName = "zathrowe"; // below the user's data and config folders
 constexpr const char *HighScoreFileName = "hiscores.dat";
 // The game's folder below a per-user XDG folder: $VARIABLE/zathrowe when the variable names an
 // absolute folder, else $HOME/belowHome/zathrowe; empty, with the reason, when neither does.
@@ -91,11 +91,11 @@ enum ScoreFileState {
 
 struct ScoreFileReading {
     ScoreFileState state;
-    std::string why;       // ScoreFileUnusable: the file and what is wrong with it
-    HighScoreTable table;  // what the game plays with: the file's table, or all zero
-    size_t length;         // bytes in the file, counted up to HighScoreFileBytes + 1
-    bool checksumMatches;  // of the first HighScoreFileBytes, missing bytes counting as zero
-    uint32_t mode;         // ScoreFileRead: the file's permission and mode bits
+    std::string why;      // ScoreFileUnusable: the file and what is wrong with it
+    HighScoreTable table; // what the game plays with: the file's table, or all zero
+    size_t length;        // bytes in the file, counted up to HighScoreFileBytes + 1
+    bool checksumMatches; // of the first HighScoreFileBytes, missing bytes counting as zero
+    uint32_t mode;        // ScoreFileRead: the file's permission and mode bits
 };
 
 // Why saves leave the score file alone, as the last load or save found it (unreadable, not a
@@ -118,7 +118,6 @@ std::string nameAsText(const HighScoreEntry &entry, char space);
 
 // ---- datacheck.cpp ----------------------------------------------------------------------------
 
-
 struct DataFileEntry {
     const char *name; // in the data folder
     uint32_t expectedCrc;
@@ -137,7 +136,8 @@ extern std::string dataCheckFailure;
 
 bool checkDataFiles();
 
-// ---- settings.cpp: the player's remembered choices -----------------------------------------------
+// ---- settings.cpp: the player's remembered choices
+// -----------------------------------------------
 
 constexpr int32_t MaxVolumeTenths = 10;
 constexpr const char *SettingsFileName = "settings"; // in the game's folder below the config folder

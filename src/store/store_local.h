@@ -21,9 +21,9 @@ enum FileCheck {
 
 struct OpenedFile {
     FileCheck check = FileMissing;
-    int fd = -1;        // FileRegular only; the caller closes it
-    int error = 0;      // FileUnreadable: the errno
-    struct stat info{}; // what the path leads to, once it could be looked at
+    int fd = -1;         // FileRegular only; the caller closes it
+    int error = 0;       // FileUnreadable: the errno
+    struct stat info {}; // what the path leads to, once it could be looked at
 };
 
 // Opens a regular file of at most maxBytes for reading, following links. Never waits on a FIFO

@@ -1,4 +1,5 @@
-// The developer's frame-rate counter: a report after each second of frame time, to the reporter in force.
+// The developer's frame-rate counter: a report after each second of frame time, to the reporter in
+// force.
 #include <vector>
 
 #include <gtest/gtest.h>

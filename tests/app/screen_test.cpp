@@ -78,11 +78,13 @@ struct ChoiceCase {
 TEST(StartsFullscreen, CommandLineElseTheRememberedChoice)
 {
     const ChoiceCase cases[] = {
-        {ScreenRemembered, false, false}, {ScreenRemembered, true, true}, {ScreenWindow, false, false},
-        {ScreenWindow, true, false},      {ScreenFullscreen, false, true}, {ScreenFullscreen, true, true},
+        {ScreenRemembered, false, false}, {ScreenRemembered, true, true},
+        {ScreenWindow, false, false},     {ScreenWindow, true, false},
+        {ScreenFullscreen, false, true},  {ScreenFullscreen, true, true},
     };
     for (const ChoiceCase &c : cases)
-        EXPECT_EQ(startsFullscreen(c.choice, c.remembered), c.fullscreen) << c.choice << " " << c.remembered;
+        EXPECT_EQ(startsFullscreen(c.choice, c.remembered), c.fullscreen)
+            << c.choice << " " << c.remembered;
 }
 
 ScreenRect currentViewport()
@@ -216,9 +218,11 @@ std::vector<uint8_t> drawTitleFrame()
     drawFrame();
     glPopMatrix();
     glFinish();
-    std::vector<uint8_t> rgb(static_cast<size_t>(shell.screen.videoSurface->w) * shell.screen.videoSurface->h * 3);
+    std::vector<uint8_t> rgb(static_cast<size_t>(shell.screen.videoSurface->w) *
+                             shell.screen.videoSurface->h * 3);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, shell.screen.videoSurface->w, shell.screen.videoSurface->h, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    glReadPixels(0, 0, shell.screen.videoSurface->w, shell.screen.videoSurface->h, GL_RGB,
+                 GL_UNSIGNED_BYTE, rgb.data());
     return rgb;
 }
 
@@ -246,7 +250,8 @@ protected:
     {
         Screen::SetUp();
         setDataFolder(sourcePath("data"));
-        if (textures.frames[PicturesTitle][0] == 0 || !glIsTexture(textures.frames[PicturesTitle][0]))
+        if (textures.frames[PicturesTitle][0] == 0 ||
+            !glIsTexture(textures.frames[PicturesTitle][0]))
             loadTextures();
         ASSERT_NE(textures.frames[PicturesTitle][0], 0u);
         world.run.waterPhaseU = 0.3f;
@@ -281,7 +286,8 @@ TEST_F(ScreenPictures, SamePixelsAfterEverySwitch)
         handleEvent(resizeEvent(w.width, w.height));
         ASSERT_EQ(shell.screen.videoSurface->w, w.width);
         const std::vector<uint8_t> frame = drawTitleFrame();
-        EXPECT_TRUE(cut(frame, w.width, w.picture) == start) << "the picture differs from the start window's";
+        EXPECT_TRUE(cut(frame, w.width, w.picture) == start)
+            << "the picture differs from the start window's";
         for (const ScreenRect &bar : w.bars)
             EXPECT_TRUE(allBlack(cut(frame, w.width, bar))) << "bar " << bar << " is not black";
     }

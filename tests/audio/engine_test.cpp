@@ -62,7 +62,9 @@ TEST_F(AudioEngine, StartUpLoadsEverySoundAndStartsTheLoopingMusic)
     EXPECT_TRUE(audio.musicPlaying);
     EXPECT_EQ(audio.nextCueSource, 0);
 
-    std::set<uint32_t> buffers = {audio.musicBuffer, audio.cueBuffers[CueBite], audio.cueBuffers[CueCrash], audio.cueBuffers[CueDeath], audio.cueBuffers[CueEat], audio.cueBuffers[CueDive]};
+    std::set<uint32_t> buffers = {audio.musicBuffer,          audio.cueBuffers[CueBite],
+                                  audio.cueBuffers[CueCrash], audio.cueBuffers[CueDeath],
+                                  audio.cueBuffers[CueEat],   audio.cueBuffers[CueDive]};
     EXPECT_EQ(buffers.size(), 6u);
     EXPECT_EQ(buffers.count(0), 0u);
     std::set<uint32_t> sources(audio.cueSources, audio.cueSources + CueSourceCount);
@@ -72,7 +74,8 @@ TEST_F(AudioEngine, StartUpLoadsEverySoundAndStartsTheLoopingMusic)
 
     ALfloat orientation[6] = {};
     alGetListenerfv(AL_ORIENTATION, orientation);
-    EXPECT_EQ(std::vector<float>(orientation, orientation + 6), (std::vector<float>{0, 0, -1, 0, 1, 0}));
+    EXPECT_EQ(std::vector<float>(orientation, orientation + 6),
+              (std::vector<float>{0, 0, -1, 0, 1, 0}));
     EXPECT_EQ(alGetError(), AL_NO_ERROR);
 }
 
@@ -84,8 +87,9 @@ TEST_F(AudioEngine, EachCueOfTheRulesPlaysItsOwnBuffer)
         SoundCue cue;
         uint32_t buffer;
     } cases[] = {
-        {CueBite, audio.cueBuffers[CueBite]}, {CueCrash, audio.cueBuffers[CueCrash]}, {CueDeath, audio.cueBuffers[CueDeath]},
-        {CueEat, audio.cueBuffers[CueEat]},   {CueDive, audio.cueBuffers[CueDive]},
+        {CueBite, audio.cueBuffers[CueBite]},   {CueCrash, audio.cueBuffers[CueCrash]},
+        {CueDeath, audio.cueBuffers[CueDeath]}, {CueEat, audio.cueBuffers[CueEat]},
+        {CueDive, audio.cueBuffers[CueDive]},
     };
     for (int i = 0; i < 5; ++i) {
         soundSink.playCue(cases[i].cue);
@@ -114,14 +118,18 @@ TEST_F(AudioEngine, RingOfTwentySourcesComesRoundAgain)
         playBiteCue();
     EXPECT_EQ(audio.nextCueSource, 0);
     playEatCue();
-    EXPECT_EQ(sourceInt(audio.cueSources[0], AL_BUFFER), static_cast<ALint>(audio.cueBuffers[CueEat])) << "21st cue reuses the first source";
+    EXPECT_EQ(sourceInt(audio.cueSources[0], AL_BUFFER),
+              static_cast<ALint>(audio.cueBuffers[CueEat]))
+        << "21st cue reuses the first source";
     EXPECT_EQ(sourceInt(audio.cueSources[0], AL_SOURCE_STATE), AL_PLAYING);
-    EXPECT_EQ(sourceInt(audio.cueSources[1], AL_BUFFER), static_cast<ALint>(audio.cueBuffers[CueBite]));
+    EXPECT_EQ(sourceInt(audio.cueSources[1], AL_BUFFER),
+              static_cast<ALint>(audio.cueBuffers[CueBite]));
     EXPECT_EQ(audio.nextCueSource, 1);
     for (int i = 21; i < 45; ++i)
         playDiveCue();
     EXPECT_EQ(audio.nextCueSource, 5);
-    EXPECT_EQ(sourceInt(audio.musicSource, AL_BUFFER), static_cast<ALint>(audio.musicBuffer)) << "cues never touch the music";
+    EXPECT_EQ(sourceInt(audio.musicSource, AL_BUFFER), static_cast<ALint>(audio.musicBuffer))
+        << "cues never touch the music";
     EXPECT_EQ(alGetError(), AL_NO_ERROR);
 }
 

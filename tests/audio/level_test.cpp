@@ -137,7 +137,8 @@ TEST_F(SoundLevel, EachChangeSetsTheListenerGainAndIsRemembered)
             EXPECT_NE(access(savedFile().c_str(), F_OK), 0) << "no change, nothing written";
             continue;
         }
-        const SettingsParse saved = parseSettingsText(readWholeFile(savedFile()), Settings{true, 3, false});
+        const SettingsParse saved =
+            parseSettingsText(readWholeFile(savedFile()), Settings{true, 3, false});
         EXPECT_EQ(saved.problemCount, 0) << step.what;
         EXPECT_EQ(saved.settings.volumeTenths, step.volume) << step.what;
         EXPECT_EQ(saved.settings.muted, step.muted) << step.what;

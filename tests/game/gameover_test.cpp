@@ -69,7 +69,8 @@ TEST_F(GameOverTest, HandedOffOnceHoweverLongTheListStays)
     runTicks(2000);
     EXPECT_FALSE(fileExists(highScorePath().c_str()));
     EXPECT_EQ(world.run.gameState, StateScoreList);
-    EXPECT_GT(world.game.gameOverTimer, timerBefore + 39.0f); // still counting for the name-entry blink
+    EXPECT_GT(world.game.gameOverTimer,
+              timerBefore + 39.0f); // still counting for the name-entry blink
     EXPECT_EQ(std::count(heardCues.begin(), heardCues.end(), CueDeath), 1);
 }
 

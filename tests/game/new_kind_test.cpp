@@ -12,9 +12,28 @@ constexpr int32_t ObstacleStream = 1; // the attempt that sends trunks and stone
 constexpr int32_t LeafShare = 5;      // with trunks 3 and stones 7: a kind draw of 10 to 14
 
 // A floating leaf that only blocks: a crash like any obstacle, slow, not held by stones.
-const ActorKindInfo leafRow = {"leaf", 1.0f, 1.0f, 1.4f, 1.4f, 15.0f, -2.0, 0.0, 0, 0.0,
-                               ContactCrash, false, false, ObstacleStream, LeafShare, 4,
-                               Tint{0.2f, 0.8f, 0.2f, 1.0f}, LeafPictures, 1, 1, stillSequence, 1};
+const ActorKindInfo leafRow = {"leaf",
+                               1.0f,
+                               1.0f,
+                               1.4f,
+                               1.4f,
+                               15.0f,
+                               -2.0,
+                               0.0,
+                               0,
+                               0.0,
+                               ContactCrash,
+                               false,
+                               false,
+                               ObstacleStream,
+                               LeafShare,
+                               4,
+                               Tint{0.2f, 0.8f, 0.2f, 1.0f},
+                               LeafPictures,
+                               1,
+                               1,
+                               stillSequence,
+                               1};
 
 struct NewKind : GameTest {
     std::vector<ActorKindInfo> rows;

@@ -9,9 +9,9 @@
 #include <random>
 #include <string>
 
-constexpr int SoakTicks = 180000;         // one hour at 50 ticks per second
-constexpr int KeyChangeTicks = 20;        // a new choice of held keys every 0.4 s
-constexpr int RestartTicks = 9000;        // Escape and Enter every three minutes
+constexpr int SoakTicks = 180000;  // one hour at 50 ticks per second
+constexpr int KeyChangeTicks = 20; // a new choice of held keys every 0.4 s
+constexpr int RestartTicks = 9000; // Escape and Enter every three minutes
 constexpr uint32_t SoakSeed = 20261217;
 
 static int cueCounts[5];
@@ -21,7 +21,8 @@ static void countCue(SoundCue cue) { ++cueCounts[cue]; }
 static bool showsOwnPictures(const Actor &actor)
 {
     const ActorKindInfo &info = actorKinds[actor.kind];
-    return actor.frameSet == info.pictures && actor.frameVariant >= 0 && actor.frameVariant < info.variants;
+    return actor.frameSet == info.pictures && actor.frameVariant >= 0 &&
+           actor.frameVariant < info.variants;
 }
 
 static bool finite(float value) { return std::isfinite(value); }
@@ -39,14 +40,18 @@ static std::string checkGameVariables()
     const int32_t points[] = {0, 10, 20, 40, 80, 160};
     if (std::find(std::begin(points), std::end(points), world.game.comboPoints) == std::end(points))
         return "combo points " + std::to_string(world.game.comboPoints);
-    const float timers[] = {world.game.comboTimer, world.game.comboWindow, world.game.extraLifeTimer, world.game.invulnerableTimer, world.game.diveTimer,
-                            world.game.secondTimer, world.game.gameOverTimer, world.run.waterPhaseU, world.run.waterPhaseV};
+    const float timers[] = {
+        world.game.comboTimer,        world.game.comboWindow, world.game.extraLifeTimer,
+        world.game.invulnerableTimer, world.game.diveTimer,   world.game.secondTimer,
+        world.game.gameOverTimer,     world.run.waterPhaseU,  world.run.waterPhaseV};
     for (float timer : timers)
         if (!finite(timer))
             return "a timer is not finite";
-    if (world.game.comboTimer > 1.7f || world.game.comboWindow > 1.7f || world.game.invulnerableTimer > 2.0f)
+    if (world.game.comboTimer > 1.7f || world.game.comboWindow > 1.7f ||
+        world.game.invulnerableTimer > 2.0f)
         return "a timer above its limit";
-    if (world.game.secondTimer < 0.0f || world.game.secondTimer > 1.0f || world.run.waterPhaseU < 0.0f || world.run.waterPhaseU > 1.0f ||
+    if (world.game.secondTimer < 0.0f || world.game.secondTimer > 1.0f ||
+        world.run.waterPhaseU < 0.0f || world.run.waterPhaseU > 1.0f ||
         world.run.waterPhaseV < 0.0f || world.run.waterPhaseV > 1.0f)
         return "a phase outside 0..1";
     return "";
@@ -93,7 +98,8 @@ static std::string checkWorld()
         if (!effect.active)
             continue;
         if (!finite(effect.age) || !finite(effect.x) || !finite(effect.y) ||
-            effect.age > effect.lifetime || (effect.kind != EffectHit && effect.kind != EffectPoints))
+            effect.age > effect.lifetime ||
+            (effect.kind != EffectHit && effect.kind != EffectPoints))
             problem = "effect " + std::to_string(slot);
     }
     if (problem.empty() && (world.run.groundedCount < 0 || world.run.floatingCount < 0 ||
@@ -119,7 +125,8 @@ static void pressRandomKeys(std::mt19937 &keys, int tick)
         const int32_t key = percent(keys) < 80 ? 'a' + percent(keys) % 26 : KeyReturn;
         pressKey(key, 0);
     }
-    if ((world.run.gameState == StateTitle || world.run.gameState == StateScoreList) && percent(keys) < 1)
+    if ((world.run.gameState == StateTitle || world.run.gameState == StateScoreList) &&
+        percent(keys) < 1)
         startNewGame();
     if (tick % RestartTicks == 0 && world.run.gameState == StatePlaying) {
         returnToTitle();

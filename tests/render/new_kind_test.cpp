@@ -13,9 +13,28 @@ constexpr ActorKind LeafKind = static_cast<ActorKind>(ActorKindCount);
 constexpr PictureSet LeafPictures = static_cast<PictureSet>(PictureSetCount);
 constexpr int32_t LeafLayer = 4; // above the trunks
 
-const ActorKindInfo leafRow = {"leaf", 1.0f, 1.0f, 2.0f, 2.0f, 15.0f, -2.0, 0.0, 0, 0.0,
-                               ContactCrash, false, false, 1, 5, LeafLayer,
-                               Tint{1.0f, 0.5f, 1.0f, 1.0f}, LeafPictures, 1, 1, stillSequence, 1};
+const ActorKindInfo leafRow = {"leaf",
+                               1.0f,
+                               1.0f,
+                               2.0f,
+                               2.0f,
+                               15.0f,
+                               -2.0,
+                               0.0,
+                               0,
+                               0.0,
+                               ContactCrash,
+                               false,
+                               false,
+                               1,
+                               5,
+                               LeafLayer,
+                               Tint{1.0f, 0.5f, 1.0f, 1.0f},
+                               LeafPictures,
+                               1,
+                               1,
+                               stillSequence,
+                               1};
 
 // A 4 x 4 yellow picture in data/leaf.png of a fresh working folder.
 void writeLeafPicture(const TempDir &folder)
@@ -42,10 +61,7 @@ struct NewKindDrawing : DrawingTest {
         loadPictureFile(PictureFile{LeafPictures, "leaf.png", 0, 1, LoadRgba});
         textures.frames[PicturesWater][0] = makeSolidTexture(0, 0, 0);
     }
-    void TearDown() override
-    {
-        kindTable = KindTable{actorKinds, ActorKindCount};
-    }
+    void TearDown() override { kindTable = KindTable{actorKinds, ActorKindCount}; }
 };
 
 Actor leafAt(float x, float y)

@@ -16,10 +16,7 @@ constexpr float PixelTolerance = 0.03f; // world units
 
 using WaterDrawing = DrawingTest;
 
-double fraction(double value)
-{
-    return value - std::floor(value);
-}
+double fraction(double value) { return value - std::floor(value); }
 
 // Which texel column or row the nearest sampling picks; -1 right at the wrap, where rounding may
 // land on either end of the texture.
@@ -39,7 +36,8 @@ TEST_F(WaterDrawing, TwoLayersShowTheirTextureCoordinates)
 {
     textures.frames[PicturesWater][0] = makeCoordinateTexture();
     world.run.gameState = StateTitle;
-    textures.frames[PicturesTitle][0] = makeSolidTexture(0, 0, 0, 0); // keep the title out of the water's way
+    textures.frames[PicturesTitle][0] =
+        makeSolidTexture(0, 0, 0, 0); // keep the title out of the water's way
     const WaterPhase phases[] = {{0.0f, 0.0f}, {0.25f, 0.1f}, {0.93f, 0.61f}};
     for (const WaterPhase &phase : phases) {
         beginFrame();
@@ -99,7 +97,8 @@ struct SceneDrawing : DrawingTest {
 TEST_F(SceneDrawing, PiranhasAreDarkShadowsOverTheWater)
 {
     textures.frames[PicturesWater][0] = makeSolidTexture(200, 100, 50);
-    textures.frames[PicturesPiranha][0] = textures.frames[PicturesPiranha][1] = textures.frames[PicturesPiranha][2] = red; // the mask's colour is ignored
+    textures.frames[PicturesPiranha][0] = textures.frames[PicturesPiranha][1] =
+        textures.frames[PicturesPiranha][2] = red; // the mask's colour is ignored
     world.run.riverObjects[4] = makeObject(KindPiranha, 5.0f, 5.0f);
     drawFrame();
     EXPECT_TRUE(colourNear(worldPixel(5.0f, 5.0f), {80, 40, 20}, 2));
@@ -139,8 +138,8 @@ struct CrocodileLook {
     float gameOverTimer;
     bool diving;
     float diveTimer;
-    Rgb colour;       // over black water; black when the crocodile is not seen at all
-    float scale;      // about the crocodile's position
+    Rgb colour;  // over black water; black when the crocodile is not seen at all
+    float scale; // about the crocodile's position
     bool belowStones;
 };
 
@@ -213,7 +212,8 @@ TEST_F(SceneDrawing, RedBlinkShowsOnlyAboveTheObstacles)
         {"early dive, red phase", true, true, 1.0f, true, {51, 51, 51}},
         {"dying, red phase", false, false, 0.0f, true, {64, 64, 64}},
     };
-    textures.frames[PicturesCrocoRed][0] = textures.frames[PicturesCrocoRed][1] = textures.frames[PicturesCrocoRed][2] = red;
+    textures.frames[PicturesCrocoRed][0] = textures.frames[PicturesCrocoRed][1] =
+        textures.frames[PicturesCrocoRed][2] = red;
     textures.frames[PicturesCrocoRed][3] = textures.frames[PicturesCrocoRed][4] = red;
     for (const BlinkCase &c : cases) {
         beginFrame();
@@ -226,7 +226,8 @@ TEST_F(SceneDrawing, RedBlinkShowsOnlyAboveTheObstacles)
         drawFrame();
         EXPECT_TRUE(colourNear(worldPixel(-6.0f, 0.0f), c.colour, 3)) << c.what;
         // The plain colours below the obstacles are the drawing's choice, not the world's.
-        EXPECT_EQ(world.game.player.frameSet, c.redFrames ? PicturesCrocoRed : PicturesCroco) << c.what;
+        EXPECT_EQ(world.game.player.frameSet, c.redFrames ? PicturesCrocoRed : PicturesCroco)
+            << c.what;
     }
 }
 
@@ -296,9 +297,9 @@ struct StateCase {
 TEST_F(SceneDrawing, LeavesTexturingBlendingAndMatricesAsFound)
 {
     const StateCase cases[] = {
-        {StatePlaying, false, true, false, 0.0f}, {StatePlaying, true, true, false, 0.0f},
-        {StatePlaying, false, false, false, 0.0f}, {StatePlaying, false, true, true, 1.0f},
-        {StatePlaying, false, true, true, 3.0f},  {StateTitle, false, true, false, 0.0f},
+        {StatePlaying, false, true, false, 0.0f},   {StatePlaying, true, true, false, 0.0f},
+        {StatePlaying, false, false, false, 0.0f},  {StatePlaying, false, true, true, 1.0f},
+        {StatePlaying, false, true, true, 3.0f},    {StateTitle, false, true, false, 0.0f},
         {StateScoreList, false, true, false, 0.0f}, {StateNameEntry, true, true, false, 0.0f},
     };
     for (const StateCase &c : cases) {
@@ -309,7 +310,8 @@ TEST_F(SceneDrawing, LeavesTexturingBlendingAndMatricesAsFound)
         world.game.gameOverTimer = 0.5f;
         world.game.diving = c.diving;
         world.game.diveTimer = c.diveTimer;
-        world.run.effects[0] = {0.0f, 0.0f, -1.0f, 0.0f, 0.5f, 1.0f, 1.0f, true, PicturesEffect, EffectPoints, 40};
+        world.run.effects[0] = {0.0f, 0.0f, -1.0f,          0.0f,         0.5f, 1.0f,
+                                1.0f, true, PicturesEffect, EffectPoints, 40};
         glPushMatrix();
         const int depth = glStackDepth();
         drawFrame();

@@ -103,18 +103,21 @@ TEST_P(SheetCutTest, FramesAreWholeStripsAndLeftoverTopRowsGoUnused)
         TexelBlock block = readTexture(frames[i]);
         ASSERT_EQ(block.height, frameHeight);
         for (int row = 0; row < frameHeight; ++row)
-            EXPECT_EQ(texel(block, 5, row)[0], 10 * (i * frameHeight + row)) << "frame " << i << " row " << row;
+            EXPECT_EQ(texel(block, 5, row)[0], 10 * (i * frameHeight + row))
+                << "frame " << i << " row " << row;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Heights, SheetCutTest,
-                         ::testing::Values(SheetCut{11, 3}, SheetCut{7, 2}, SheetCut{5, 5}, SheetCut{9, 1}));
+                         ::testing::Values(SheetCut{11, 3}, SheetCut{7, 2}, SheetCut{5, 5},
+                                           SheetCut{9, 1}));
 
 TEST_F(TextureTest, RedShiftMovesGreenIntoRedAndKeepsAlpha)
 {
     std::string path = folder.file("croco.png");
     // white opaque, half-transparent green, pure blue, a mixed colour
-    writePicture(path, 4, 1, 4, {255, 255, 255, 255, 0, 200, 0, 128, 0, 0, 255, 255, 90, 60, 30, 200});
+    writePicture(path, 4, 1, 4,
+                 {255, 255, 255, 255, 0, 200, 0, 128, 0, 0, 255, 255, 90, 60, 30, 200});
     TextureName red = 0;
     loadSheetRed(&red, 1, path.c_str());
     TexelBlock block = readTexture(red);
@@ -194,16 +197,16 @@ TEST_F(TextureTest, MaskWhoseRowsAreNotWordAlignedLoadsIntact)
 
 // A copy of the shipped data folder in a temporary working folder.
 struct DataFolderTest : TextureTest {
-    void copyData()
-    {
-        std::filesystem::copy(sourcePath("data"), folder.file("data"));
-    }
+    void copyData() { std::filesystem::copy(sourcePath("data"), folder.file("data")); }
 };
 
 std::vector<TextureName *> everyTextureVariable()
 {
-    std::vector<TextureName *> all = {&textures.frames[PicturesEffect][0], &textures.frames[PicturesWater][0], &textures.frames[PicturesPlus][0], &textures.frames[PicturesCombo][0],
-                                      &textures.frames[PicturesScore][0],  &textures.frames[PicturesHeart][0], &textures.frames[PicturesTitle][0], &textures.frames[PicturesTable][0]};
+    std::vector<TextureName *> all = {
+        &textures.frames[PicturesEffect][0], &textures.frames[PicturesWater][0],
+        &textures.frames[PicturesPlus][0],   &textures.frames[PicturesCombo][0],
+        &textures.frames[PicturesScore][0],  &textures.frames[PicturesHeart][0],
+        &textures.frames[PicturesTitle][0],  &textures.frames[PicturesTable][0]};
     for (TextureName *set : {textures.frames[PicturesCroco], textures.frames[PicturesCrocoRed]})
         for (int i = 0; i < 5; ++i)
             all.push_back(set + i);
@@ -238,18 +241,29 @@ TEST_F(DataFolderTest, TexturesAreMadeInTheFixedLoadingOrder)
     copyData();
     ScopedWorkingDir inFolder(folder.path);
     loadTextures();
-    std::vector<TextureName> inOrder = {textures.frames[PicturesEffect][0], textures.frames[PicturesWater][0]};
-    for (const TextureName *set : {textures.frames[PicturesCroco], textures.frames[PicturesCrocoRed]})
+    std::vector<TextureName> inOrder = {textures.frames[PicturesEffect][0],
+                                        textures.frames[PicturesWater][0]};
+    for (const TextureName *set :
+         {textures.frames[PicturesCroco], textures.frames[PicturesCrocoRed]})
         inOrder.insert(inOrder.end(), set, set + 5);
-    inOrder.insert(inOrder.end(), textures.frames[PicturesPiranha], textures.frames[PicturesPiranha] + 3);
-    inOrder.insert(inOrder.end(), textures.frames[PicturesDigits], textures.frames[PicturesDigits] + 10);
-    inOrder.insert(inOrder.end(), {textures.frames[PicturesPlus][0], textures.frames[PicturesCombo][0], textures.frames[PicturesScore][0], textures.frames[PicturesHeart][0]});
-    inOrder.insert(inOrder.end(), textures.frames[PicturesStone], textures.frames[PicturesStone] + 3);
-    inOrder.insert(inOrder.end(), textures.frames[PicturesTrunk], textures.frames[PicturesTrunk] + 3);
-    inOrder.insert(inOrder.end(), textures.frames[PicturesLetters], textures.frames[PicturesLetters] + 26);
-    inOrder.insert(inOrder.end(), {textures.frames[PicturesTitle][0], textures.frames[PicturesTable][0]});
+    inOrder.insert(inOrder.end(), textures.frames[PicturesPiranha],
+                   textures.frames[PicturesPiranha] + 3);
+    inOrder.insert(inOrder.end(), textures.frames[PicturesDigits],
+                   textures.frames[PicturesDigits] + 10);
+    inOrder.insert(inOrder.end(),
+                   {textures.frames[PicturesPlus][0], textures.frames[PicturesCombo][0],
+                    textures.frames[PicturesScore][0], textures.frames[PicturesHeart][0]});
+    inOrder.insert(inOrder.end(), textures.frames[PicturesStone],
+                   textures.frames[PicturesStone] + 3);
+    inOrder.insert(inOrder.end(), textures.frames[PicturesTrunk],
+                   textures.frames[PicturesTrunk] + 3);
+    inOrder.insert(inOrder.end(), textures.frames[PicturesLetters],
+                   textures.frames[PicturesLetters] + 26);
+    inOrder.insert(inOrder.end(),
+                   {textures.frames[PicturesTitle][0], textures.frames[PicturesTable][0]});
     for (size_t i = 1; i < inOrder.size(); ++i)
-        EXPECT_LT(inOrder[i - 1], inOrder[i]) << "texture " << i << " was not made after texture " << i - 1;
+        EXPECT_LT(inOrder[i - 1], inOrder[i])
+            << "texture " << i << " was not made after texture " << i - 1;
 }
 
 TEST_F(DataFolderTest, LettersRunFromTheBottomOfAz1ToTheTopOfAz4)
@@ -266,7 +280,8 @@ TEST_F(DataFolderTest, LettersRunFromTheBottomOfAz1ToTheTopOfAz4)
         int frame;
         int frames;
     };
-    for (Expected e : {Expected{0, &az1, 0, 8}, Expected{7, &az1, 7, 8}, Expected{25, &az4, 1, 2}, Expected{24, &az4, 0, 2}}) {
+    for (Expected e : {Expected{0, &az1, 0, 8}, Expected{7, &az1, 7, 8}, Expected{25, &az4, 1, 2},
+                       Expected{24, &az4, 0, 2}}) {
         TexelBlock block = readTexture(textures.frames[PicturesLetters][e.letter]);
         int frameHeight = e.sheet->height / e.frames;
         ASSERT_EQ(block.height, frameHeight);
@@ -274,7 +289,8 @@ TEST_F(DataFolderTest, LettersRunFromTheBottomOfAz1ToTheTopOfAz4)
         size_t differences = 0;
         for (int y = 0; y < frameHeight; ++y)
             for (int x = 0; x < block.width; ++x)
-                differences += texel(block, x, y)[3] != e.sheet->pixels[(e.frame * frameHeight + y) * e.sheet->width + x];
+                differences += texel(block, x, y)[3] !=
+                               e.sheet->pixels[(e.frame * frameHeight + y) * e.sheet->width + x];
         EXPECT_EQ(differences, 0u) << "letter " << char('A' + e.letter);
     }
     releasePngImage(az1);
@@ -288,12 +304,13 @@ TEST_F(DataFolderTest, RedCrocodileIsTheGreenOneShiftedAndDistinctFromIt)
     loadTextures();
     for (int frame = 0; frame < 5; ++frame) {
         ASSERT_NE(textures.frames[PicturesCroco][frame], textures.frames[PicturesCrocoRed][frame]);
-        TexelBlock green = readTexture(textures.frames[PicturesCroco][frame]), red = readTexture(textures.frames[PicturesCrocoRed][frame]);
+        TexelBlock green = readTexture(textures.frames[PicturesCroco][frame]),
+                   red = readTexture(textures.frames[PicturesCrocoRed][frame]);
         ASSERT_EQ(green.rgba.size(), red.rgba.size());
         size_t mismatches = 0, opaque = 0;
         for (size_t i = 0; i < green.rgba.size(); i += 4) {
-            mismatches += red.rgba[i] != green.rgba[i + 1] || red.rgba[i + 1] != 0 || red.rgba[i + 2] != 0 ||
-                          red.rgba[i + 3] != green.rgba[i + 3];
+            mismatches += red.rgba[i] != green.rgba[i + 1] || red.rgba[i + 1] != 0 ||
+                          red.rgba[i + 2] != 0 || red.rgba[i + 3] != green.rgba[i + 3];
             opaque += green.rgba[i + 3] == 255;
         }
         EXPECT_EQ(mismatches, 0u) << "frame " << frame;

@@ -112,7 +112,8 @@ static void writeShownChanges()
 // to the game right before their own tick instead, as zathrowe-sim hands them.
 static void deliverScriptedEvents()
 {
-    for (; nextScripted < script.size() && script[nextScripted].tick <= ticksStarted; ++nextScripted)
+    for (; nextScripted < script.size() && script[nextScripted].tick <= ticksStarted;
+         ++nextScripted)
         sendScriptedKey(script[nextScripted]);
 }
 
@@ -167,7 +168,8 @@ static void openStateLog(const char *path)
     stateLog = std::fopen(path, "w");
     if (!stateLog)
         fail(std::string("cannot write ") + path + ": " + std::strerror(errno));
-    std::fprintf(stateLog, "0 %s 0 %d\n", stateName(world.run.gameState), static_cast<int>(newEntryIndex));
+    std::fprintf(stateLog, "0 %s 0 %d\n", stateName(world.run.gameState),
+                 static_cast<int>(newEntryIndex));
     std::fflush(stateLog);
 }
 
