@@ -14,9 +14,8 @@ constexpr const char *FontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bo
 typedef bool (*Maker)(const std::string &folder);
 
 static const Maker makers[] = {
-    makeCrocodile, makePiranha, makeTrunk,  makeStone,  makeWater,   makeEffect,
-    makeHeart,     makeDigits,  makePlus,   makeLetters, makeLabels, makeTitle,
-    makeNonv,      makeSounds,  makeMusic,
+    makeCrocodile, makePiranha, makeTrunk,  makeStone, makeWater, makeEffect, makeHeart, makeDigits,
+    makePlus,      makeLetters, makeLabels, makeTitle, makeNonv,  makeSounds, makeMusic,
 };
 
 // Prints the expected CRC-32 values of the fresh files in the form the data check holds them,
@@ -53,7 +52,9 @@ int main(int argc, char **argv)
     if (argc == 3 && std::strcmp(argv[1], "--icons") == 0)
         return makeIconFolder(argv[2]);
     if (argc != 2 || argv[1][0] == '-') {
-        std::fprintf(stderr, "zathrowe-assets: usage: zathrowe-assets FOLDER | zathrowe-assets --icons FOLDER\n");
+        std::fprintf(
+            stderr,
+            "zathrowe-assets: usage: zathrowe-assets FOLDER | zathrowe-assets --icons FOLDER\n");
         return 2;
     }
     if (!openFont(FontPath))

@@ -54,7 +54,8 @@ int main(int argc, char **argv)
     }
     const ScoreFileReading reading = readHighScoreFile(path);
     if (reading.state == ScoreFileAbsent) {
-        std::fprintf(stderr, "zathrowe-scores: cannot read %s: %s\n", path.c_str(), std::strerror(ENOENT));
+        std::fprintf(stderr, "zathrowe-scores: cannot read %s: %s\n", path.c_str(),
+                     std::strerror(ENOENT));
         return UnreadableExit;
     }
     if (reading.state == ScoreFileUnusable) {
@@ -66,7 +67,9 @@ int main(int argc, char **argv)
     if (!reading.notATable.empty())
         std::fprintf(stderr, "zathrowe-scores: %s\n", reading.notATable.c_str());
     else if (!valid)
-        std::fprintf(stderr, "zathrowe-scores: %s is damaged: the game keeps it aside as %s%s and begins a new table\n",
+        std::fprintf(stderr,
+                     "zathrowe-scores: %s is damaged: the game keeps it aside as %s%s and begins a "
+                     "new table\n",
                      path.c_str(), path.c_str(), DamagedScoreFileSuffix);
     std::printf("%s\n", valid ? "valid" : "invalid");
     for (int row = 0; row < HighScoreRows; ++row)

@@ -142,7 +142,8 @@ static void startUp(const SimOptions &options)
     }
 }
 
-static void appendText(std::string &out, const char *format, ...) __attribute__((format(printf, 2, 3)));
+static void appendText(std::string &out, const char *format, ...)
+    __attribute__((format(printf, 2, 3)));
 
 static void appendText(std::string &out, const char *format, ...)
 {
@@ -171,20 +172,37 @@ struct Field {
     const void *address; // of a process-wide variable
 };
 
-#define ACTOR_FIELD(name, type) {#name, type, offsetof(Actor, name), nullptr}
-#define EFFECT_FIELD(name, type) {#name, type, offsetof(Effect, name), nullptr}
-#define WORLD_FIELD(name, type) {#name, type, 0, &name}
+#define ACTOR_FIELD(name, type)                                                                    \
+    {                                                                                              \
+#name, type, offsetof(Actor, name), nullptr                                                \
+    }
+#define EFFECT_FIELD(name, type)                                                                   \
+    {                                                                                              \
+#name, type, offsetof(Effect, name), nullptr                                               \
+    }
+#define WORLD_FIELD(name, type)                                                                    \
+    {                                                                                              \
+#name, type, 0, &name                                                                      \
+    }
 
 // In the order the lines have always had, which the golden traces rely on.
 static const Field actorFields[] = {
-    ACTOR_FIELD(kind, FieldInt32),        ACTOR_FIELD(x, FieldFloat),
-    ACTOR_FIELD(y, FieldFloat),           ACTOR_FIELD(width, FieldFloat),
-    ACTOR_FIELD(height, FieldFloat),      ACTOR_FIELD(vx, FieldFloat),
-    ACTOR_FIELD(layer, FieldInt32),       ACTOR_FIELD(drawWidth, FieldFloat),
-    ACTOR_FIELD(drawHeight, FieldFloat),  ACTOR_FIELD(grounded, FieldBool),
-    {"frames", FieldPictures, 0, nullptr}, ACTOR_FIELD(frameCount, FieldInt32),
-    ACTOR_FIELD(animStep, FieldInt32),    ACTOR_FIELD(stepDuration, FieldFloat),
-    ACTOR_FIELD(stepTimer, FieldFloat),   ACTOR_FIELD(animLength, FieldInt32),
+    ACTOR_FIELD(kind, FieldInt32),
+    ACTOR_FIELD(x, FieldFloat),
+    ACTOR_FIELD(y, FieldFloat),
+    ACTOR_FIELD(width, FieldFloat),
+    ACTOR_FIELD(height, FieldFloat),
+    ACTOR_FIELD(vx, FieldFloat),
+    ACTOR_FIELD(layer, FieldInt32),
+    ACTOR_FIELD(drawWidth, FieldFloat),
+    ACTOR_FIELD(drawHeight, FieldFloat),
+    ACTOR_FIELD(grounded, FieldBool),
+    {"frames", FieldPictures, 0, nullptr},
+    ACTOR_FIELD(frameCount, FieldInt32),
+    ACTOR_FIELD(animStep, FieldInt32),
+    ACTOR_FIELD(stepDuration, FieldFloat),
+    ACTOR_FIELD(stepTimer, FieldFloat),
+    ACTOR_FIELD(animLength, FieldInt32),
 };
 
 static const Field effectFields[] = {
@@ -195,16 +213,26 @@ static const Field effectFields[] = {
 };
 
 static const Field worldFields[] = {
-    WORLD_FIELD(gameState, FieldInt32),         WORLD_FIELD(paused, FieldBool),
-    WORLD_FIELD(score, FieldUint32),            WORLD_FIELD(scoreText, FieldText),
-    WORLD_FIELD(lives, FieldInt32),             WORLD_FIELD(playerAlive, FieldBool),
-    WORLD_FIELD(comboPoints, FieldInt32),       WORLD_FIELD(comboTimer, FieldFloat),
-    WORLD_FIELD(comboWindow, FieldFloat),       WORLD_FIELD(extraLifeTimer, FieldFloat),
-    WORLD_FIELD(invulnerableTimer, FieldFloat), WORLD_FIELD(diving, FieldBool),
-    WORLD_FIELD(diveTimer, FieldFloat),         WORLD_FIELD(secondTimer, FieldFloat),
-    WORLD_FIELD(secondsPlayed, FieldUint32),    WORLD_FIELD(gameOverTimer, FieldFloat),
-    WORLD_FIELD(gameOverHandled, FieldBool),    WORLD_FIELD(waterPhaseU, FieldFloat),
-    WORLD_FIELD(waterPhaseV, FieldFloat),       WORLD_FIELD(newEntryIndex, FieldInt32),
+    WORLD_FIELD(gameState, FieldInt32),
+    WORLD_FIELD(paused, FieldBool),
+    WORLD_FIELD(score, FieldUint32),
+    WORLD_FIELD(scoreText, FieldText),
+    WORLD_FIELD(lives, FieldInt32),
+    WORLD_FIELD(playerAlive, FieldBool),
+    WORLD_FIELD(comboPoints, FieldInt32),
+    WORLD_FIELD(comboTimer, FieldFloat),
+    WORLD_FIELD(comboWindow, FieldFloat),
+    WORLD_FIELD(extraLifeTimer, FieldFloat),
+    WORLD_FIELD(invulnerableTimer, FieldFloat),
+    WORLD_FIELD(diving, FieldBool),
+    WORLD_FIELD(diveTimer, FieldFloat),
+    WORLD_FIELD(secondTimer, FieldFloat),
+    WORLD_FIELD(secondsPlayed, FieldUint32),
+    WORLD_FIELD(gameOverTimer, FieldFloat),
+    WORLD_FIELD(gameOverHandled, FieldBool),
+    WORLD_FIELD(waterPhaseU, FieldFloat),
+    WORLD_FIELD(waterPhaseV, FieldFloat),
+    WORLD_FIELD(newEntryIndex, FieldInt32),
     WORLD_FIELD(nameLength, FieldInt32),
 };
 
@@ -212,23 +240,33 @@ static const Field worldFields[] = {
 static void appendPictures(std::string &out, const Actor &actor)
 {
     const bool none = actor.frameSet <= PicturesNone || actor.frameSet >= PictureSetCount;
-    appendText(out, "\"frames\":\"%s\",\"variant\":%d", none ? "none" : pictureSetNames[actor.frameSet],
+    appendText(out, "\"frames\":\"%s\",\"variant\":%d",
+               none ? "none" : pictureSetNames[actor.frameSet],
                none ? -1 : static_cast<int>(actor.frameVariant));
 }
 
 static void appendField(std::string &out, const Field &field, const uint8_t *record)
 {
-    const uint8_t *at = record ? record + field.offset : static_cast<const uint8_t *>(field.address);
+    const uint8_t *at =
+        record ? record + field.offset : static_cast<const uint8_t *>(field.address);
     switch (field.type) {
     case FieldFloat:
-        appendText(out, "\"%s\":%.9g", field.name, static_cast<double>(*reinterpret_cast<const float *>(at)));
+        appendText(out, "\"%s\":%.9g", field.name,
+                   static_cast<double>(*reinterpret_cast<const float *>(at)));
         break;
-    case FieldInt32: appendText(out, "\"%s\":%d", field.name, *reinterpret_cast<const int32_t *>(at)); break;
-    case FieldUint32: appendText(out, "\"%s\":%u", field.name, *reinterpret_cast<const uint32_t *>(at)); break;
+    case FieldInt32:
+        appendText(out, "\"%s\":%d", field.name, *reinterpret_cast<const int32_t *>(at));
+        break;
+    case FieldUint32:
+        appendText(out, "\"%s\":%u", field.name, *reinterpret_cast<const uint32_t *>(at));
+        break;
     case FieldBool:
-        appendText(out, "\"%s\":%s", field.name, *reinterpret_cast<const bool *>(at) ? "true" : "false");
+        appendText(out, "\"%s\":%s", field.name,
+                   *reinterpret_cast<const bool *>(at) ? "true" : "false");
         break;
-    case FieldText: appendText(out, "\"%s\":\"%s\"", field.name, reinterpret_cast<const char *>(at)); break;
+    case FieldText:
+        appendText(out, "\"%s\":\"%s\"", field.name, reinterpret_cast<const char *>(at));
+        break;
     case FieldPictures: appendPictures(out, *reinterpret_cast<const Actor *>(record)); break;
     }
 }

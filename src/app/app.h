@@ -111,11 +111,11 @@ void resizeWindow(int width, int height);
 // that copy its layout) through the Linux joystick driver: A, B, X, Y, LB, RB, Back, Start,
 // Guide, the two stick clicks. The d-pad is hat 0, the left stick axes 0 (x) and 1 (y).
 
-constexpr int PadDiveButton = 0;    // A: dives as Right Ctrl does
-constexpr int PadBackButton = 6;    // Back (Select): Escape
-constexpr int PadStartButton = 7;   // Start: Enter on the title and score screens, Pause in play
+constexpr int PadDiveButton = 0;  // A: dives as Right Ctrl does
+constexpr int PadBackButton = 6;  // Back (Select): Escape
+constexpr int PadStartButton = 7; // Start: Enter on the title and score screens, Pause in play
 constexpr int PadStickAxisX = 0;
-constexpr int PadStickAxisY = 1;    // negative is up
+constexpr int PadStickAxisY = 1;       // negative is up
 constexpr int PadStickDeadZone = 8000; // of 32767: a worn stick at rest does not swim
 
 // Starts SDL's joystick part and opens the first pad; without one (or without joystick
@@ -136,7 +136,8 @@ void loadAssets();
 void setupVideo(bool fullscreen, bool swapControl, int width, int height, int bitsPerPixel);
 // setupVideo without leaving on failure: nullptr once the window is open, else what failed
 // ("Video query failed", "Video mode set failed"), with SDL_GetError() saying why.
-const char *tryVideoMode(bool fullscreen, bool swapControl, int width, int height, int bitsPerPixel);
+const char *tryVideoMode(bool fullscreen, bool swapControl, int width, int height,
+                         int bitsPerPixel);
 // The world's orthographic projection and the clear colour; needs a current OpenGL context.
 void setupProjection();
 void seedRandom();

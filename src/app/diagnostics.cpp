@@ -25,10 +25,7 @@ void setFrameRateReporter(FrameRateReporter reporter, int32_t userValue)
     fpsReporterValue = userValue;
 }
 
-void printFrameRate(float framesPerSecond, int32_t)
-{
-    std::printf("%f fps\n", framesPerSecond);
-}
+void printFrameRate(float framesPerSecond, int32_t) { std::printf("%f fps\n", framesPerSecond); }
 
 // On Linux the standard streams already belong to the terminal that started the game, so there
 // is no console to open.

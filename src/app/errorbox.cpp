@@ -15,12 +15,12 @@
 
 #include "app/app.h"
 
-constexpr int MinBoxWidth = 300; // pixels
-constexpr int TextMargin = 20;   // pixels left and right of the widest line
-constexpr int FirstLineY = 40;   // pixels, the first line's baseline
-constexpr int LineSpacing = 18;  // pixels between baselines
-constexpr int ButtonWidth = 80;  // pixels
-constexpr int ButtonHeight = 26; // pixels
+constexpr int MinBoxWidth = 300;       // pixels
+constexpr int TextMargin = 20;         // pixels left and right of the widest line
+constexpr int FirstLineY = 40;         // pixels, the first line's baseline
+constexpr int LineSpacing = 18;        // pixels between baselines
+constexpr int ButtonWidth = 80;        // pixels
+constexpr int ButtonHeight = 26;       // pixels
 constexpr int ButtonTopMargin = 30;    // pixels below the last baseline
 constexpr int ButtonBottomMargin = 14; // pixels
 constexpr int FallbackCharWidth = 6;   // pixels, when no font could be loaded
@@ -56,7 +56,8 @@ static std::vector<std::string> splitLines(const char *text)
 static int textWidth(const XFontStruct *font, const std::string &text)
 {
     const int length = static_cast<int>(text.size());
-    return font ? XTextWidth(const_cast<XFontStruct *>(font), text.c_str(), length) : length * FallbackCharWidth;
+    return font ? XTextWidth(const_cast<XFontStruct *>(font), text.c_str(), length)
+                : length * FallbackCharWidth;
 }
 
 // The box grows to fit its text: the first line stays where a one-line message always stood.
@@ -101,7 +102,8 @@ static void paintBox(const ErrorBox &box)
     XRectangle r = buttonRect(box);
     XDrawRectangle(box.display, box.window, box.gc, r.x, r.y, r.width, r.height);
     if (box.buttonPressed)
-        XDrawRectangle(box.display, box.window, box.gc, r.x + 2, r.y + 2, r.width - 4, r.height - 4);
+        XDrawRectangle(box.display, box.window, box.gc, r.x + 2, r.y + 2, r.width - 4,
+                       r.height - 4);
     drawCentredText(box, "OK", r.y + r.height / 2 + 5);
     XFlush(box.display);
 }
@@ -112,7 +114,8 @@ static void setWindowKind(const ErrorBox &box, const char *caption)
     Atom utf8 = XInternAtom(box.display, "UTF8_STRING", False);
     Atom netName = XInternAtom(box.display, "_NET_WM_NAME", False);
     XChangeProperty(box.display, box.window, netName, utf8, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char *>(caption), static_cast<int>(std::strlen(caption)));
+                    reinterpret_cast<const unsigned char *>(caption),
+                    static_cast<int>(std::strlen(caption)));
     Atom windowType = XInternAtom(box.display, "_NET_WM_WINDOW_TYPE", False);
     Atom dialog = XInternAtom(box.display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
     XChangeProperty(box.display, box.window, windowType, XA_ATOM, 32, PropModeReplace,
@@ -140,12 +143,14 @@ static ErrorBox openBox(Display *display, const char *caption, const char *text)
     box.font = XLoadQueryFont(display, "fixed");
     fitBoxToText(box);
     int screen = DefaultScreen(display);
-    box.window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, box.width, box.height, 1,
-                                     BlackPixel(display, screen), WhitePixel(display, screen));
+    box.window =
+        XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, box.width, box.height, 1,
+                            BlackPixel(display, screen), WhitePixel(display, screen));
     box.deleteMessage = XInternAtom(display, "WM_DELETE_WINDOW", False);
     setWindowKind(box, caption);
     XSelectInput(display, box.window,
-                 ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask);
+                 ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask |
+                     StructureNotifyMask);
     box.gc = XCreateGC(display, box.window, 0, nullptr);
     XSetForeground(display, box.gc, BlackPixel(display, screen));
     if (box.font)
@@ -192,8 +197,7 @@ static bool handleBoxEvent(ErrorBox &box, XEvent &event)
         paintBox(box);
         return clicked;
     }
-    case ClientMessage:
-        return static_cast<Atom>(event.xclient.data.l[0]) == box.deleteMessage;
+    case ClientMessage: return static_cast<Atom>(event.xclient.data.l[0]) == box.deleteMessage;
     default: return false;
     }
 }

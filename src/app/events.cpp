@@ -5,8 +5,9 @@
 #include "app/app.h"
 #include "audio/audio.h"
 
-static_assert(SDLK_BACKSPACE == KeyBackspace && SDLK_RETURN == KeyReturn && SDLK_SPACE == KeySpace &&
-                  SDLK_ESCAPE == KeyEscape && SDLK_a == 'a' && SDLK_p == KeyLetterP,
+static_assert(SDLK_BACKSPACE == KeyBackspace && SDLK_RETURN == KeyReturn &&
+                  SDLK_SPACE == KeySpace && SDLK_ESCAPE == KeyEscape && SDLK_a == 'a' &&
+                  SDLK_p == KeyLetterP,
               "SDL gives a key that types a character that character's code, as the game does");
 
 int32_t gameKeyOf(int32_t sdlSymbol)
@@ -27,10 +28,7 @@ int32_t gameKeyOf(int32_t sdlSymbol)
     return KeyOther;
 }
 
-static uint32_t gameModifiersOf(SDLMod mod)
-{
-    return (mod & KMOD_LALT) ? ModLeftAlt : 0u;
-}
+static uint32_t gameModifiersOf(SDLMod mod) { return (mod & KMOD_LALT) ? ModLeftAlt : 0u; }
 
 // M, - and + set the sound level in every state but name entry, where M types an m and the
 // others reach the name editor as before. True when the key was taken here.

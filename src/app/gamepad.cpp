@@ -36,10 +36,7 @@ void startGamepad()
     openFirstPad();
 }
 
-bool gamepadOpen()
-{
-    return firstPad != nullptr;
-}
+bool gamepadOpen() { return firstPad != nullptr; }
 
 static void sendDirection(bool &sent, bool held, int32_t key)
 {
@@ -88,7 +85,8 @@ void lookForGamepadOnTitle()
 
 static void moveStick(uint8_t axis, int16_t value)
 {
-    const bool low = value < -PadStickDeadZone, high = value > PadStickDeadZone;
+    const bool low = value < -PadStickDeadZone;
+    const bool high = value > PadStickDeadZone;
     if (axis == PadStickAxisX) {
         stickHeld.left = low;
         stickHeld.right = high;

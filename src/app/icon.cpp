@@ -23,7 +23,8 @@ static std::vector<uint8_t> rowsTopDown(const PngImage &image)
     const size_t rowBytes = static_cast<size_t>(image.width) * image.channels;
     std::vector<uint8_t> rows(rowBytes * image.height);
     for (int32_t row = 0; row < image.height; ++row)
-        std::memcpy(&rows[rowBytes * row], image.pixels + rowBytes * (image.height - 1 - row), rowBytes);
+        std::memcpy(&rows[rowBytes * row], image.pixels + rowBytes * (image.height - 1 - row),
+                    rowBytes);
     return rows;
 }
 
@@ -34,9 +35,9 @@ void setWindowIcon()
     if (!readPngMemory(image, windowIconPng, windowIconPngSize, PngModeRgba))
         return;
     std::vector<uint8_t> rows = rowsTopDown(image);
-    SDL_Surface *surface = SDL_CreateRGBSurfaceFrom(rows.data(), image.width, image.height, 32,
-                                                    image.width * 4, IconRedMask, IconGreenMask,
-                                                    IconBlueMask, IconAlphaMask);
+    SDL_Surface *surface =
+        SDL_CreateRGBSurfaceFrom(rows.data(), image.width, image.height, 32, image.width * 4,
+                                 IconRedMask, IconGreenMask, IconBlueMask, IconAlphaMask);
     if (surface) {
         // No mask: the picture's own alpha channel says which pixels show.
         SDL_WM_SetIcon(surface, nullptr);

@@ -1,7 +1,7 @@
 // The main loop: drains the events, turns real time into whole 0.02 s ticks and draws a frame
 // whenever the world advanced (or every pass while the game is frozen by the pause key).
-#include <SDL/SDL.h>
 #include <GL/gl.h>
+#include <SDL/SDL.h>
 
 #include "app/app.h"
 #include "game/game.h"

@@ -2,8 +2,8 @@
 // and the world's 4:3 picture in the middle of either.
 #include <cstdio>
 
-#include <SDL/SDL.h>
 #include <GL/gl.h>
+#include <SDL/SDL.h>
 
 #include "app/app.h"
 #include "render/render.h"

@@ -6,8 +6,8 @@
 
 #include <unistd.h>
 
-#include <SDL/SDL.h>
 #include <GL/gl.h>
+#include <SDL/SDL.h>
 #include <X11/Xlib.h>
 
 #include "app/app.h"
@@ -94,7 +94,8 @@ void seedRandom()
 {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    uint64_t uptimeMs = static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+    uint64_t uptimeMs =
+        static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
     seedRandomGenerator(static_cast<uint32_t>(uptimeMs));
 }
 

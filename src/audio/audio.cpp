@@ -20,10 +20,10 @@ bool audioRunning = false;
 static constexpr float MusicGain = 0.3f;
 static constexpr float CueGain = 1.0f;
 static constexpr int DecodeChunkBytes = 32768;
-static constexpr int SampleBytes = 2;     // 16-bit words
-static constexpr int LittleEndian = 0;    // ov_read's big-endian flag
+static constexpr int SampleBytes = 2;  // 16-bit words
+static constexpr int LittleEndian = 0; // ov_read's big-endian flag
 static constexpr int SignedSamples = 1;
-static constexpr int MaxChannels = 2;     // OpenAL's plain formats go no further
+static constexpr int MaxChannels = 2; // OpenAL's plain formats go no further
 
 static const ALfloat Origin[3] = {0.0f, 0.0f, 0.0f};
 static const ALfloat AtRest[3] = {0.0f, 0.0f, 0.0f};
@@ -90,8 +90,8 @@ static void decodeAll(OggVorbis_File &vorbisFile, std::vector<char> &pcm)
     char chunk[DecodeChunkBytes];
     int bitstream = 0;
     for (;;) {
-        long got = ov_read(&vorbisFile, chunk, DecodeChunkBytes, LittleEndian, SampleBytes, SignedSamples,
-                           &bitstream);
+        long got = ov_read(&vorbisFile, chunk, DecodeChunkBytes, LittleEndian, SampleBytes,
+                           SignedSamples, &bitstream);
         if (got <= 0)
             return;
         pcm.insert(pcm.end(), chunk, chunk + got);

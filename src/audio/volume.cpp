@@ -11,7 +11,8 @@ float listenerGainOf(const Settings &chosen)
 {
     if (chosen.muted)
         return 0.0f;
-    return static_cast<float>(std::clamp(chosen.volumeTenths, 0, MaxVolumeTenths)) / TenthsPerFullGain;
+    return static_cast<float>(std::clamp(chosen.volumeTenths, 0, MaxVolumeTenths)) /
+           TenthsPerFullGain;
 }
 
 void applySoundLevel()

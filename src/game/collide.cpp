@@ -2,12 +2,12 @@
 // run aground on stones.
 #include "game/game.h"
 
-constexpr float ProtectionSeconds = 2.0f;     // after a crash or a bite
-constexpr float EatReachUnits = 1.0f;         // eaten only this far right of the centre
+constexpr float ProtectionSeconds = 2.0f; // after a crash or a bite
+constexpr float EatReachUnits = 1.0f;     // eaten only this far right of the centre
 constexpr int32_t MostPoints = 160;
 constexpr float LongestComboSeconds = 1.7f;
 constexpr uint32_t PointsPerExtraLife = 1000;
-constexpr float EffectDepth = -1.0f;          // world units
+constexpr float EffectDepth = -1.0f; // world units
 constexpr float HitLifetimeSeconds = 0.3f;
 constexpr float HitStartScale = 0.4f;
 constexpr float HitEndScale = 1.5f;
@@ -47,8 +47,8 @@ Contact boxContact(const Actor &first, const Actor &second)
     return contact;
 }
 
-void spawnEffect(float x, float y, float lifetime, float startScale, float endScale,
-                 int32_t kind, int32_t points)
+void spawnEffect(float x, float y, float lifetime, float startScale, float endScale, int32_t kind,
+                 int32_t points)
 {
     for (Effect &effect : effects) {
         if (effect.active)

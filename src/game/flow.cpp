@@ -10,10 +10,7 @@ bool rightHeld = false;
 bool leftHeld = false;
 bool quitRequested = false;
 
-bool gameFrozen()
-{
-    return paused && gameState == StatePlaying;
-}
+bool gameFrozen() { return paused && gameState == StatePlaying; }
 
 void startNewGame()
 {

@@ -85,7 +85,7 @@ enum PictureSet : int32_t {
 constexpr int PictureSetCount = 7;
 
 struct Actor {
-    float width;  // hit box, centred on (x, y)
+    float width; // hit box, centred on (x, y)
     float height;
     float x;
     float y;
@@ -195,11 +195,11 @@ void clearActor(Actor &actor);
 // An actor of the kind as it is born, at the kind's entry point; the spawner fills in what it
 // draws at random.
 Actor actorOfKind(ActorKind kind);
-void createWorldPools();                  // effects, riverObjects and the index lists, all empty
-void setupPlayer();                       // the crocodile's record at its start position
+void createWorldPools(); // effects, riverObjects and the index lists, all empty
+void setupPlayer();      // the crocodile's record at its start position
 void resetGameVariables(VariableReset reset);
-void writeScoreText();                    // scoreText from score
-void deactivatePools();                   // every river object and effect slot inactive
+void writeScoreText();  // scoreText from score
+void deactivatePools(); // every river object and effect slot inactive
 
 // ---- tick.cpp: one 0.02 s step -------------------------------------------------------------
 
@@ -232,8 +232,8 @@ struct Contact {
 
 bool intervalOverlap(float a, float b, float c, float d);
 Contact boxContact(const Actor &first, const Actor &second);
-void spawnEffect(float x, float y, float lifetime, float startScale, float endScale,
-                 int32_t kind, int32_t points);
+void spawnEffect(float x, float y, float lifetime, float startScale, float endScale, int32_t kind,
+                 int32_t points);
 void collidePlayer();
 void groundFloatingObjects();
 
@@ -278,7 +278,8 @@ extern SoundSink soundSink;
 void playSound(SoundCue cue);
 void holdMusic(bool held);
 
-// ---- keyscript.cpp: recorded keys, for replaying a game exactly ----------------------------------
+// ---- keyscript.cpp: recorded keys, for replaying a game exactly
+// ----------------------------------
 
 // A key script's lines are "TICK down KEY", "TICK up KEY" and "TICK quit" (the window closed);
 // KEY is a letter, a digit or one of up down left right rctrl return escape pause space

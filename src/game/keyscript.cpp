@@ -16,10 +16,12 @@ struct NamedKey {
 // Right Alt is no modifier to the game, so "f4+ralt" is F4 alone. Letters and digits are their
 // own names.
 static const NamedKey namedKeys[] = {
-    {"up", KeyUp, 0},           {"down", KeyDown, 0},          {"left", KeyLeft, 0},
-    {"right", KeyRight, 0},     {"rctrl", KeyRightCtrl, 0},    {"return", KeyReturn, 0},
-    {"escape", KeyEscape, 0},   {"pause", KeyPause, 0},        {"space", KeySpace, 0},
-    {"backspace", KeyBackspace, 0}, {"f4", KeyF4, 0},          {"f4+lalt", KeyF4, ModLeftAlt},
+    {"up", KeyUp, 0},           {"down", KeyDown, 0},
+    {"left", KeyLeft, 0},       {"right", KeyRight, 0},
+    {"rctrl", KeyRightCtrl, 0}, {"return", KeyReturn, 0},
+    {"escape", KeyEscape, 0},   {"pause", KeyPause, 0},
+    {"space", KeySpace, 0},     {"backspace", KeyBackspace, 0},
+    {"f4", KeyF4, 0},           {"f4+lalt", KeyF4, ModLeftAlt},
     {"f4+ralt", KeyF4, 0},
 };
 
@@ -35,7 +37,8 @@ static bool keyByName(const std::string &name, int32_t &key, uint32_t &modifiers
         }
     }
     modifiers = 0;
-    const bool letterOrDigit = name.size() == 1 && ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= '0' && name[0] <= '9'));
+    const bool letterOrDigit = name.size() == 1 && ((name[0] >= 'a' && name[0] <= 'z') ||
+                                                    (name[0] >= '0' && name[0] <= '9'));
     if (letterOrDigit)
         key = name[0];
     return letterOrDigit;

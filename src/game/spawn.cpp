@@ -6,16 +6,16 @@
 // to single precision where it is stored, and the thresholds of the chances follow from that.
 constexpr int32_t SpawnDrawRange = 10000;
 constexpr double SpawnDrawScale = 0.0001;
-constexpr double PiranhaBaseChance = 0.012;      // per tick at 0 seconds played
+constexpr double PiranhaBaseChance = 0.012; // per tick at 0 seconds played
 constexpr double PiranhaChancePerSecond = 0.000144;
-constexpr float PiranhaChanceCap = 0.04f;        // reached at 195 seconds played
-constexpr double ObstacleBaseChance = 0.015;     // per tick at 0 seconds played
+constexpr float PiranhaChanceCap = 0.04f;    // reached at 195 seconds played
+constexpr double ObstacleBaseChance = 0.015; // per tick at 0 seconds played
 constexpr double ObstacleChancePerSecond = 0.000096;
-constexpr double RowHeight = 0.1;                // world units between starting rows
+constexpr double RowHeight = 0.1; // world units between starting rows
 constexpr int32_t StartRows = 150;
 constexpr int32_t MiddleRow = 75;
 constexpr int32_t ObstacleKinds = 10;
-constexpr int32_t LastTrunkKind = 2;             // 3 of 10 obstacles are trunks
+constexpr int32_t LastTrunkKind = 2; // 3 of 10 obstacles are trunks
 
 static uint32_t randomState = 1;
 
@@ -89,7 +89,8 @@ static Actor makePiranha()
     const float speed = drawSpeed(info);
     candidate.y = drawStartY();
     candidate.vx = speed;
-    candidate.stepDuration = static_cast<float>(info.strokeUnits / speed); // faster fish paddle faster
+    candidate.stepDuration =
+        static_cast<float>(info.strokeUnits / speed); // faster fish paddle faster
     return candidate;
 }
 

@@ -2,18 +2,18 @@
 #include "game/game.h"
 
 constexpr float SecondSeconds = 1.0f;
-constexpr float WaterDriftU = 0.01f;          // texture widths per tick
-constexpr float WaterDriftV = 0.001f;         // texture heights per tick
+constexpr float WaterDriftU = 0.01f;  // texture widths per tick
+constexpr float WaterDriftV = 0.001f; // texture heights per tick
 constexpr float WaterWrap = 1.0f;
 constexpr float RedBlinkPeriodSeconds = 0.2f;
 
 // The steering table: what each held arrow does to the crocodile in one tick.
-constexpr float SwimLeftPerTick = 0.08f;                // world units: 4 units per second
-constexpr float SwimRightPerTick = 5.0f * TickSeconds;  // 5 units per second, rounds to 0.099999994
-constexpr float SwimVerticalPerTick = 0.06f;            // world units: 3 units per second
-constexpr float PaddleDriftingSeconds = 0.0f;           // drifting left, the paddling stops
-constexpr float PaddleUpstreamSeconds = 0.1f;           // per animation step, swimming right
-constexpr float PaddleRestingSeconds = 0.15f;           // per animation step, no arrow held
+constexpr float SwimLeftPerTick = 0.08f;               // world units: 4 units per second
+constexpr float SwimRightPerTick = 5.0f * TickSeconds; // 5 units per second, rounds to 0.099999994
+constexpr float SwimVerticalPerTick = 0.06f;           // world units: 3 units per second
+constexpr float PaddleDriftingSeconds = 0.0f;          // drifting left, the paddling stops
+constexpr float PaddleUpstreamSeconds = 0.1f;          // per animation step, swimming right
+constexpr float PaddleRestingSeconds = 0.15f;          // per animation step, no arrow held
 
 bool blinkOn(float t, float period)
 {

@@ -95,10 +95,7 @@ void createWorldPools()
     floatingCount = 0;
 }
 
-void setupPlayer()
-{
-    player = actorOfKind(KindPlayer);
-}
+void setupPlayer() { player = actorOfKind(KindPlayer); }
 
 // The program's start and a new game set the same values but for two differences: a new game
 // writes 0 combo points (never read, since the first eat of a game always gives 10), and it
@@ -126,7 +123,8 @@ void resetGameVariables(VariableReset reset)
     }
 }
 
-[[maybe_unused]] static const bool gameVariablesStarted = (resetGameVariables(ResetProgramStart), true);
+[[maybe_unused]] static const bool gameVariablesStarted =
+    (resetGameVariables(ResetProgramStart), true);
 
 void writeScoreText()
 {

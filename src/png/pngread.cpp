@@ -47,8 +47,7 @@ static bool isKnownMode(int32_t mode)
 static void ignoreUnusedChunks(png_structp png)
 {
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
-    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, ChunksWeRead,
-                                ChunksWeReadCount);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, ChunksWeRead, ChunksWeReadCount);
 }
 
 // Palettes, grey below 8 bits and transparency chunks all become plain 8-bit samples.
@@ -103,15 +102,11 @@ static size_t checkDecodedFormat(png_structp png, png_infop info, int32_t mode)
 static int32_t channelsForMode(int32_t mode, size_t decodedBytesPerPixel)
 {
     switch (mode) {
-    case PngModeRgb:
-        return 3;
-    case PngModeRgba:
-        return 4;
+    case PngModeRgb: return 3;
+    case PngModeRgba: return 4;
     case PngModeOneChannel:
-    case PngModeOneChannelRaw:
-        return 1;
-    default:
-        return static_cast<int32_t>(decodedBytesPerPixel);
+    case PngModeOneChannelRaw: return 1;
+    default: return static_cast<int32_t>(decodedBytesPerPixel);
     }
 }
 
@@ -138,8 +133,8 @@ static void readRowsBottomUp(png_structp png, uint8_t *target, size_t height, si
 
 // Decoding a row at a time into one full-colour row keeps the block of full-colour pixels a whole
 // picture would need from ever existing; of each row only the pixels the pass filled in are new.
-static void readFirstChannelBottomUp(png_structp png, uint8_t *target, size_t width,
-                                     size_t height, size_t decodedBytes, int passCount)
+static void readFirstChannelBottomUp(png_structp png, uint8_t *target, size_t width, size_t height,
+                                     size_t decodedBytes, int passCount)
 {
     std::unique_ptr<uint8_t[]> decoded(new uint8_t[width * decodedBytes]);
     bool interlaced = passCount > 1;

@@ -10,14 +10,10 @@ constexpr int PngBitDepth = 8; // bits per sample of every file we write
 static int colourTypeForChannels(int32_t channels)
 {
     switch (channels) {
-    case 1:
-        return PNG_COLOR_TYPE_GRAY;
-    case 3:
-        return PNG_COLOR_TYPE_RGB;
-    case 4:
-        return PNG_COLOR_TYPE_RGB_ALPHA;
-    default:
-        return -1;
+    case 1: return PNG_COLOR_TYPE_GRAY;
+    case 3: return PNG_COLOR_TYPE_RGB;
+    case 4: return PNG_COLOR_TYPE_RGB_ALPHA;
+    default: return -1;
     }
 }
 
@@ -75,10 +71,7 @@ static void writeImage(png_structp png, png_infop info, const PngImage &image)
 }
 
 // A buffered write that only fails when the stream is flushed must not pass for success.
-static bool closeFile(FILE *file)
-{
-    return !file || std::fclose(file) == 0;
-}
+static bool closeFile(FILE *file) { return !file || std::fclose(file) == 0; }
 
 PngResult writePngFile(const PngImage &image, const char *path)
 {
@@ -90,8 +83,7 @@ PngResult writePngVector(const PngImage &image, std::vector<uint8_t> &out)
     return encodePng(image, false, nullptr, &out);
 }
 
-PngResult encodePng(const PngImage &image, bool toFile, const char *path,
-                    std::vector<uint8_t> *out)
+PngResult encodePng(const PngImage &image, bool toFile, const char *path, std::vector<uint8_t> *out)
 {
     FILE *file = nullptr;
     if (toFile) {
@@ -135,6 +127,4 @@ void pngVectorWrite(png_structp png, png_bytep data, size_t length)
     out->insert(out->end(), data, data + length);
 }
 
-void pngNoFlush(png_structp)
-{
-}
+void pngNoFlush(png_structp) {}

@@ -40,14 +40,14 @@ constexpr Box ScoreLabel{-1.7f, 1.7f, 0.5f, 1.5f};
 constexpr Box WholePicture{-1.0f, 1.0f, -1.0f, 1.0f}; // before the picture's scaling
 
 // Slot positions are worked out in double precision and rounded once, when handed to OpenGL.
-constexpr double GlyphPitch = 0.45;     // world units from one glyph to the next
-constexpr double RowStartX = -1.7;      // world units, first slot of the HUD rows
-constexpr double PausedStartX = -1.575; // world units; centres "PAUSED" on the window
-constexpr double TableRowPitch = 0.7;   // world units between high-score rows
-constexpr float TableNameX = 5.0f;      // world units from a row's score to its name
-constexpr double ComboBarLength = 3.4;  // world units of a full combo window
-constexpr float BarHeight = 0.4f;       // world units
-constexpr float LifeSquareSize = 0.4f;  // world units
+constexpr double GlyphPitch = 0.45;       // world units from one glyph to the next
+constexpr double RowStartX = -1.7;        // world units, first slot of the HUD rows
+constexpr double PausedStartX = -1.575;   // world units; centres "PAUSED" on the window
+constexpr double TableRowPitch = 0.7;     // world units between high-score rows
+constexpr float TableNameX = 5.0f;        // world units from a row's score to its name
+constexpr double ComboBarLength = 3.4;    // world units of a full combo window
+constexpr float BarHeight = 0.4f;         // world units
+constexpr float LifeSquareSize = 0.4f;    // world units
 constexpr float ScoreGlyphBottom = -0.2f; // world units, the HUD's score digits
 constexpr float ScoreGlyphTop = 0.4f;
 constexpr float TextGlyphBottom = 0.0f; // world units, PAUSED and the table
@@ -59,10 +59,7 @@ constexpr float TitlePictureScale = 6.0f;
 constexpr int ScoreSlots = 8;
 constexpr char PausedWord[] = "PAUSED";
 
-static void setColour(const Colour &colour)
-{
-    glColor3f(colour.red, colour.green, colour.blue);
-}
+static void setColour(const Colour &colour) { glColor3f(colour.red, colour.green, colour.blue); }
 
 static void drawLabelQuad(const Box &box)
 {
@@ -90,10 +87,7 @@ static void drawLabel(TextureName texture, const Box &box)
     glDisable(GL_BLEND);
 }
 
-static float slotX(double first, int slot)
-{
-    return static_cast<float>(slot * GlyphPitch + first);
-}
+static float slotX(double first, int slot) { return static_cast<float>(slot * GlyphPitch + first); }
 
 static void drawComboGroup()
 {
@@ -108,8 +102,8 @@ static void drawComboGroup()
 // For a moment after an extra life the newest square blinks to draw the eye to it.
 static bool lifeSquareHidden(int square)
 {
-    return extraLifeTimer < ExtraLifeBlinkSeconds && blinkOn(extraLifeTimer, ExtraLifeBlinkPeriod) &&
-           square == lives - 1;
+    return extraLifeTimer < ExtraLifeBlinkSeconds &&
+           blinkOn(extraLifeTimer, ExtraLifeBlinkPeriod) && square == lives - 1;
 }
 
 static void drawLivesGroup()
@@ -249,7 +243,4 @@ void drawTablePicture()
     drawWholePicture(nonvTexture, TablePictureX, TablePictureY, TablePictureScale);
 }
 
-void drawTitlePicture()
-{
-    drawWholePicture(titleTexture, 0.0f, 0.0f, TitlePictureScale);
-}
+void drawTitlePicture() { drawWholePicture(titleTexture, 0.0f, 0.0f, TitlePictureScale); }

@@ -7,7 +7,7 @@
 
 #include "render/render_local.h"
 
-constexpr float WaterDepth = -49.0f;    // world units, behind everything else
+constexpr float WaterDepth = -49.0f; // world units, behind everything else
 // Texture coordinates of the water: the picture repeats twice across and one and a half times
 // up the window; the lower layer starts 0.7 in, so the two layers never line up.
 constexpr double LowerWaterLeftS = 0.7;
@@ -17,9 +17,9 @@ constexpr double WaterRepeatsUp = 1.5;
 constexpr float UpperWaterOpacity = 0.5f;
 constexpr float UpperWaterTurnDegrees = 180.0f;
 constexpr float PiranhaShadowOpacity = 0.6f;
-constexpr float PlayerShiftX = 0.5f;        // world units; the picture sits left of the position
-constexpr float DyingShrink = 0.3f;         // the dying crocodile ends at 70 % of its size
-constexpr float DiveSmallestScale = 0.8f;   // at the deepest point of a dive
+constexpr float PlayerShiftX = 0.5f;      // world units; the picture sits left of the position
+constexpr float DyingShrink = 0.3f;       // the dying crocodile ends at 70 % of its size
+constexpr float DiveSmallestScale = 0.8f; // at the deepest point of a dive
 constexpr double Pi = 3.14159265358979323846;
 
 // The diving crocodile's colours: it sinks to a half-transparent grey at the deepest point and
@@ -184,9 +184,7 @@ static void drawStateDisplay()
         drawScoreTable();
         drawTablePicture();
         break;
-    case StateTitle:
-        drawTitlePicture();
-        break;
+    case StateTitle: drawTitlePicture(); break;
     }
 }
 

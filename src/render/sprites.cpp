@@ -5,15 +5,12 @@
 
 #include "render/render_local.h"
 
-constexpr float GlyphWidth = 0.45f;        // world units; glyphs in a row touch
+constexpr float GlyphWidth = 0.45f;         // world units; glyphs in a row touch
 constexpr float PopupGlyphHalfWidth = 0.5f; // world units before the pop-up's scaling
 constexpr float PopupGlyphHalfHeight = 0.7f;
 constexpr int PopupTextBytes = 8; // "+%d" fits 7 characters and the terminating zero
 
-float lerp(float a, float b, float t)
-{
-    return a + (b - a) * t;
-}
+float lerp(float a, float b, float t) { return a + (b - a) * t; }
 
 // Corners lower-left, lower-right, upper-right, upper-left.
 void drawTexturedQuad(float left, float right, float bottom, float top, float z)

@@ -92,7 +92,8 @@ static void shiftToRed(PngImage &image)
 static void replaceKeyColour(PngImage &image, uint32_t key, uint32_t replacement)
 {
     changeRgbaPixels(image, [key, replacement](uint8_t *p) {
-        bool matches = p[0] == (key & 0xFFu) && p[1] == ((key >> 8) & 0xFFu) && p[2] == ((key >> 16) & 0xFFu);
+        bool matches =
+            p[0] == (key & 0xFFu) && p[1] == ((key >> 8) & 0xFFu) && p[2] == ((key >> 16) & 0xFFu);
         if (!matches) {
             p[3] = 255;
             return;
@@ -110,7 +111,8 @@ static void applyPixelPass(PngImage &image, const PixelPass &pass)
         replaceKeyColour(image, pass.key, pass.replacement);
 }
 
-static void uploadBound(const TextureLayout &layout, int32_t width, int32_t height, const uint8_t *pixels)
+static void uploadBound(const TextureLayout &layout, int32_t width, int32_t height,
+                        const uint8_t *pixels)
 {
     // Rows whose length is not a multiple of 4 bytes would make OpenGL read past the end of the
     // block at its default alignment; such pictures are uploaded byte-aligned instead.

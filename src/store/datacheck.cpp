@@ -4,29 +4,14 @@
 // CRC-32 of each shipped file; regenerating the data means updating these (a test compares
 // them with the files in data/).
 const DataFileEntry dataFileTable[DataFileCount] = {
-    {"az1.png", 0xC92B5075u},
-    {"az2.png", 0x51C7BD78u},
-    {"az3.png", 0xF0EB1055u},
-    {"az4.png", 0xE586D7B2u},
-    {"combo.png", 0xF035E5B0u},
-    {"croco.png", 0x47ACE27Bu},
-    {"digits.png", 0xE208068Cu},
-    {"effect.png", 0xF262241Du},
-    {"heart.png", 0x63EC9688u},
-    {"nonv.png", 0x04467E87u},
-    {"piranha.png", 0xE2189029u},
-    {"plus.png", 0x0EA55234u},
-    {"score.png", 0xEC65D7A1u},
-    {"stone.png", 0xFE4A1024u},
-    {"title.png", 0x0378F351u},
-    {"trunk.png", 0x99A3954Du},
-    {"water.png", 0x32A2EE0Bu},
-    {"bite.ogg", 0xE329DBF7u},
-    {"crash.ogg", 0xD71672DAu},
-    {"death.ogg", 0x45478D89u},
-    {"dive.ogg", 0x1399B83Du},
-    {"eat.ogg", 0x5DA445C3u},
-    {"jungle.ogg", 0x8381E01Au},
+    {"az1.png", 0xC92B5075u},    {"az2.png", 0x51C7BD78u},     {"az3.png", 0xF0EB1055u},
+    {"az4.png", 0xE586D7B2u},    {"combo.png", 0xF035E5B0u},   {"croco.png", 0x47ACE27Bu},
+    {"digits.png", 0xE208068Cu}, {"effect.png", 0xF262241Du},  {"heart.png", 0x63EC9688u},
+    {"nonv.png", 0x04467E87u},   {"piranha.png", 0xE2189029u}, {"plus.png", 0x0EA55234u},
+    {"score.png", 0xEC65D7A1u},  {"stone.png", 0xFE4A1024u},   {"title.png", 0x0378F351u},
+    {"trunk.png", 0x99A3954Du},  {"water.png", 0x32A2EE0Bu},   {"bite.ogg", 0xE329DBF7u},
+    {"crash.ogg", 0xD71672DAu},  {"death.ogg", 0x45478D89u},   {"dive.ogg", 0x1399B83Du},
+    {"eat.ogg", 0x5DA445C3u},    {"jungle.ogg", 0x8381E01Au},
 };
 
 // CRC-32 of the 23 expected values above, each as 4 little-endian bytes: a table damaged in

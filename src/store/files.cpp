@@ -25,7 +25,8 @@ static constexpr size_t ReadChunkBytes = 4096;
 static constexpr const char *TempMarker = ".saving.";
 static constexpr size_t TempSuffixLetters = 6; // as mkstemp makes them
 static constexpr const char *TempFileSuffix = ".saving.XXXXXX";
-static constexpr const char *TempNameLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+static constexpr const char *TempNameLetters =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 static constexpr int TempNameAttempts = 100;
 // A copy kept aside is "<file><suffix>", then "<file><suffix>.2" up to this number.
 static constexpr int CopyNameAttempts = 99;
@@ -101,7 +102,8 @@ static const char *kindOfFile(mode_t mode)
 }
 
 // The words the game and zathrowe-scores say about a file they will not use.
-static SmallFileReading unusableFile(const std::string &path, const OpenedFile &opened, uint64_t maxBytes)
+static SmallFileReading unusableFile(const std::string &path, const OpenedFile &opened,
+                                     uint64_t maxBytes)
 {
     SmallFileReading reading;
     if (opened.check == FileMissing)
@@ -122,7 +124,8 @@ static bool readAtMost(int fd, uint64_t limit, std::string &bytes)
 {
     char chunk[ReadChunkBytes];
     while (bytes.size() < limit) {
-        const size_t wanted = static_cast<size_t>(std::min<uint64_t>(sizeof chunk, limit - bytes.size()));
+        const size_t wanted =
+            static_cast<size_t>(std::min<uint64_t>(sizeof chunk, limit - bytes.size()));
         const ssize_t got = read(fd, chunk, wanted);
         if (got < 0 && errno == EINTR)
             continue;
@@ -160,7 +163,8 @@ SmallFileReading readSmallFile(const std::string &path, const SmallFileKind &kin
     }
     reading.state = SmallFileRead;
     reading.mode = opened.info.st_mode & 07777;
-    reading.size = std::max<uint64_t>(static_cast<uint64_t>(opened.info.st_size), reading.bytes.size());
+    reading.size =
+        std::max<uint64_t>(static_cast<uint64_t>(opened.info.st_size), reading.bytes.size());
     return reading;
 }
 
@@ -179,7 +183,8 @@ static bool mayFollow(const std::string &link, const struct stat &linkInfo, std:
     const bool shared = (folderInfo.st_mode & S_ISVTX) != 0 && (folderInfo.st_mode & S_IWOTH) != 0;
     if (!shared || linkInfo.st_uid == geteuid() || linkInfo.st_uid == folderInfo.st_uid)
         return true;
-    why = link + " is a link that another user made in the shared folder " + folder + ": not followed";
+    why = link + " is a link that another user made in the shared folder " + folder +
+          ": not followed";
     return false;
 }
 
@@ -259,7 +264,8 @@ static bool makeFolders(const std::string &folder, std::string &why)
 static bool isOurTemporaryName(const std::string &name, const std::string &base)
 {
     const std::string prefix = base + TempMarker;
-    if (name.size() != prefix.size() + TempSuffixLetters || name.compare(0, prefix.size(), prefix) != 0)
+    if (name.size() != prefix.size() + TempSuffixLetters ||
+        name.compare(0, prefix.size(), prefix) != 0)
         return false;
     for (size_t i = prefix.size(); i < name.size(); ++i)
         if (!std::strchr(TempNameLetters, name[i]))
@@ -283,8 +289,9 @@ static void removeStaleTemporaries(int folderFd, const std::string &base, uint64
     while (const dirent *entry = readdir(folder)) {
         struct stat info;
         if (isOurTemporaryName(entry->d_name, base) &&
-            fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
-            info.st_uid == geteuid() && static_cast<uint64_t>(info.st_size) <= maxBytes)
+            fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
+            static_cast<uint64_t>(info.st_size) <= maxBytes)
             stale.push_back(entry->d_name);
     }
     closedir(folder);
@@ -298,7 +305,8 @@ static std::string freshTemporaryName(const std::string &base)
     if (getrandom(noise, sizeof noise, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof noise)) {
         timespec now;
         clock_gettime(CLOCK_REALTIME, &now);
-        uint64_t mixed = static_cast<uint64_t>(now.tv_nsec) * 2654435761u ^ static_cast<uint64_t>(getpid());
+        uint64_t mixed =
+            static_cast<uint64_t>(now.tv_nsec) * 2654435761u ^ static_cast<uint64_t>(getpid());
         for (uint8_t &byte : noise) {
             byte = static_cast<uint8_t>(mixed);
             mixed = mixed * 6364136223846793005u + 1442695040888963407u;
@@ -311,7 +319,10 @@ static std::string freshTemporaryName(const std::string &base)
     return name;
 }
 
-static std::string cannotWrite(const SmallFileKind &kind) { return std::string("cannot write the new ") + kind.name; }
+static std::string cannotWrite(const SmallFileKind &kind)
+{
+    return std::string("cannot write the new ") + kind.name;
+}
 
 static bool fillTemporary(int fd, const SmallFileKind &kind, const SmallFileSave &save, mode_t mode,
                           std::string &why)
@@ -349,9 +360,9 @@ static bool nameTemporary(int fd, int folderFd, const std::string &base, std::st
 
 enum TemporaryOutcome { TemporaryWritten, TemporaryFailed, TemporaryUnsupported };
 
-static TemporaryOutcome writeUnnamedTemporary(int folderFd, const std::string &base, const SmallFileKind &kind,
-                                              const SmallFileSave &save, mode_t mode, std::string &tempName,
-                                              std::string &why)
+static TemporaryOutcome writeUnnamedTemporary(int folderFd, const std::string &base,
+                                              const SmallFileKind &kind, const SmallFileSave &save,
+                                              mode_t mode, std::string &tempName, std::string &why)
 {
     const int fd = openat(folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
     if (fd < 0)
@@ -369,8 +380,9 @@ static TemporaryOutcome writeUnnamedTemporary(int folderFd, const std::string &b
     return named ? TemporaryWritten : TemporaryUnsupported;
 }
 
-static bool writeNamedTemporary(const std::string &folder, const std::string &base, const SmallFileKind &kind,
-                                const SmallFileSave &save, mode_t mode, std::string &tempName, std::string &why)
+static bool writeNamedTemporary(const std::string &folder, const std::string &base,
+                                const SmallFileKind &kind, const SmallFileSave &save, mode_t mode,
+                                std::string &tempName, std::string &why)
 {
     std::string tempPath = folder + "/" + base + TempFileSuffix;
     const int fd = mkostemp(tempPath.data(), O_CLOEXEC);
@@ -397,8 +409,8 @@ static bool lockFolder(int folderFd)
     return result == 0;
 }
 
-bool beginUpdate(const std::string &path, const SmallFileKind &kind, FileUpdate &update, std::string &refusal,
-                 std::string &why)
+bool beginUpdate(const std::string &path, const SmallFileKind &kind, FileUpdate &update,
+                 std::string &refusal, std::string &why)
 {
     refusal.clear();
     if (!followLinks(path, update.target, why)) {
@@ -441,8 +453,9 @@ bool replaceInUpdate(const FileUpdate &update, const SmallFileKind &kind, const 
                      std::string &why)
 {
     // Only the permission bits: a setuid or sticky bit on a saved file is nothing to pass on.
-    const mode_t mode =
-        update.existing.state == SmallFileRead ? (update.existing.mode & PermissionBits) : save.createdMode;
+    const mode_t mode = update.existing.state == SmallFileRead
+                            ? (update.existing.mode & PermissionBits)
+                            : save.createdMode;
     const std::string folder = folderOf(update.target);
     const std::string base = baseNameOf(update.target);
     std::string tempName;
@@ -450,8 +463,9 @@ bool replaceInUpdate(const FileUpdate &update, const SmallFileKind &kind, const 
     if (unnamedTemporaries)
         outcome = writeUnnamedTemporary(update.folderFd, base, kind, save, mode, tempName, why);
     if (outcome == TemporaryUnsupported)
-        outcome = writeNamedTemporary(folder, base, kind, save, mode, tempName, why) ? TemporaryWritten
-                                                                                     : TemporaryFailed;
+        outcome = writeNamedTemporary(folder, base, kind, save, mode, tempName, why)
+                      ? TemporaryWritten
+                      : TemporaryFailed;
     if (outcome != TemporaryWritten)
         return false;
     if (renameat(update.folderFd, tempName.c_str(), update.folderFd, base.c_str()) != 0) {
@@ -464,7 +478,8 @@ bool replaceInUpdate(const FileUpdate &update, const SmallFileKind &kind, const 
     return true;
 }
 
-bool keepCopyBeside(const FileUpdate &update, const std::string &suffix, std::string &copy, std::string &why)
+bool keepCopyBeside(const FileUpdate &update, const std::string &suffix, std::string &copy,
+                    std::string &why)
 {
     const std::string base = baseNameOf(update.target);
     const uint8_t *bytes = reinterpret_cast<const uint8_t *>(update.existing.bytes.data());
@@ -472,8 +487,8 @@ bool keepCopyBeside(const FileUpdate &update, const std::string &suffix, std::st
         const std::string name = base + suffix + (number == 1 ? "" : "." + std::to_string(number));
         copy = update.target + suffix + (number == 1 ? "" : "." + std::to_string(number));
         // Never over anything already there: an earlier copy is the player's to look at.
-        const int fd = openat(update.folderFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                              CopyFirstMode);
+        const int fd = openat(update.folderFd, name.c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, CopyFirstMode);
         if (fd < 0 && errno == EEXIST)
             continue;
         if (fd < 0) {
@@ -482,11 +497,13 @@ bool keepCopyBeside(const FileUpdate &update, const std::string &suffix, std::st
         }
         errno = 0;
         const bool written = fchmod(fd, update.existing.mode & PermissionBits) == 0 &&
-                             writeAllBytes(fd, bytes, update.existing.bytes.size()) && fsync(fd) == 0;
+                             writeAllBytes(fd, bytes, update.existing.bytes.size()) &&
+                             fsync(fd) == 0;
         const int writeError = errno;
         if (close(fd) == 0 && written)
             return true;
-        why = "cannot write " + copy + (writeError != 0 ? std::string(": ") + std::strerror(writeError) : "");
+        why = "cannot write " + copy +
+              (writeError != 0 ? std::string(": ") + std::strerror(writeError) : "");
         unlinkat(update.folderFd, name.c_str(), 0);
         return false;
     }

@@ -16,25 +16,22 @@ ScoreRun scoreRun;
 
 // Any fixed bytes would do; these were drawn at random once so the file reads as noise.
 const uint8_t highScoreMask[HighScoreTableBytes] = {
-    0x1C, 0x7E, 0xAC, 0x22, 0x79, 0xB1, 0x42, 0xF7, 0x1C, 0xBC, 0x03, 0x58,
-    0x89, 0xD4, 0xD5, 0x1C, 0xD2, 0x83, 0xEB, 0x09, 0xA8, 0x6E, 0xC5, 0x22,
-    0xDC, 0xB3, 0xFB, 0x61, 0xF4, 0x44, 0xDF, 0x5B, 0x00, 0x74, 0x84, 0x78,
-    0xBF, 0x91, 0x24, 0x11, 0xEB, 0x1C, 0x0E, 0x62, 0x7A, 0x95, 0x1E, 0xEB,
-    0xCB, 0xDD, 0x1A, 0xF0, 0x40, 0xF5, 0x01, 0xC0, 0x9F, 0x23, 0x8F, 0x56,
-    0xB4, 0x0B, 0xA3, 0xEC, 0x05, 0x73, 0x59, 0x96, 0x3D, 0x62, 0xA8, 0x8F,
-    0x12, 0x89, 0x62, 0xDE, 0xDA, 0x70, 0xB8, 0xAD, 0x91, 0x45, 0xEF, 0xDA,
-    0x7D, 0x76, 0xFA, 0x6B, 0xCF, 0x03, 0xA7, 0xC9, 0x92, 0x43, 0xFA, 0xF2,
-    0x71, 0xB2, 0xDB, 0x81, 0x48, 0x8A, 0xA3, 0x92, 0x6E, 0x88, 0xF2, 0xC0,
-    0x81, 0x9D, 0x90, 0xD6, 0xD9, 0x8B, 0xB8, 0x00, 0x70, 0xC4, 0x13, 0xF4,
-    0x67, 0xF7, 0xE4, 0x2A, 0xB6, 0x2B, 0xA6, 0x6B,
+    0x1C, 0x7E, 0xAC, 0x22, 0x79, 0xB1, 0x42, 0xF7, 0x1C, 0xBC, 0x03, 0x58, 0x89, 0xD4, 0xD5, 0x1C,
+    0xD2, 0x83, 0xEB, 0x09, 0xA8, 0x6E, 0xC5, 0x22, 0xDC, 0xB3, 0xFB, 0x61, 0xF4, 0x44, 0xDF, 0x5B,
+    0x00, 0x74, 0x84, 0x78, 0xBF, 0x91, 0x24, 0x11, 0xEB, 0x1C, 0x0E, 0x62, 0x7A, 0x95, 0x1E, 0xEB,
+    0xCB, 0xDD, 0x1A, 0xF0, 0x40, 0xF5, 0x01, 0xC0, 0x9F, 0x23, 0x8F, 0x56, 0xB4, 0x0B, 0xA3, 0xEC,
+    0x05, 0x73, 0x59, 0x96, 0x3D, 0x62, 0xA8, 0x8F, 0x12, 0x89, 0x62, 0xDE, 0xDA, 0x70, 0xB8, 0xAD,
+    0x91, 0x45, 0xEF, 0xDA, 0x7D, 0x76, 0xFA, 0x6B, 0xCF, 0x03, 0xA7, 0xC9, 0x92, 0x43, 0xFA, 0xF2,
+    0x71, 0xB2, 0xDB, 0x81, 0x48, 0x8A, 0xA3, 0x92, 0x6E, 0x88, 0xF2, 0xC0, 0x81, 0x9D, 0x90, 0xD6,
+    0xD9, 0x8B, 0xB8, 0x00, 0x70, 0xC4, 0x13, 0xF4, 0x67, 0xF7, 0xE4, 0x2A, 0xB6, 0x2B, 0xA6, 0x6B,
 };
 
-static constexpr int EntryBytes = 16;     // 4 score bytes, then the name
-static constexpr int CrcBytes = 4;        // after the table, little-endian
+static constexpr int EntryBytes = 16; // 4 score bytes, then the name
+static constexpr int CrcBytes = 4;    // after the table, little-endian
 static constexpr int LetterCount = 26;
-static constexpr int32_t SpaceLetter = -1; // how nameLetters holds a space
-static constexpr int32_t FirstLowerKey = 97; // 'a'
-static constexpr int32_t FirstUpperKey = 65; // 'A'
+static constexpr int32_t SpaceLetter = -1;      // how nameLetters holds a space
+static constexpr int32_t FirstLowerKey = 97;    // 'a'
+static constexpr int32_t FirstUpperKey = 65;    // 'A'
 static constexpr mode_t CreatedFileMode = 0666; // before the umask, as fopen would create it
 // A longer file is read for its first bytes: a file damaged by having bytes added still shows
 // its table, and zathrowe-scores can tell it is longer.
@@ -135,7 +132,10 @@ static std::string refusalOf(const SmallFileReading &file, const std::string &pa
 
 // ---- this run's rows in the table found on disk -------------------------------------------------
 
-static bool sameName(const uint8_t *a, const uint8_t *b) { return std::memcmp(a, b, NameBytes) == 0; }
+static bool sameName(const uint8_t *a, const uint8_t *b)
+{
+    return std::memcmp(a, b, NameBytes) == 0;
+}
 
 static int32_t insertInto(HighScoreTable &table, uint32_t newScore)
 {
@@ -205,8 +205,9 @@ static void endNaming()
         return;
     std::vector<RunRow> &unsaved = scoreRun.unsaved;
     unsaved.push_back(own);
-    std::stable_sort(unsaved.begin(), unsaved.end(),
-                     [](const RunRow &a, const RunRow &b) { return a.entry.score > b.entry.score; });
+    std::stable_sort(unsaved.begin(), unsaved.end(), [](const RunRow &a, const RunRow &b) {
+        return a.entry.score > b.entry.score;
+    });
     if (unsaved.size() > static_cast<size_t>(HighScoreRows))
         unsaved.resize(HighScoreRows);
 }
@@ -273,16 +274,18 @@ static bool writeInUpdate(const FileUpdate &update, const HighScoreTable &table,
         return false;
     uint8_t fileBytes[HighScoreFileBytes];
     encodeHighScoreFile(table, fileBytes);
-    const SmallFileSave save = {std::string(reinterpret_cast<const char *>(fileBytes), sizeof fileBytes),
-                                newFileMode(), scoreFileWriter};
+    const SmallFileSave save = {
+        std::string(reinterpret_cast<const char *>(fileBytes), sizeof fileBytes), newFileMode(),
+        scoreFileWriter};
     return replaceInUpdate(update, ScoreFileKind, save, why);
 }
 
 bool replaceHighScoreFile(const HighScoreTable &table, std::string &why)
 {
     FileUpdate update;
-    const bool written = beginUpdate(highScorePath(), ScoreFileKind, update, scoreFileRefusal, why) &&
-                         writeInUpdate(update, table, why);
+    const bool written =
+        beginUpdate(highScorePath(), ScoreFileKind, update, scoreFileRefusal, why) &&
+        writeInUpdate(update, table, why);
     endUpdate(update);
     return written;
 }
@@ -309,10 +312,7 @@ void saveHighScores()
         warnScoresNotSaved(why);
 }
 
-int32_t insertHighScore(uint32_t newScore)
-{
-    return insertInto(highScores, newScore);
-}
+int32_t insertHighScore(uint32_t newScore) { return insertInto(highScores, newScore); }
 
 int32_t recordFinalScore(uint32_t finalScore)
 {
@@ -350,7 +350,8 @@ static void writeNameRow()
     uint8_t *name = highScores.rows[newEntryIndex].name;
     std::memset(name, 0, NameBytes);
     for (int i = 0; i < nameLength; ++i)
-        name[i] = nameLetters[i] == SpaceLetter ? NameSpaceByte : static_cast<uint8_t>('a' + nameLetters[i]);
+        name[i] = nameLetters[i] == SpaceLetter ? NameSpaceByte
+                                                : static_cast<uint8_t>('a' + nameLetters[i]);
 }
 
 // Enter with a name: the name goes into the game's own row as the file holds it now.

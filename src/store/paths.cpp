@@ -23,10 +23,7 @@ const std::string &dataFolder() { return dataFolderSetting(); }
 
 void setDataFolder(const std::string &folder) { dataFolderSetting() = folder; }
 
-std::string dataFilePath(const char *fileName)
-{
-    return dataFolder() + "/" + fileName;
-}
+std::string dataFilePath(const char *fileName) { return dataFolder() + "/" + fileName; }
 
 const std::string &highScorePath() { return highScorePathSetting(); }
 
@@ -71,6 +68,8 @@ void warnDamagedScoresKept(const std::string &path, const std::string &copy)
     if (messagesSaid.damagedScoresKept)
         return;
     messagesSaid.damagedScoresKept = true;
-    std::fprintf(stderr, "zathrowe: the high-score file %s was damaged: kept it as %s and began a new table\n",
-                 path.c_str(), copy.c_str());
+    std::fprintf(
+        stderr,
+        "zathrowe: the high-score file %s was damaged: kept it as %s and began a new table\n",
+        path.c_str(), copy.c_str());
 }

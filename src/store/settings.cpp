@@ -9,9 +9,10 @@
 
 Settings settings;
 
-static constexpr mode_t CreatedFileMode = 0600;   // a new file is the player's own
-static constexpr size_t ShownValueLetters = 24;   // of a bad value quoted on standard error
-static constexpr const char *FileHeading = "# Zathrowe's settings. The game rewrites this file when they change.\n";
+static constexpr mode_t CreatedFileMode = 0600; // a new file is the player's own
+static constexpr size_t ShownValueLetters = 24; // of a bad value quoted on standard error
+static constexpr const char *FileHeading =
+    "# Zathrowe's settings. The game rewrites this file when they change.\n";
 // A longer file is refused rather than cut, so that a save never drops the lines past the cut.
 static constexpr SmallFileKind SettingsFileKind = {MaxSettingsFileBytes, false, "settings file"};
 
@@ -19,10 +20,10 @@ static constexpr SmallFileKind SettingsFileKind = {MaxSettingsFileBytes, false, 
 // processes load and save settings before main, and so before any global would be constructed.
 struct SettingsFileRecord {
     std::string path;
-    std::string whyNone;                  // why the path is empty
-    std::string refusal;                  // see settingsFileRefusal()
+    std::string whyNone;                   // why the path is empty
+    std::string refusal;                   // see settingsFileRefusal()
     std::vector<std::string> foreignLines; // read, to be written back
-    bool notSavedSaid = false;            // once per run: ten changes on a read-only disk, one line
+    bool notSavedSaid = false; // once per run: ten changes on a read-only disk, one line
 };
 
 static SettingsFileRecord recordFromEnvironment()
@@ -143,7 +144,8 @@ static void parseSettingLine(const std::string &line, int32_t lineNumber, Settin
     if (content.empty())
         return;
     const size_t equals = content.find('=');
-    const std::string key = equals == std::string::npos ? "" : lowerCase(trimmed(content.substr(0, equals)));
+    const std::string key =
+        equals == std::string::npos ? "" : lowerCase(trimmed(content.substr(0, equals)));
     if (key.empty() || holdsControlCharacters(content)) {
         noteProblem(parse, lineNumber, shownValue(content) + " is not a \"key = value\" line");
         return;
@@ -155,7 +157,8 @@ static void parseSettingLine(const std::string &line, int32_t lineNumber, Settin
     else if (key == "muted" && !parseYesNo(value, chosen.muted))
         noteProblem(parse, lineNumber, "muted must be yes or no, not " + shownValue(value));
     else if (key == "volume" && !parseTenths(value, chosen.volumeTenths))
-        noteProblem(parse, lineNumber, "volume must be a whole number from 0 to 10, not " + shownValue(value));
+        noteProblem(parse, lineNumber,
+                    "volume must be a whole number from 0 to 10, not " + shownValue(value));
     else if (key != "fullscreen" && key != "muted" && key != "volume")
         parse.foreignLines.push_back(content);
 }
@@ -213,7 +216,8 @@ void loadSettings()
     const SmallFileReading reading = readSmallFile(path, SettingsFileKind);
     file.refusal = whyLeftAlone(reading, path);
     if (reading.state == SmallFileUnusable) {
-        std::fprintf(stderr, "zathrowe: settings: %s; playing with the defaults and leaving it as it is\n",
+        std::fprintf(stderr,
+                     "zathrowe: settings: %s; playing with the defaults and leaving it as it is\n",
                      reading.why.c_str());
         file.notSavedSaid = true; // that line has said it all
         return;
@@ -225,7 +229,8 @@ void loadSettings()
         return;
     const std::string more =
         parse.problemCount > 1 ? " (and " + std::to_string(parse.problemCount - 1) + " more)" : "";
-    std::fprintf(stderr, "zathrowe: settings: %s %s%s; the defaults stand for what could not be read\n",
+    std::fprintf(stderr,
+                 "zathrowe: settings: %s %s%s; the defaults stand for what could not be read\n",
                  path.c_str(), parse.firstProblem.c_str(), more.c_str());
 }
 
@@ -239,7 +244,8 @@ void saveSettings()
         warnSettingsNotSaved(settingsFileRefusal());
         return;
     }
-    const SmallFileSave save = {settingsText(settings, settingsFile().foreignLines), CreatedFileMode, writeAllBytes};
+    const SmallFileSave save = {settingsText(settings, settingsFile().foreignLines),
+                                CreatedFileMode, writeAllBytes};
     std::string why;
     if (!saveSmallFile(settingsPath(), SettingsFileKind, save, settingsFile().refusal, why))
         warnSettingsNotSaved(why);

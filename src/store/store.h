@@ -18,7 +18,7 @@ std::string dataFilePath(const char *fileName);
 const std::string &highScorePath(); // empty: the table lives in memory only
 void setHighScorePath(const std::string &path);
 
-constexpr const char *GameFolderName = "zathrowe";      // below the user's data and config folders
+constexpr const char *GameFolderName = "zathrowe"; // below the user's data and config folders
 constexpr const char *HighScoreFileName = "hiscores.dat";
 // The game's folder below a per-user XDG folder: $VARIABLE/zathrowe when the variable names an
 // absolute folder, else $HOME/belowHome/zathrowe; empty, with the reason, when neither does.
@@ -151,7 +151,8 @@ extern std::string dataCheckFailure;
 
 bool checkDataFiles();
 
-// ---- settings.cpp: the player's remembered choices -----------------------------------------------
+// ---- settings.cpp: the player's remembered choices
+// -----------------------------------------------
 
 constexpr int32_t MaxVolumeTenths = 10;
 constexpr const char *SettingsFileName = "settings"; // in the game's folder below the config folder

@@ -32,9 +32,9 @@ enum FileCheck {
 
 struct OpenedFile {
     FileCheck check = FileMissing;
-    int fd = -1;        // FileRegular only; the caller closes it
-    int error = 0;      // FileUnreadable: the errno
-    struct stat info{}; // what the path leads to, once it could be looked at
+    int fd = -1;         // FileRegular only; the caller closes it
+    int error = 0;       // FileUnreadable: the errno
+    struct stat info {}; // what the path leads to, once it could be looked at
 };
 
 // Opens a regular file of at most maxBytes for reading, following links. Never waits on a FIFO
@@ -100,8 +100,8 @@ struct FileUpdate {
 // folder and reads the file again. `refusal` becomes why saves must leave the file alone (see
 // whyLeftAlone), or empty. False, with the reason, when no save can be made there; endUpdate
 // follows either way.
-bool beginUpdate(const std::string &path, const SmallFileKind &kind, FileUpdate &update, std::string &refusal,
-                 std::string &why);
+bool beginUpdate(const std::string &path, const SmallFileKind &kind, FileUpdate &update,
+                 std::string &refusal, std::string &why);
 // Puts the bytes in place of the file, keeping the links: a save killed at any moment leaves the
 // old file or the new one whole, and no temporary that the next save does not clear. False, with
 // the reason, when the file was not replaced.
@@ -110,7 +110,8 @@ bool replaceInUpdate(const FileUpdate &update, const SmallFileKind &kind, const 
 // Keeps the bytes read in a new file beside it, "<file><suffix>" or, when that is taken,
 // "<file><suffix>.2" and on, with the file's permission bits; `copy` names it. Never replaces
 // anything.
-bool keepCopyBeside(const FileUpdate &update, const std::string &suffix, std::string &copy, std::string &why);
+bool keepCopyBeside(const FileUpdate &update, const std::string &suffix, std::string &copy,
+                    std::string &why);
 void endUpdate(FileUpdate &update); // unlocks the folder
 
 // beginUpdate, replaceInUpdate and endUpdate in one: puts the bytes in place of the file `path`

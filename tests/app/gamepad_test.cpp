@@ -39,7 +39,8 @@ constexpr int Sdl2GameControllerType = 1;
 constexpr int PadAxes = 6, PadButtons = 11, PadHats = 1;
 constexpr int16_t StickFull = 32767;
 
-template <typename Function> bool lookUp(void *library, const char *name, Function &into)
+template <typename Function>
+bool lookUp(void *library, const char *name, Function &into)
 {
     into = reinterpret_cast<Function>(dlsym(library, name));
     return into != nullptr;
@@ -133,7 +134,8 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_NE(sdl2.library, nullptr) << "libSDL2-2.0.so.0 with virtual joysticks (SDL 2.0.14 or later)";
+        ASSERT_NE(sdl2.library, nullptr)
+            << "libSDL2-2.0.so.0 with virtual joysticks (SDL 2.0.14 or later)";
         attachPad();
         openGameWindow();
         // The game's joystick part starts after the pad exists, as it does for a pad plugged
@@ -209,10 +211,14 @@ TEST_F(Gamepad, DpadSwimsAndLetsGo)
 {
     gameState = StatePlaying;
     const HatCase cases[] = {
-        {SDL_HAT_UP, {true, false, false, false}},      {SDL_HAT_RIGHTUP, {true, false, false, true}},
-        {SDL_HAT_RIGHT, {false, false, false, true}},   {SDL_HAT_RIGHTDOWN, {false, true, false, true}},
-        {SDL_HAT_DOWN, {false, true, false, false}},    {SDL_HAT_LEFTDOWN, {false, true, true, false}},
-        {SDL_HAT_LEFT, {false, false, true, false}},    {SDL_HAT_LEFTUP, {true, false, true, false}},
+        {SDL_HAT_UP, {true, false, false, false}},
+        {SDL_HAT_RIGHTUP, {true, false, false, true}},
+        {SDL_HAT_RIGHT, {false, false, false, true}},
+        {SDL_HAT_RIGHTDOWN, {false, true, false, true}},
+        {SDL_HAT_DOWN, {false, true, false, false}},
+        {SDL_HAT_LEFTDOWN, {false, true, true, false}},
+        {SDL_HAT_LEFT, {false, false, true, false}},
+        {SDL_HAT_LEFTUP, {true, false, true, false}},
         {SDL_HAT_CENTERED, {false, false, false, false}},
     };
     for (const HatCase &c : cases) {
@@ -281,18 +287,24 @@ struct ButtonCase {
 
 const ButtonCase buttonCases[] = {
     {"A dives in a game", StatePlaying, false, PadDiveButton, StatePlaying, false, true, false},
-    {"A dives on the title, as Right Ctrl", StateTitle, false, PadDiveButton, StateTitle, false, true, false},
+    {"A dives on the title, as Right Ctrl", StateTitle, false, PadDiveButton, StateTitle, false,
+     true, false},
     {"A in name entry", StateNameEntry, false, PadDiveButton, StateNameEntry, false, false, false},
-    {"Start on the title starts a game", StateTitle, false, PadStartButton, StatePlaying, false, false, false},
-    {"Start on the score list starts a game", StateScoreList, false, PadStartButton, StatePlaying, false,
+    {"Start on the title starts a game", StateTitle, false, PadStartButton, StatePlaying, false,
      false, false},
+    {"Start on the score list starts a game", StateScoreList, false, PadStartButton, StatePlaying,
+     false, false, false},
     {"Start pauses a game", StatePlaying, false, PadStartButton, StatePlaying, true, false, false},
-    {"Start resumes a paused game", StatePlaying, true, PadStartButton, StatePlaying, false, false, false},
-    {"Start in name entry", StateNameEntry, false, PadStartButton, StateNameEntry, false, false, false},
+    {"Start resumes a paused game", StatePlaying, true, PadStartButton, StatePlaying, false, false,
+     false},
+    {"Start in name entry", StateNameEntry, false, PadStartButton, StateNameEntry, false, false,
+     false},
     {"Back on the title quits", StateTitle, false, PadBackButton, StateTitle, false, false, true},
     {"Back leaves a game", StatePlaying, false, PadBackButton, StateTitle, false, false, false},
-    {"Back leaves the score list", StateScoreList, false, PadBackButton, StateTitle, false, false, false},
-    {"Back leaves name entry", StateNameEntry, false, PadBackButton, StateScoreList, false, false, false},
+    {"Back leaves the score list", StateScoreList, false, PadBackButton, StateTitle, false, false,
+     false},
+    {"Back leaves name entry", StateNameEntry, false, PadBackButton, StateScoreList, false, false,
+     false},
     {"Y does nothing", StatePlaying, false, 3, StatePlaying, false, false, false},
 };
 

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "app_fixture.h"
-#include "support/test_support.h"
 #include "store/store.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -51,7 +51,8 @@ const TransitionCase transitions[] = {
     {"Enter on the title", StateTitle, SDLK_RETURN, KMOD_NONE, false, StatePlaying},
     {"Enter on the score list", StateScoreList, SDLK_RETURN, KMOD_NONE, false, StatePlaying},
     {"Enter in play", StatePlaying, SDLK_RETURN, KMOD_NONE, false, StatePlaying},
-    {"Enter in name entry with no letters", StateNameEntry, SDLK_RETURN, KMOD_NONE, false, StateNameEntry},
+    {"Enter in name entry with no letters", StateNameEntry, SDLK_RETURN, KMOD_NONE, false,
+     StateNameEntry},
 };
 
 TEST_F(KeyDispatch, QuitAndStateTransitions)
@@ -109,7 +110,8 @@ TEST_F(KeyDispatch, ArrowsSetTheirFlagsOutsideNameEntryAndClearThemEverywhere)
             resetShell();
             gameState = state;
             press(arrow.sym);
-            EXPECT_EQ(*arrow.flag, state != StateNameEntry) << "key " << arrow.sym << " state " << state;
+            EXPECT_EQ(*arrow.flag, state != StateNameEntry)
+                << "key " << arrow.sym << " state " << state;
             *arrow.flag = true;
             release(arrow.sym);
             EXPECT_FALSE(*arrow.flag) << "key " << arrow.sym << " state " << state;

@@ -32,7 +32,8 @@ int scriptedPoll(SDL_Event *event)
 {
     if (!script.queueFilled) {
         if (script.pass < script.passes.size())
-            script.queue.assign(script.passes[script.pass].events.begin(), script.passes[script.pass].events.end());
+            script.queue.assign(script.passes[script.pass].events.begin(),
+                                script.passes[script.pass].events.end());
         else
             script.queue.assign(1, quitEvent());
         script.queueFilled = true;

@@ -78,11 +78,13 @@ struct ChoiceCase {
 TEST(StartsFullscreen, CommandLineElseTheRememberedChoice)
 {
     const ChoiceCase cases[] = {
-        {ScreenRemembered, false, false}, {ScreenRemembered, true, true}, {ScreenWindow, false, false},
-        {ScreenWindow, true, false},      {ScreenFullscreen, false, true}, {ScreenFullscreen, true, true},
+        {ScreenRemembered, false, false}, {ScreenRemembered, true, true},
+        {ScreenWindow, false, false},     {ScreenWindow, true, false},
+        {ScreenFullscreen, false, true},  {ScreenFullscreen, true, true},
     };
     for (const ChoiceCase &c : cases)
-        EXPECT_EQ(startsFullscreen(c.choice, c.remembered), c.fullscreen) << c.choice << " " << c.remembered;
+        EXPECT_EQ(startsFullscreen(c.choice, c.remembered), c.fullscreen)
+            << c.choice << " " << c.remembered;
 }
 
 ScreenRect currentViewport()
@@ -281,7 +283,8 @@ TEST_F(ScreenPictures, SamePixelsAfterEverySwitch)
         handleEvent(resizeEvent(w.width, w.height));
         ASSERT_EQ(videoSurface->w, w.width);
         const std::vector<uint8_t> frame = drawTitleFrame();
-        EXPECT_TRUE(cut(frame, w.width, w.picture) == start) << "the picture differs from the start window's";
+        EXPECT_TRUE(cut(frame, w.width, w.picture) == start)
+            << "the picture differs from the start window's";
         for (const ScreenRect &bar : w.bars)
             EXPECT_TRUE(allBlack(cut(frame, w.width, bar))) << "bar " << bar << " is not black";
     }

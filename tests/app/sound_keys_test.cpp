@@ -21,8 +21,8 @@ struct SoundKeyCase {
     bool paused;
     SDLKey sym;
     SDLMod mod;
-    int32_t volume; // afterwards, from StartVolume
-    bool muted;     // afterwards, from not muted
+    int32_t volume;    // afterwards, from StartVolume
+    bool muted;        // afterwards, from not muted
     const char *typed; // the name in name entry afterwards
 };
 
@@ -34,19 +34,28 @@ const SoundKeyCase soundKeyCases[] = {
     {"Shift M in play", StatePlaying, false, SDLK_m, KMOD_LSHIFT, StartVolume, true, ""},
     {"- on the title", StateTitle, false, SDLK_MINUS, KMOD_NONE, StartVolume - 1, false, ""},
     {"- in play", StatePlaying, false, SDLK_MINUS, KMOD_NONE, StartVolume - 1, false, ""},
-    {"keypad - in a paused game", StatePlaying, true, SDLK_KP_MINUS, KMOD_NONE, StartVolume - 1, false, ""},
-    {"keypad - on the score list", StateScoreList, false, SDLK_KP_MINUS, KMOD_NONE, StartVolume - 1, false, ""},
-    {"= (unshifted +) on the title", StateTitle, false, SDLK_EQUALS, KMOD_NONE, StartVolume + 1, false, ""},
-    {"Shift = (+) in play", StatePlaying, false, SDLK_EQUALS, KMOD_LSHIFT, StartVolume + 1, false, ""},
-    {"+ of its own key on the score list", StateScoreList, false, SDLK_PLUS, KMOD_NONE, StartVolume + 1, false, ""},
+    {"keypad - in a paused game", StatePlaying, true, SDLK_KP_MINUS, KMOD_NONE, StartVolume - 1,
+     false, ""},
+    {"keypad - on the score list", StateScoreList, false, SDLK_KP_MINUS, KMOD_NONE, StartVolume - 1,
+     false, ""},
+    {"= (unshifted +) on the title", StateTitle, false, SDLK_EQUALS, KMOD_NONE, StartVolume + 1,
+     false, ""},
+    {"Shift = (+) in play", StatePlaying, false, SDLK_EQUALS, KMOD_LSHIFT, StartVolume + 1, false,
+     ""},
+    {"+ of its own key on the score list", StateScoreList, false, SDLK_PLUS, KMOD_NONE,
+     StartVolume + 1, false, ""},
     {"keypad + in play", StatePlaying, false, SDLK_KP_PLUS, KMOD_NONE, StartVolume + 1, false, ""},
-    {"M in name entry types an m", StateNameEntry, false, SDLK_m, KMOD_NONE, StartVolume, false, "m"},
-    {"Shift M in name entry types an m", StateNameEntry, false, SDLK_m, KMOD_LSHIFT, StartVolume, false, "m"},
+    {"M in name entry types an m", StateNameEntry, false, SDLK_m, KMOD_NONE, StartVolume, false,
+     "m"},
+    {"Shift M in name entry types an m", StateNameEntry, false, SDLK_m, KMOD_LSHIFT, StartVolume,
+     false, "m"},
     {"- in name entry", StateNameEntry, false, SDLK_MINUS, KMOD_NONE, StartVolume, false, ""},
-    {"keypad - in name entry", StateNameEntry, false, SDLK_KP_MINUS, KMOD_NONE, StartVolume, false, ""},
+    {"keypad - in name entry", StateNameEntry, false, SDLK_KP_MINUS, KMOD_NONE, StartVolume, false,
+     ""},
     {"= in name entry", StateNameEntry, false, SDLK_EQUALS, KMOD_NONE, StartVolume, false, ""},
     {"+ in name entry", StateNameEntry, false, SDLK_PLUS, KMOD_NONE, StartVolume, false, ""},
-    {"keypad + in name entry", StateNameEntry, false, SDLK_KP_PLUS, KMOD_NONE, StartVolume, false, ""},
+    {"keypad + in name entry", StateNameEntry, false, SDLK_KP_PLUS, KMOD_NONE, StartVolume, false,
+     ""},
 };
 
 // Each test points the settings at files of its own and gives the program's choice back after.
@@ -106,8 +115,8 @@ TEST_F(SoundKeys, RepeatedPressesWalkTheWholeRangeAndStopAtItsEnds)
         int32_t volume;
         bool muted;
     } presses[] = {
-        {SDLK_EQUALS, 3, 10, false}, {SDLK_MINUS, 4, 6, false},  {SDLK_m, 1, 6, true},
-        {SDLK_KP_MINUS, 9, 0, true}, {SDLK_m, 1, 0, false},      {SDLK_KP_PLUS, 1, 1, false},
+        {SDLK_EQUALS, 3, 10, false}, {SDLK_MINUS, 4, 6, false}, {SDLK_m, 1, 6, true},
+        {SDLK_KP_MINUS, 9, 0, true}, {SDLK_m, 1, 0, false},     {SDLK_KP_PLUS, 1, 1, false},
         {SDLK_PLUS, 15, 10, false},  {SDLK_m, 2, 10, false},
     };
     for (const Press &press : presses) {
@@ -115,7 +124,8 @@ TEST_F(SoundKeys, RepeatedPressesWalkTheWholeRangeAndStopAtItsEnds)
             handleEvent(keyEvent(SDL_KEYDOWN, press.sym));
         EXPECT_EQ(settings.volumeTenths, press.volume) << press.sym << " x" << press.times;
         EXPECT_EQ(settings.muted, press.muted) << press.sym << " x" << press.times;
-        const SettingsParse saved = parseSettingsText(readWholeFile(dir.file(SettingsFileName)), Settings{});
+        const SettingsParse saved =
+            parseSettingsText(readWholeFile(dir.file(SettingsFileName)), Settings{});
         EXPECT_EQ(saved.settings.volumeTenths, press.volume) << press.sym << " x" << press.times;
         EXPECT_EQ(saved.settings.muted, press.muted) << press.sym << " x" << press.times;
     }

@@ -12,10 +12,7 @@
 
 namespace {
 
-void waitMs(int ms)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
+void waitMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // Everything the game can do to the engine, with no device behind it.
 int playWithoutDevice()

@@ -17,10 +17,12 @@
 
 extern char **environ;
 
-void makeOgg(const std::string &path, int channels, int rate, double seconds, const std::string &synth)
+void makeOgg(const std::string &path, int channels, int rate, double seconds,
+             const std::string &synth)
 {
-    std::string command = "sox -q -n -r " + std::to_string(rate) + " -c " + std::to_string(channels) + " '" +
-                          path + "' synth " + std::to_string(seconds) + " " + synth;
+    std::string command = "sox -q -n -r " + std::to_string(rate) + " -c " +
+                          std::to_string(channels) + " '" + path + "' synth " +
+                          std::to_string(seconds) + " " + synth;
     if (std::system(command.c_str()) != 0)
         throw std::runtime_error("audio test: sox could not make " + path);
 }
@@ -48,7 +50,8 @@ OggFacts oggFacts(const std::string &path)
     return facts;
 }
 
-static std::vector<std::string> childEnvironment(const std::string &scenario, const std::string &folder,
+static std::vector<std::string> childEnvironment(const std::string &scenario,
+                                                 const std::string &folder,
                                                  const std::vector<std::string> &changes)
 {
     std::vector<std::string> env;
@@ -69,7 +72,8 @@ static std::vector<std::string> childEnvironment(const std::string &scenario, co
 }
 
 // posix_spawn rather than fork: OpenAL's mixer thread may be running in this process.
-int runAudioChild(const std::string &scenario, const std::string &folder, const std::vector<std::string> &env)
+int runAudioChild(const std::string &scenario, const std::string &folder,
+                  const std::vector<std::string> &env)
 {
     std::vector<std::string> envStrings = childEnvironment(scenario, folder, env);
     std::vector<char *> envp;
@@ -81,7 +85,8 @@ int runAudioChild(const std::string &scenario, const std::string &folder, const 
     std::string errPath = folder + "/child-stderr.txt";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     pid_t child = 0;
     int failed = posix_spawn(&child, exe.c_str(), &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
@@ -141,7 +146,8 @@ double toneAmplitude(const WaveCapture &capture, size_t first, size_t count, dou
         beforePrevious = previous;
         previous = current;
     }
-    double power = previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
+    double power = previous * previous + beforePrevious * beforePrevious -
+                   coefficient * previous * beforePrevious;
     return 2.0 * std::sqrt(std::max(power, 0.0)) / static_cast<double>(count);
 }
 
@@ -157,6 +163,7 @@ std::string writeWaveConfig(const std::string &folder, const std::string &wavePa
 {
     std::string path = folder + "/alsoft.conf";
     writeWholeFile(path, "[general]\ndrivers = wave\nchannels = stereo\nsample-type = int16\n"
-                         "frequency = 44100\n\n[wave]\nfile = " + wavePath + "\n");
+                         "frequency = 44100\n\n[wave]\nfile = " +
+                             wavePath + "\n");
     return path;
 }

@@ -6,7 +6,8 @@
 #include <vector>
 
 // Writes a tone of the given length as Ogg Vorbis; sox's synth syntax after "synth <seconds>".
-void makeOgg(const std::string &path, int channels, int rate, double seconds, const std::string &synth);
+void makeOgg(const std::string &path, int channels, int rate, double seconds,
+             const std::string &synth);
 
 // The six sounds the engine loads, under folder/data: a 440 Hz music and five 2000 Hz cues.
 void makeGameSounds(const std::string &folder);
@@ -24,7 +25,8 @@ OggFacts oggFacts(const std::string &path);
 // Runs this test program again as a child that plays the named scenario (see audio_child.cpp)
 // in the folder, with these environment changes ("NAME=value" sets, "NAME" alone removes).
 // Returns the exit status; the child's standard error is in folder/child-stderr.txt.
-int runAudioChild(const std::string &scenario, const std::string &folder, const std::vector<std::string> &env);
+int runAudioChild(const std::string &scenario, const std::string &folder,
+                  const std::vector<std::string> &env);
 
 // A WAV file as OpenAL Soft's wave backend writes it, reduced to 16-bit frames.
 struct WaveCapture {

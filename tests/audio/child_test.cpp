@@ -14,15 +14,17 @@ TEST(AudioWithoutDevice, GameRunsOnSilently)
 {
     TempDir dir;
     makeGameSounds(dir.path);
-    EXPECT_EQ(runAudioChild("no-device", dir.path, {"ALSOFT_DRIVERS=no-such-backend", "ALSOFT_CONF"}), 0)
+    EXPECT_EQ(
+        runAudioChild("no-device", dir.path, {"ALSOFT_DRIVERS=no-such-backend", "ALSOFT_CONF"}), 0)
         << readWholeFile(dir.file("child-stderr.txt"));
-    EXPECT_EQ(readWholeFile(dir.file("child-stderr.txt")), "") << "a missing device is no news to the player";
+    EXPECT_EQ(readWholeFile(dir.file("child-stderr.txt")), "")
+        << "a missing device is no news to the player";
 }
 
-constexpr size_t BlockFrames = 2205;     // 50 ms at 44,100 Hz
-constexpr double ToneHeard = 0.02;       // amplitude of a tone that is plainly there (-34 dBFS)
-constexpr int SilentPeak = 2;            // at most rounding noise in a 16-bit sample
-constexpr int StretchBlocks = 5;         // 250 ms: well inside each 700 ms stretch of the child
+constexpr size_t BlockFrames = 2205; // 50 ms at 44,100 Hz
+constexpr double ToneHeard = 0.02;   // amplitude of a tone that is plainly there (-34 dBFS)
+constexpr int SilentPeak = 2;        // at most rounding noise in a 16-bit sample
+constexpr int StretchBlocks = 5;     // 250 ms: well inside each 700 ms stretch of the child
 
 struct Block {
     bool music;
@@ -42,7 +44,8 @@ std::vector<Block> blocksOf(const WaveCapture &capture)
 }
 
 // The first index at or after `from` that starts `length` blocks in a row passing `test`.
-template <typename Test> size_t findRun(const std::vector<Block> &blocks, size_t from, size_t length, Test test)
+template <typename Test>
+size_t findRun(const std::vector<Block> &blocks, size_t from, size_t length, Test test)
 {
     size_t run = 0;
     for (size_t i = from; i < blocks.size(); ++i) {
@@ -77,9 +80,8 @@ TEST(AudioIntoWaveFile, MusicSoundsFallsSilentWhenPausedAndCarriesACue)
     ASSERT_LT(resumed, blocks.size()) << "the music did not come back";
     size_t cue = findRun(blocks, resumed, StretchBlocks, musicAndCue);
     EXPECT_LT(cue, blocks.size()) << "no cue was heard over the music";
-    EXPECT_EQ(std::count_if(blocks.begin(), blocks.begin() + static_cast<long>(resumed), [](const Block &b) {
-                  return b.cue;
-              }),
+    EXPECT_EQ(std::count_if(blocks.begin(), blocks.begin() + static_cast<long>(resumed),
+                            [](const Block &b) { return b.cue; }),
               0)
         << "a cue sounded before one was played";
 }

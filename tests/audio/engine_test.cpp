@@ -1,7 +1,7 @@
 // The engine on OpenAL Soft's null backend: start-up, the cue ring and pausing the music,
 // checked through OpenAL's own view of its sources.
-#include "audio/audio_local.h"
 #include "audio/audio_fixtures.h"
+#include "audio/audio_local.h"
 #include "support/test_support.h"
 
 #include <AL/al.h>
@@ -62,7 +62,8 @@ TEST_F(AudioEngine, StartUpLoadsEverySoundAndStartsTheLoopingMusic)
     EXPECT_TRUE(musicPlaying);
     EXPECT_EQ(nextCueSource, 0);
 
-    std::set<uint32_t> buffers = {musicBuffer, biteBuffer, crashBuffer, deathBuffer, eatBuffer, diveBuffer};
+    std::set<uint32_t> buffers = {musicBuffer, biteBuffer, crashBuffer,
+                                  deathBuffer, eatBuffer,  diveBuffer};
     EXPECT_EQ(buffers.size(), 6u);
     EXPECT_EQ(buffers.count(0), 0u);
     std::set<uint32_t> sources(cueSources, cueSources + CueSourceCount);
@@ -72,7 +73,8 @@ TEST_F(AudioEngine, StartUpLoadsEverySoundAndStartsTheLoopingMusic)
 
     ALfloat orientation[6] = {};
     alGetListenerfv(AL_ORIENTATION, orientation);
-    EXPECT_EQ(std::vector<float>(orientation, orientation + 6), (std::vector<float>{0, 0, -1, 0, 1, 0}));
+    EXPECT_EQ(std::vector<float>(orientation, orientation + 6),
+              (std::vector<float>{0, 0, -1, 0, 1, 0}));
     EXPECT_EQ(alGetError(), AL_NO_ERROR);
 }
 
@@ -115,14 +117,16 @@ TEST_F(AudioEngine, RingOfTwentySourcesComesRoundAgain)
         playBiteCue();
     EXPECT_EQ(nextCueSource, 0);
     playEatCue();
-    EXPECT_EQ(sourceInt(cueSources[0], AL_BUFFER), static_cast<ALint>(eatBuffer)) << "21st cue reuses the first source";
+    EXPECT_EQ(sourceInt(cueSources[0], AL_BUFFER), static_cast<ALint>(eatBuffer))
+        << "21st cue reuses the first source";
     EXPECT_EQ(sourceInt(cueSources[0], AL_SOURCE_STATE), AL_PLAYING);
     EXPECT_EQ(sourceInt(cueSources[1], AL_BUFFER), static_cast<ALint>(biteBuffer));
     EXPECT_EQ(nextCueSource, 1);
     for (int i = 21; i < 45; ++i)
         playDiveCue();
     EXPECT_EQ(nextCueSource, 5);
-    EXPECT_EQ(sourceInt(musicSource, AL_BUFFER), static_cast<ALint>(musicBuffer)) << "cues never touch the music";
+    EXPECT_EQ(sourceInt(musicSource, AL_BUFFER), static_cast<ALint>(musicBuffer))
+        << "cues never touch the music";
     EXPECT_EQ(alGetError(), AL_NO_ERROR);
 }
 

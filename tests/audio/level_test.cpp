@@ -1,7 +1,7 @@
 // The sound level on OpenAL Soft's null backend: the listener's gain at start-up and after each
 // change the M, - and + keys make, what is remembered, and no OpenAL at all without audio.
-#include "audio/audio_local.h"
 #include "audio/audio_fixtures.h"
+#include "audio/audio_local.h"
 #include "support/test_support.h"
 
 #include <AL/al.h>
@@ -137,7 +137,8 @@ TEST_F(SoundLevel, EachChangeSetsTheListenerGainAndIsRemembered)
             EXPECT_NE(access(savedFile().c_str(), F_OK), 0) << "no change, nothing written";
             continue;
         }
-        const SettingsParse saved = parseSettingsText(readWholeFile(savedFile()), Settings{true, 3, false});
+        const SettingsParse saved =
+            parseSettingsText(readWholeFile(savedFile()), Settings{true, 3, false});
         EXPECT_EQ(saved.problemCount, 0) << step.what;
         EXPECT_EQ(saved.settings.volumeTenths, step.volume) << step.what;
         EXPECT_EQ(saved.settings.muted, step.muted) << step.what;

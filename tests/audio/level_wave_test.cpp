@@ -37,7 +37,8 @@ std::vector<Block> blocksOf(const WaveCapture &capture)
 }
 
 // The first index at or after `from` that starts RunBlocks blocks in a row passing `test`.
-template <typename Test> size_t findRun(const std::vector<Block> &blocks, size_t from, Test test)
+template <typename Test>
+size_t findRun(const std::vector<Block> &blocks, size_t from, Test test)
 {
     size_t run = 0;
     for (size_t i = from; i < blocks.size(); ++i) {
@@ -48,7 +49,8 @@ template <typename Test> size_t findRun(const std::vector<Block> &blocks, size_t
     return blocks.size();
 }
 
-template <typename Level> double medianOfRun(const std::vector<Block> &blocks, size_t first, Level level)
+template <typename Level>
+double medianOfRun(const std::vector<Block> &blocks, size_t first, Level level)
 {
     std::vector<double> values;
     for (size_t i = first; i < first + RunBlocks; ++i)
@@ -59,7 +61,10 @@ template <typename Level> double medianOfRun(const std::vector<Block> &blocks, s
 
 double decibels(double amplitude) { return 20.0 * std::log10(amplitude); }
 
-bool near(double value, double target, double tolerance) { return std::fabs(value - target) <= tolerance * target; }
+bool near(double value, double target, double tolerance)
+{
+    return std::fabs(value - target) <= tolerance * target;
+}
 
 TEST(SoundLevelIntoWaveFile, MuteSilencesMusicAndCuesAndHalfVolumeHalvesThem)
 {
@@ -78,7 +83,8 @@ TEST(SoundLevelIntoWaveFile, MuteSilencesMusicAndCuesAndHalfVolumeHalvesThem)
     const auto musicLevel = [](const Block &b) { return b.music; };
     const auto cueLevel = [](const Block &b) { return b.cue; };
 
-    const size_t unmuted = findRun(blocks, 0, [](const Block &b) { return b.music > ToneHeard && b.cue < ToneHeard; });
+    const size_t unmuted =
+        findRun(blocks, 0, [](const Block &b) { return b.music > ToneHeard && b.cue < ToneHeard; });
     ASSERT_LT(unmuted, blocks.size()) << "the music was never heard";
     ASSERT_GE(unmuted, RunBlocks) << "a stretch of silence comes first, from the muted start";
     EXPECT_TRUE(std::all_of(blocks.begin(), blocks.begin() + static_cast<long>(unmuted) - 1,
@@ -86,18 +92,23 @@ TEST(SoundLevelIntoWaveFile, MuteSilencesMusicAndCuesAndHalfVolumeHalvesThem)
         << "a game started muted makes no sound at all before M, neither music nor cue";
     const double fullMusic = medianOfRun(blocks, unmuted, musicLevel);
 
-    const size_t fullCue = findRun(blocks, unmuted, [](const Block &b) { return b.music > ToneHeard && b.cue > ToneHeard; });
+    const size_t fullCue = findRun(
+        blocks, unmuted, [](const Block &b) { return b.music > ToneHeard && b.cue > ToneHeard; });
     ASSERT_LT(fullCue, blocks.size()) << "no cue was heard at full volume";
     const double fullCueLevel = medianOfRun(blocks, fullCue, cueLevel);
 
     const size_t muted = findRun(blocks, fullCue, [](const Block &b) { return b.silent; });
     ASSERT_LT(muted, blocks.size()) << "M did not silence the music and the cue played with it";
 
-    const auto atFull = [fullMusic](const Block &b) { return near(b.music, fullMusic, 0.1) && b.cue < ToneHeard; };
+    const auto atFull = [fullMusic](const Block &b) {
+        return near(b.music, fullMusic, 0.1) && b.cue < ToneHeard;
+    };
     const size_t back = findRun(blocks, muted, atFull);
     ASSERT_LT(back, blocks.size()) << "the second M did not bring the music back at its level";
 
-    const auto atHalf = [fullMusic](const Block &b) { return near(b.music, fullMusic / 2, 0.2) && b.cue < ToneHeard; };
+    const auto atHalf = [fullMusic](const Block &b) {
+        return near(b.music, fullMusic / 2, 0.2) && b.cue < ToneHeard;
+    };
     const size_t half = findRun(blocks, back, atHalf);
     ASSERT_LT(half, blocks.size()) << "five steps down did not bring the music to about half";
     const double halfMusic = medianOfRun(blocks, half, musicLevel);
@@ -110,17 +121,21 @@ TEST(SoundLevelIntoWaveFile, MuteSilencesMusicAndCuesAndHalfVolumeHalvesThem)
     const size_t up = findRun(blocks, halfCue, atFull);
     EXPECT_LT(up, blocks.size()) << "five steps up did not bring the music back to full";
 
-    std::printf("music %.1f dBFS at volume 10, %.1f dBFS at 5 (ratio %.3f); cue %.1f dBFS at 10, %.1f dBFS at 5 "
+    std::printf("music %.1f dBFS at volume 10, %.1f dBFS at 5 (ratio %.3f); cue %.1f dBFS at 10, "
+                "%.1f dBFS at 5 "
                 "(ratio %.3f)\n",
-                decibels(fullMusic), decibels(halfMusic), halfMusic / fullMusic, decibels(fullCueLevel),
-                decibels(halfCueLevel), halfCueLevel / fullCueLevel);
+                decibels(fullMusic), decibels(halfMusic), halfMusic / fullMusic,
+                decibels(fullCueLevel), decibels(halfCueLevel), halfCueLevel / fullCueLevel);
     // The volume is an amplitude in tenths: 5 of 10 is half the amplitude, -6 dB.
     EXPECT_NEAR(halfMusic / fullMusic, 0.5, 0.05);
-    EXPECT_NEAR(halfCueLevel / fullCueLevel, 0.5, 0.05) << "cues follow the volume as the music does";
-    EXPECT_NEAR(halfCueMusic / fullMusic, 0.5, 0.05) << "the music under the cue stays at its level";
+    EXPECT_NEAR(halfCueLevel / fullCueLevel, 0.5, 0.05)
+        << "cues follow the volume as the music does";
+    EXPECT_NEAR(halfCueMusic / fullMusic, 0.5, 0.05)
+        << "the music under the cue stays at its level";
     EXPECT_GT(fullCueLevel, fullMusic) << "the music keeps its place under the cues";
 
-    const SettingsParse saved = parseSettingsText(readWholeFile(dir.file(SettingsFileName)), Settings{});
+    const SettingsParse saved =
+        parseSettingsText(readWholeFile(dir.file(SettingsFileName)), Settings{});
     EXPECT_EQ(saved.problemCount, 0);
     EXPECT_EQ(saved.settings.volumeTenths, 10);
     EXPECT_FALSE(saved.settings.muted) << "the last change is remembered";

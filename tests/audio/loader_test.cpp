@@ -13,7 +13,10 @@ namespace {
 
 struct OggLoader : ::testing::Test {
     TempDir dir;
-    void SetUp() override { ASSERT_TRUE(alutInit(nullptr, nullptr)) << "needs ALSOFT_DRIVERS=null or a device"; }
+    void SetUp() override
+    {
+        ASSERT_TRUE(alutInit(nullptr, nullptr)) << "needs ALSOFT_DRIVERS=null or a device";
+    }
     void TearDown() override { alutExit(); }
 };
 
@@ -83,7 +86,8 @@ TEST_F(OggLoader, FilesThatCannotBeDecodedGiveSilenceAndStayClosed)
     std::string whole = readWholeFile(dir.file("six.ogg"));
     writeWholeFile(dir.file("head.ogg"), whole.substr(0, 40)); // cut inside the first page
     size_t filesBefore = openFileCount();
-    for (const char *name : {"missing.ogg", "text.ogg", "empty.ogg", "folder.ogg", "six.ogg", "head.ogg"}) {
+    for (const char *name :
+         {"missing.ogg", "text.ogg", "empty.ogg", "folder.ogg", "six.ogg", "head.ogg"}) {
         std::string path = dir.file(name);
         EXPECT_EQ(loadOggBuffer(path.c_str()), 0u) << name;
     }

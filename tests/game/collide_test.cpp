@@ -14,9 +14,9 @@ TEST(IntervalOverlap, SharedLengthIsNeeded)
         bool overlap;
     };
     const Case cases[] = {
-        {0, 2, 1, 3, true},  {1, 3, 0, 2, true},  {0, 2, 2, 4, false}, {2, 4, 0, 2, false},
-        {0, 4, 1, 2, true},  {1, 2, 0, 4, true},  {0, 2, 0, 2, true},  {0, 1, 3, 4, false},
-        {3, 4, 0, 1, false}, {0, 2, 0, 1, true},  {0, 2, 1, 2, true},
+        {0, 2, 1, 3, true},  {1, 3, 0, 2, true}, {0, 2, 2, 4, false}, {2, 4, 0, 2, false},
+        {0, 4, 1, 2, true},  {1, 2, 0, 4, true}, {0, 2, 0, 2, true},  {0, 1, 3, 4, false},
+        {3, 4, 0, 1, false}, {0, 2, 0, 1, true}, {0, 2, 1, 2, true},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(intervalOverlap(c.a, c.b, c.c, c.d), c.overlap)
@@ -135,8 +135,8 @@ TEST_F(CollideTest, ComboDoublesUpToOneSixtyWithWindowSums)
         second = second - 0.02f;
     second = second + 1.0f;
     const Step steps[] = {
-        {1, 10, 1.0f}, {25, 20, second}, {15, 40, 1.7f}, {10, 80, 1.7f}, {10, 160, 1.7f},
-        {10, 160, 1.7f}, {10, 160, 1.7f},
+        {1, 10, 1.0f},   {25, 20, second}, {15, 40, 1.7f},  {10, 80, 1.7f},
+        {10, 160, 1.7f}, {10, 160, 1.7f},  {10, 160, 1.7f},
     };
     uint32_t expectScore = 0;
     for (const Step &step : steps) {
@@ -187,8 +187,8 @@ TEST_F(CollideTest, AnExtraLifePerThousandNeverTwo)
         const char *text;
     };
     const Case cases[] = {
-        {990, 5, 20, 1010, 6, true, "00001010"},  {950, 5, 160, 1110, 6, true, "00001110"},
-        {980, 5, 10, 990, 5, false, "00000990"},  {1990, 8, 20, 2010, 8, true, "00002010"},
+        {990, 5, 20, 1010, 6, true, "00001010"},           {950, 5, 160, 1110, 6, true, "00001110"},
+        {980, 5, 10, 990, 5, false, "00000990"},           {1990, 8, 20, 2010, 8, true, "00002010"},
         {99999990, 3, 20, 100000010, 4, true, "00000010"},
     };
     for (const Case &c : cases) {
@@ -361,8 +361,8 @@ TEST_F(CollideTest, GroundingSpreadsOneLinkPerTickAndSkipsPiranhas)
 {
     gameState = StateTitle;
     putInSlot(0, stoneAt(0.0f, 0.0f));
-    putInSlot(1, trunkAt(2.5f, 0.0f));  // touches the stone
-    putInSlot(2, trunkAt(6.0f, 0.0f));  // touches trunk 1 only
+    putInSlot(1, trunkAt(2.5f, 0.0f)); // touches the stone
+    putInSlot(2, trunkAt(6.0f, 0.0f)); // touches trunk 1 only
     putInSlot(3, piranhaAt(0.2f, 0.0f, 3.0f));
     groundFloatingObjects();
     EXPECT_TRUE(riverObjects[1].grounded);

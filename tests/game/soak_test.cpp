@@ -9,9 +9,9 @@
 #include <random>
 #include <string>
 
-constexpr int SoakTicks = 180000;         // one hour at 50 ticks per second
-constexpr int KeyChangeTicks = 20;        // a new choice of held keys every 0.4 s
-constexpr int RestartTicks = 9000;        // Escape and Enter every three minutes
+constexpr int SoakTicks = 180000;  // one hour at 50 ticks per second
+constexpr int KeyChangeTicks = 20; // a new choice of held keys every 0.4 s
+constexpr int RestartTicks = 9000; // Escape and Enter every three minutes
 constexpr uint32_t SoakSeed = 20261217;
 
 static int cueCounts[5];
@@ -21,7 +21,8 @@ static void countCue(SoundCue cue) { ++cueCounts[cue]; }
 static bool showsOwnPictures(const Actor &actor)
 {
     const ActorKindInfo &info = actorKinds[actor.kind];
-    return actor.frameSet == info.pictures && actor.frameVariant >= 0 && actor.frameVariant < info.variants;
+    return actor.frameSet == info.pictures && actor.frameVariant >= 0 &&
+           actor.frameVariant < info.variants;
 }
 
 static bool finite(float value) { return std::isfinite(value); }
@@ -39,8 +40,9 @@ static std::string checkGameVariables()
     const int32_t points[] = {0, 10, 20, 40, 80, 160};
     if (std::find(std::begin(points), std::end(points), comboPoints) == std::end(points))
         return "combo points " + std::to_string(comboPoints);
-    const float timers[] = {comboTimer, comboWindow, extraLifeTimer, invulnerableTimer, diveTimer,
-                            secondTimer, gameOverTimer, waterPhaseU, waterPhaseV};
+    const float timers[] = {comboTimer,        comboWindow, extraLifeTimer,
+                            invulnerableTimer, diveTimer,   secondTimer,
+                            gameOverTimer,     waterPhaseU, waterPhaseV};
     for (float timer : timers)
         if (!finite(timer))
             return "a timer is not finite";
@@ -93,7 +95,8 @@ static std::string checkWorld()
         if (!effect.active)
             continue;
         if (!finite(effect.age) || !finite(effect.x) || !finite(effect.y) ||
-            effect.age > effect.lifetime || (effect.kind != EffectHit && effect.kind != EffectPoints))
+            effect.age > effect.lifetime ||
+            (effect.kind != EffectHit && effect.kind != EffectPoints))
             problem = "effect " + std::to_string(slot);
     }
     if (problem.empty() && (groundedCount < 0 || floatingCount < 0 ||

@@ -10,10 +10,10 @@
 using SpawnTest = GameTest;
 
 // Generator values that make randomBelow(n) return r on the first draw.
-constexpr int32_t attemptDraw(int32_t r) { return r * 3; }    // n = 10000, bucket 3
-constexpr int32_t speedDraw(int32_t r) { return r * 1638; }   // n = 20
-constexpr int32_t rowDraw(int32_t r) { return r * 218; }      // n = 150
-constexpr int32_t kindDraw(int32_t r) { return r * 3276; }    // n = 10
+constexpr int32_t attemptDraw(int32_t r) { return r * 3; }     // n = 10000, bucket 3
+constexpr int32_t speedDraw(int32_t r) { return r * 1638; }    // n = 20
+constexpr int32_t rowDraw(int32_t r) { return r * 218; }       // n = 150
+constexpr int32_t kindDraw(int32_t r) { return r * 3276; }     // n = 10
 constexpr int32_t variantDraw(int32_t r) { return r * 10922; } // n = 3
 
 static float decimal(const std::string &text) { return std::stof(text); }
@@ -27,10 +27,17 @@ TEST(RandomBelow, ThrowsAwayTheShortBucket)
         size_t draws;
     };
     const Case cases[] = {
-        {10000, {29999}, 9999, 1},        {10000, {30000, 7}, 2, 2},  {10000, {32767, 3}, 1, 2},
-        {20, {32760, 32759}, 19, 2},      {150, {32700, 32699}, 149, 2},
-        {10, {32760, 32759}, 9, 2},       {3, {32766, 32765}, 2, 2},  {1, {32767, 0}, 0, 2},
-        {0, {}, 0, 0},                    {-3, {}, 0, 0},             {40000, {}, 0, 0},
+        {10000, {29999}, 9999, 1},
+        {10000, {30000, 7}, 2, 2},
+        {10000, {32767, 3}, 1, 2},
+        {20, {32760, 32759}, 19, 2},
+        {150, {32700, 32699}, 149, 2},
+        {10, {32760, 32759}, 9, 2},
+        {3, {32766, 32765}, 2, 2},
+        {1, {32767, 0}, 0, 2},
+        {0, {}, 0, 0},
+        {-3, {}, 0, 0},
+        {40000, {}, 0, 0},
     };
     for (const Case &c : cases) {
         scriptDraws(c.values);
@@ -80,10 +87,10 @@ TEST_F(SpawnTest, ChanceThresholds)
     // Chances are rounded to single precision and compared with r x 0.0001 in double:
     // 0.012 rounds up (120 spawns), 0.015 rounds down (150 does not), 0.111 rounds up.
     const Case cases[] = {
-        {true, 0, 120, true},      {true, 0, 121, false},     {true, 194, 399, true},
-        {true, 194, 400, false},   {true, 195, 399, true},    {true, 195, 400, false},
-        {true, 1000, 399, true},   {true, 1000, 400, false},  {false, 0, 149, true},
-        {false, 0, 150, false},    {false, 1000, 1110, true}, {false, 1000, 1111, false},
+        {true, 0, 120, true},        {true, 0, 121, false},     {true, 194, 399, true},
+        {true, 194, 400, false},     {true, 195, 399, true},    {true, 195, 400, false},
+        {true, 1000, 399, true},     {true, 1000, 400, false},  {false, 0, 149, true},
+        {false, 0, 150, false},      {false, 1000, 1110, true}, {false, 1000, 1111, false},
         {false, 200000, 9999, true},
     };
     for (const Case &c : cases) {
@@ -94,10 +101,10 @@ TEST_F(SpawnTest, ChanceThresholds)
         else
             scriptDraws({QuietDraw, attemptDraw(c.r)});
         spawnRiverObjects();
-        const bool made = riverObjects[0].active &&
-                          (riverObjects[0].kind == KindPiranha) == c.piranha;
-        EXPECT_EQ(made, c.spawns) << (c.piranha ? "piranha" : "obstacle") << " at "
-                                  << c.seconds << " s, r " << c.r;
+        const bool made =
+            riverObjects[0].active && (riverObjects[0].kind == KindPiranha) == c.piranha;
+        EXPECT_EQ(made, c.spawns) << (c.piranha ? "piranha" : "obstacle") << " at " << c.seconds
+                                  << " s, r " << c.r;
     }
 }
 
@@ -130,10 +137,12 @@ TEST_F(SpawnTest, ObstacleKindsAndTheirValues)
         int32_t k, variant;
         int32_t kind;
     };
-    const Case cases[] = {{0, 0, KindTrunk}, {2, 2, KindTrunk}, {3, 1, KindStone}, {9, 2, KindStone}};
+    const Case cases[] = {
+        {0, 0, KindTrunk}, {2, 2, KindTrunk}, {3, 1, KindStone}, {9, 2, KindStone}};
     for (const Case &c : cases) {
         SetUp();
-        scriptDraws({QuietDraw, attemptDraw(0), rowDraw(149), kindDraw(c.k), variantDraw(c.variant)});
+        scriptDraws(
+            {QuietDraw, attemptDraw(0), rowDraw(149), kindDraw(c.k), variantDraw(c.variant)});
         spawnRiverObjects();
         const Actor &o = riverObjects[0];
         ASSERT_TRUE(o.active) << c.k;
@@ -246,8 +255,8 @@ TEST_F(SpawnTest, OneDrawTooManyIsNoticed)
 {
     // A tick that makes both objects takes seven draws: with six scripted, the seventh is an
     // overdraw, and with eight one is left over.
-    std::vector<int32_t> draws = {attemptDraw(0), speedDraw(0), rowDraw(75), attemptDraw(0),
-                                  rowDraw(10), kindDraw(5), variantDraw(0)};
+    std::vector<int32_t> draws = {attemptDraw(0), speedDraw(0), rowDraw(75),   attemptDraw(0),
+                                  rowDraw(10),    kindDraw(5),  variantDraw(0)};
     scriptDraws(std::vector<int32_t>(draws.begin(), draws.end() - 1));
     simulationTick();
     EXPECT_EQ(scriptedDraws.overdraws, 1);

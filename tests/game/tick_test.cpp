@@ -7,7 +7,8 @@
 using TickTest = GameTest;
 
 // Ticks until a condition first holds, counting from 1; 0 when it never holds within limit.
-template <typename Condition> static int firstTickWhen(Condition condition, int limit)
+template <typename Condition>
+static int firstTickWhen(Condition condition, int limit)
 {
     for (int tick = 1; tick <= limit; ++tick) {
         simulationTick();
@@ -38,7 +39,7 @@ TEST_F(TickTest, SecondsCountOnlyWhileAlivePlaying)
         uint32_t expected;
     };
     const Case cases[] = {
-        {StatePlaying, true, 2}, {StatePlaying, false, 0}, {StateTitle, true, 0},
+        {StatePlaying, true, 2},   {StatePlaying, false, 0},  {StateTitle, true, 0},
         {StateScoreList, true, 0}, {StateNameEntry, true, 0},
     };
     for (const Case &c : cases) {
@@ -155,10 +156,8 @@ TEST_F(TickTest, ObjectsLeaveOnlyOnTheSideTheyMoveToward)
     // Stone: -11.1, -11.16, -11.22 < -11.2. Trunk: -13.9, -13.96, -14.02 < -14.
     // Piranha: 10.6, 10.66, 10.72 > 10.7.
     const Case cases[] = {
-        {stoneAt(-11.1f, 0.0f), 1},
-        {trunkAt(-13.9f, 0.0f), 1},
-        {piranhaAt(10.6f, 0.0f, 3.0f), 1},
-        {piranhaAt(-15.0f, 3.0f, 3.0f), 0},
+        {stoneAt(-11.1f, 0.0f), 1},        {trunkAt(-13.9f, 0.0f), 1},
+        {piranhaAt(10.6f, 0.0f, 3.0f), 1}, {piranhaAt(-15.0f, 3.0f, 3.0f), 0},
         {stoneAt(15.0f, 3.0f), 0},
     };
     for (const Case &c : cases) {
@@ -197,11 +196,11 @@ TEST_F(TickTest, AnimationStepsByDuration)
         int32_t expectStep;
     };
     const Case cases[] = {
-        {3, 0.0f, 2, 0.05f, 2},    // frozen: nothing changes
-        {1, 0.1f, 3, 0.0f, 0},     // a single frame holds step 0
-        {3, 0.0075f, 0, 0.0f, 2},  // two steps fit into one tick
-        {3, 0.2f, 3, 0.19f, 0},    // wraps modulo the sequence length
-        {3, 0.2f, 1, 0.17f, 1},    // 0.19 is not yet past 0.2
+        {3, 0.0f, 2, 0.05f, 2},   // frozen: nothing changes
+        {1, 0.1f, 3, 0.0f, 0},    // a single frame holds step 0
+        {3, 0.0075f, 0, 0.0f, 2}, // two steps fit into one tick
+        {3, 0.2f, 3, 0.19f, 0},   // wraps modulo the sequence length
+        {3, 0.2f, 1, 0.17f, 1},   // 0.19 is not yet past 0.2
     };
     for (const Case &c : cases) {
         Actor actor = piranhaAt(0.0f, 0.0f, 0.0f);
@@ -248,8 +247,8 @@ TEST_F(TickTest, BlinkCountsPeriodsDownToZero)
         bool on;
     };
     const Case cases[] = {
-        {0.0f, 0.2f, false}, {-1.0f, 0.2f, false}, {0.1f, 0.2f, true},  {0.3f, 0.2f, false},
-        {2.0f, 0.2f, false}, {1.9f, 0.2f, false},  {1.75f, 0.2f, true}, {0.5f, 0.5f, true},
+        {0.0f, 0.2f, false}, {-1.0f, 0.2f, false}, {0.1f, 0.2f, true},   {0.3f, 0.2f, false},
+        {2.0f, 0.2f, false}, {1.9f, 0.2f, false},  {1.75f, 0.2f, true},  {0.5f, 0.5f, true},
         {0.5f, 0.0f, false}, {0.5f, -1.0f, false}, {1e30f, 0.2f, false},
     };
     for (const Case &c : cases)

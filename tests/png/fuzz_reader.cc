@@ -10,8 +10,8 @@
 #include <cstring>
 #include <vector>
 
-constexpr int32_t FuzzedModes[] = {PngModeAsStored, PngModeOneChannel, PngModeRgb, PngModeRgba,
-                                   PngModeOneChannelRaw, 2};
+constexpr int32_t FuzzedModes[] = {PngModeAsStored, PngModeOneChannel,    PngModeRgb,
+                                   PngModeRgba,     PngModeOneChannelRaw, 2};
 
 static size_t blockBytes(const PngImage &image)
 {

@@ -62,20 +62,11 @@ void startHeapWatch()
     peakBytes.store(held);
 }
 
-size_t heapPeakSinceWatchBytes()
-{
-    return peakBytes.load() - watchStartBytes.load();
-}
+size_t heapPeakSinceWatchBytes() { return peakBytes.load() - watchStartBytes.load(); }
 
-void *operator new(size_t size)
-{
-    return allocateOrThrow(size, HeaderBytes);
-}
+void *operator new(size_t size) { return allocateOrThrow(size, HeaderBytes); }
 
-void *operator new[](size_t size)
-{
-    return allocateOrThrow(size, HeaderBytes);
-}
+void *operator new[](size_t size) { return allocateOrThrow(size, HeaderBytes); }
 
 void *operator new(size_t size, const std::nothrow_t &) noexcept
 {
@@ -107,25 +98,13 @@ void *operator new[](size_t size, std::align_val_t alignment, const std::nothrow
     return allocateCounted(size, size_t(alignment));
 }
 
-void operator delete(void *pointer) noexcept
-{
-    releaseCounted(pointer, HeaderBytes);
-}
+void operator delete(void *pointer) noexcept { releaseCounted(pointer, HeaderBytes); }
 
-void operator delete[](void *pointer) noexcept
-{
-    releaseCounted(pointer, HeaderBytes);
-}
+void operator delete[](void *pointer) noexcept { releaseCounted(pointer, HeaderBytes); }
 
-void operator delete(void *pointer, size_t) noexcept
-{
-    releaseCounted(pointer, HeaderBytes);
-}
+void operator delete(void *pointer, size_t) noexcept { releaseCounted(pointer, HeaderBytes); }
 
-void operator delete[](void *pointer, size_t) noexcept
-{
-    releaseCounted(pointer, HeaderBytes);
-}
+void operator delete[](void *pointer, size_t) noexcept { releaseCounted(pointer, HeaderBytes); }
 
 void operator delete(void *pointer, const std::nothrow_t &) noexcept
 {

@@ -30,9 +30,7 @@ static void appendToBytes(png_structp png, png_bytep data, size_t length)
     out->insert(out->end(), data, data + length);
 }
 
-static void flushNothing(png_structp)
-{
-}
+static void flushNothing(png_structp) {}
 
 static bool isColourSpaceChunk(const PngChunk &chunk)
 {
@@ -41,10 +39,12 @@ static bool isColourSpaceChunk(const PngChunk &chunk)
 }
 
 // Runs a write through libpng with errors thrown, and hands back what it produced.
-template <typename Body> static Bytes writeThroughLibpng(Body body)
+template <typename Body>
+static Bytes writeThroughLibpng(Body body)
 {
     Bytes out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, throwOnError, nullptr);
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, throwOnError, nullptr);
     png_infop info = png_create_info_struct(png);
     try {
         png_set_write_fn(png, &out, appendToBytes, flushNothing);
@@ -208,10 +208,7 @@ Bytes withClaimedSize(const Bytes &png, uint32_t width, uint32_t height)
     return joinChunks(chunks);
 }
 
-PngImage occupiedImage()
-{
-    return PngImage{2, 2, 1, new uint8_t[4]{1, 2, 3, 4}};
-}
+PngImage occupiedImage() { return PngImage{2, 2, 1, new uint8_t[4]{1, 2, 3, 4}}; }
 
 bool isEmpty(const PngImage &image)
 {

@@ -95,8 +95,8 @@ TEST(PngReaderHeap, PicturesPastTheCapAreRefusedBeforeTheirBlocks)
         {"basn6a08.png", 8192, 8193, {PngModeAsStored, PngModeRgba}},
     };
     for (const Case &c : cases) {
-        Bytes png = withClaimedSize(readBytes(pngSuiteBasicDir() + "/" + c.file), c.width,
-                                    c.height);
+        Bytes png =
+            withClaimedSize(readBytes(pngSuiteBasicDir() + "/" + c.file), c.width, c.height);
         for (int32_t mode : c.modes) {
             SCOPED_TRACE(std::string(c.file) + " as " + std::to_string(c.width) + "x" +
                          std::to_string(c.height) + " in mode " + std::to_string(mode));

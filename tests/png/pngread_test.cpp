@@ -14,10 +14,7 @@
 constexpr int32_t AllModes[] = {PngModeAsStored, PngModeOneChannel, PngModeRgb, PngModeRgba,
                                 PngModeOneChannelRaw};
 
-static std::string basicFile(const std::string &name)
-{
-    return pngSuiteBasicDir() + "/" + name;
-}
+static std::string basicFile(const std::string &name) { return pngSuiteBasicDir() + "/" + name; }
 
 static PngResult readMemoryInto(PngImage &image, const Bytes &png, size_t length, int32_t mode)
 {
@@ -54,10 +51,10 @@ static std::string fileStem(const testing::TestParamInfo<std::string> &info)
     return std::filesystem::path(info.param).stem().string();
 }
 
-INSTANTIATE_TEST_SUITE_P(Libpng, CrasherFile,
-                         testing::ValuesIn(pngFilesIn(pngSuiteCrashersDir())), fileStem);
+INSTANTIATE_TEST_SUITE_P(Libpng, CrasherFile, testing::ValuesIn(pngFilesIn(pngSuiteCrashersDir())),
+                         fileStem);
 
-const char *const DamagedSamples[] = {"basn0g01.png", "basn2c08.png", "basn3p04.png",
+const char *const DamagedSamples[] = {"basn0g01.png", "basn2c08.png",  "basn3p04.png",
                                       "basn6a08.png", "ibasn0g08.png", "ibasn6a08.png"};
 
 TEST(PngReaderDamage, EveryTruncatedMemoryStreamFails)
@@ -77,7 +74,8 @@ TEST(PngReaderDamage, TruncatedFilesFail)
     TempDir dir;
     for (const char *name : DamagedSamples) {
         Bytes png = readBytes(basicFile(name));
-        for (size_t length : {size_t(0), size_t(7), png.size() / 3, png.size() / 2, png.size() - 1}) {
+        for (size_t length :
+             {size_t(0), size_t(7), png.size() / 3, png.size() / 2, png.size() - 1}) {
             writeBytes(dir.file("cut.png"), Bytes(png.begin(), png.begin() + long(length)));
             PngImage image = occupiedImage();
             EXPECT_EQ(readPngFile(image, dir.file("cut.png").c_str(), PngModeAsStored), 0)
@@ -144,8 +142,8 @@ TEST(PngReaderMemory, OnlyTheWholeStreamDecodes)
 // The stream's bounds test must hold even where position + length would wrap around.
 TEST(PngReaderMemory, ReadCallbackRefusesEveryReadPastTheEnd)
 {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngErrorHandler,
-                                             pngWarningHandler);
+    png_structp png =
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngErrorHandler, pngWarningHandler);
     ASSERT_NE(png, nullptr);
     uint8_t data[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
     constexpr uint32_t BigSize = std::numeric_limits<uint32_t>::max();
@@ -156,9 +154,14 @@ TEST(PngReaderMemory, ReadCallbackRefusesEveryReadPastTheEnd)
         size_t length;
         bool allowed;
     } cases[] = {
-        {16, 0, 16, true},        {16, 10, 6, true},          {16, 16, 0, true},
-        {16, 10, 7, false},       {16, 16, 1, false},         {16, 10, HugeLength, false},
-        {BigSize, BigSize - 4, 16, false}, {BigSize, BigSize - 16, 32, false},
+        {16, 0, 16, true},
+        {16, 10, 6, true},
+        {16, 16, 0, true},
+        {16, 10, 7, false},
+        {16, 16, 1, false},
+        {16, 10, HugeLength, false},
+        {BigSize, BigSize - 4, 16, false},
+        {BigSize, BigSize - 16, 32, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.position) + " + " + std::to_string(c.length));
@@ -261,8 +264,8 @@ TEST(PngReaderFiles, InterlacedSmallPicturesKeepTheirFirstChannel)
         for (uint32_t width = 1; width <= 9; ++width) {
             for (uint32_t height = 1; height <= 9; ++height) {
                 Bytes rows = numberedPixels(size_t(width) * height, layout.pixelBytes);
-                Bytes png = encodeWithLibpng(width, height, layout.colourType,
-                                             PNG_INTERLACE_ADAM7, rows);
+                Bytes png =
+                    encodeWithLibpng(width, height, layout.colourType, PNG_INTERLACE_ADAM7, rows);
                 ASSERT_TRUE(headerOf(png).interlaced);
                 Bytes expected = bottomUpFirstChannel(rows, width, height, layout.pixelBytes);
                 for (int32_t mode : {PngModeOneChannel, PngModeOneChannelRaw}) {

@@ -20,14 +20,10 @@ constexpr Outcome Failure{true, 0, false};
 static Outcome greyOutcome(const PngHeader &header, int32_t mode)
 {
     switch (mode) {
-    case PngModeRgb:
-        return {false, 3, true};
-    case PngModeOneChannelRaw:
-        return {false, 1, false};
-    case PngModeRgba:
-        return header.hasTransparency ? Failure : Outcome{false, 4, true};
-    default:
-        return header.hasTransparency ? Failure : Outcome{false, 1, false};
+    case PngModeRgb: return {false, 3, true};
+    case PngModeOneChannelRaw: return {false, 1, false};
+    case PngModeRgba: return header.hasTransparency ? Failure : Outcome{false, 4, true};
+    default: return header.hasTransparency ? Failure : Outcome{false, 1, false};
     }
 }
 
@@ -38,16 +34,11 @@ static Outcome colourOutcome(const PngHeader &header, int32_t mode)
     bool palette = header.colourType == PNG_COLOR_TYPE_PALETTE;
     bool alpha = header.colourType == PNG_COLOR_TYPE_RGB_ALPHA || header.hasTransparency;
     switch (mode) {
-    case PngModeAsStored:
-        return {false, alpha ? 4 : 3, false};
-    case PngModeOneChannel:
-        return {false, 1, true};
-    case PngModeOneChannelRaw:
-        return {false, 1, !palette};
-    case PngModeRgb:
-        return {false, 3, false};
-    default:
-        return {false, 4, false};
+    case PngModeAsStored: return {false, alpha ? 4 : 3, false};
+    case PngModeOneChannel: return {false, 1, true};
+    case PngModeOneChannelRaw: return {false, 1, !palette};
+    case PngModeRgb: return {false, 3, false};
+    default: return {false, 4, false};
     }
 }
 
@@ -111,8 +102,8 @@ static Bytes expectedSamples(const PngHeader &header, int32_t mode, int32_t chan
 static void expectIndicesNameColours(const PngHeader &header, const PngImage &image,
                                      const Bytes &png)
 {
-    Bytes colours = flipRows(firstChannels(referenceDecode(png, PNG_FORMAT_RGBA), 4, 3),
-                             header.height);
+    Bytes colours =
+        flipRows(firstChannels(referenceDecode(png, PNG_FORMAT_RGBA), 4, 3), header.height);
     size_t pixelCount = size_t(image.width) * size_t(image.height);
     ASSERT_EQ(colours.size(), pixelCount * 3);
     for (size_t k = 0; k < pixelCount; ++k) {
@@ -162,8 +153,8 @@ TEST_P(PngSuiteFile, PixelsMatchLibpngsOwnDecoding)
         if (mode == PngModeOneChannelRaw && header.colourType == PNG_COLOR_TYPE_PALETTE) {
             expectIndicesNameColours(header, image, png);
         } else {
-            Bytes expected = flipRows(expectedSamples(header, mode, image.channels, png),
-                                      header.height);
+            Bytes expected =
+                flipRows(expectedSamples(header, mode, image.channels, png), header.height);
             ASSERT_EQ(expected.size(), blockBytes);
             EXPECT_EQ(Bytes(image.pixels, image.pixels + blockBytes), expected);
         }

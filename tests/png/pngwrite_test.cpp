@@ -84,9 +84,10 @@ TEST(PngWriter, WritesTheTopRowFirst)
     ASSERT_EQ(topDown.size(), source.bytes.size());
     size_t stride = 16;
     for (size_t row = 0; row < 3; ++row)
-        EXPECT_EQ(Bytes(topDown.begin() + long(row * stride), topDown.begin() + long((row + 1) * stride)),
-                  Bytes(source.bytes.begin() + long((2 - row) * stride),
-                        source.bytes.begin() + long((3 - row) * stride)))
+        EXPECT_EQ(
+            Bytes(topDown.begin() + long(row * stride), topDown.begin() + long((row + 1) * stride)),
+            Bytes(source.bytes.begin() + long((2 - row) * stride),
+                  source.bytes.begin() + long((3 - row) * stride)))
             << "row " << row;
 }
 
@@ -96,8 +97,10 @@ TEST(PngWriter, PngSuitePicturesSurviveReadWriteRead)
     struct Case {
         const char *name;
         int32_t mode;
-    } cases[] = {{"basn6a08.png", PngModeRgba}, {"basn3p04.png", PngModeRgba},
-                 {"basn2c08.png", PngModeRgb},  {"basn0g04.png", PngModeOneChannel},
+    } cases[] = {{"basn6a08.png", PngModeRgba},
+                 {"basn3p04.png", PngModeRgba},
+                 {"basn2c08.png", PngModeRgb},
+                 {"basn0g04.png", PngModeOneChannel},
                  {"ibasn0g08.png", PngModeAsStored}};
     for (const Case &c : cases) {
         PngImage first{};
@@ -133,12 +136,9 @@ TEST(PngWriter, UnwritableRecordsLeaveTheTargetEmpty)
         const char *what;
         PngImage image;
     } cases[] = {
-        {"two channels", {4, 4, 2, pixels.data()}},
-        {"no channels", {4, 4, 0, pixels.data()}},
-        {"five channels", {2, 2, 5, pixels.data()}},
-        {"zero width", {0, 4, 4, pixels.data()}},
-        {"zero height", {4, 0, 4, pixels.data()}},
-        {"negative height", {4, -2, 4, pixels.data()}},
+        {"two channels", {4, 4, 2, pixels.data()}},  {"no channels", {4, 4, 0, pixels.data()}},
+        {"five channels", {2, 2, 5, pixels.data()}}, {"zero width", {0, 4, 4, pixels.data()}},
+        {"zero height", {4, 0, 4, pixels.data()}},   {"negative height", {4, -2, 4, pixels.data()}},
         {"no pixels", {4, 4, 4, nullptr}},
     };
     for (const Case &c : cases) {

@@ -22,14 +22,14 @@ struct PictureRule {
 };
 
 const PictureRule pictureRules[] = {
-    {"effect.png", PngModeRgba, 1, false},     {"water.png", PngModeRgb, 1, true},
-    {"croco.png", PngModeRgba, 5, false},      {"piranha.png", PngModeOneChannel, 3, true},
-    {"digits.png", PngModeRgba, 10, false},    {"plus.png", PngModeRgba, 1, false},
-    {"combo.png", PngModeRgba, 1, false},      {"score.png", PngModeRgba, 1, false},
-    {"heart.png", PngModeRgba, 1, false},      {"stone.png", PngModeRgba, 3, false},
-    {"trunk.png", PngModeRgba, 3, false},      {"az1.png", PngModeOneChannel, 8, true},
-    {"az2.png", PngModeOneChannel, 8, true},   {"az3.png", PngModeOneChannel, 8, true},
-    {"az4.png", PngModeOneChannel, 2, true},   {"title.png", PngModeRgba, 1, false},
+    {"effect.png", PngModeRgba, 1, false},   {"water.png", PngModeRgb, 1, true},
+    {"croco.png", PngModeRgba, 5, false},    {"piranha.png", PngModeOneChannel, 3, true},
+    {"digits.png", PngModeRgba, 10, false},  {"plus.png", PngModeRgba, 1, false},
+    {"combo.png", PngModeRgba, 1, false},    {"score.png", PngModeRgba, 1, false},
+    {"heart.png", PngModeRgba, 1, false},    {"stone.png", PngModeRgba, 3, false},
+    {"trunk.png", PngModeRgba, 3, false},    {"az1.png", PngModeOneChannel, 8, true},
+    {"az2.png", PngModeOneChannel, 8, true}, {"az3.png", PngModeOneChannel, 8, true},
+    {"az4.png", PngModeOneChannel, 2, true}, {"title.png", PngModeRgba, 1, false},
     {"nonv.png", PngModeRgba, 1, false},
 };
 
@@ -37,7 +37,10 @@ bool isPowerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
 
 // The bit depth straight from the file's header, so that the check does not depend on the
 // reader's own refusal of 16-bit files.
-int headerBitDepth(const std::string &bytes) { return bytes.size() > 24 ? static_cast<uint8_t>(bytes[24]) : -1; }
+int headerBitDepth(const std::string &bytes)
+{
+    return bytes.size() > 24 ? static_cast<uint8_t>(bytes[24]) : -1;
+}
 
 class PictureRuleTest : public ::testing::TestWithParam<PictureRule> {};
 
@@ -79,7 +82,8 @@ size_t opaqueFrameEdges(const PngImage &image, int frames)
     int frameHeight = image.height / frames;
     int coverageByte = image.channels == 4 ? 3 : 0;
     auto coverageAt = [&](int x, int y) {
-        return image.pixels[(static_cast<size_t>(y) * image.width + x) * image.channels + coverageByte];
+        return image
+            .pixels[(static_cast<size_t>(y) * image.width + x) * image.channels + coverageByte];
     };
     size_t count = 0;
     for (int f = 0; f < frames; ++f) {

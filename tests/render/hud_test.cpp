@@ -25,7 +25,7 @@ struct ComboCase {
 TEST_F(HudDrawing, ComboBarShrinksWithTheWindowAndTakesItsLabelAlong)
 {
     const ComboCase cases[] = {
-        {0.5f, 1.0f, true, 7.0f}, {1.7f, 1.7f, true, 8.7f}, {0.25f, 0.5f, true, 7.0f},
+        {0.5f, 1.0f, true, 7.0f},  {1.7f, 1.7f, true, 8.7f},    {0.25f, 0.5f, true, 7.0f},
         {0.0f, 1.0f, false, 0.0f}, {-0.02f, 1.0f, false, 0.0f},
     };
     for (const ComboCase &c : cases) {
@@ -94,8 +94,8 @@ struct ExtraLifeCase {
 TEST_F(HudDrawing, NewestLifeBlinksAfterAnExtraLife)
 {
     const ExtraLifeCase cases[] = {
-        {0.0f, true}, {0.1f, false}, {0.3f, true}, {0.6f, false}, {0.9f, true},
-        {1.1f, false}, {1.3f, true}, {1.49f, true}, {1.5f, true},
+        {0.0f, true},  {0.1f, false}, {0.3f, true},  {0.6f, false}, {0.9f, true},
+        {1.1f, false}, {1.3f, true},  {1.49f, true}, {1.5f, true},
     };
     lives = 5;
     for (const ExtraLifeCase &c : cases) {
@@ -104,14 +104,12 @@ TEST_F(HudDrawing, NewestLifeBlinksAfterAnExtraLife)
         drawHud();
         const auto squares = runsAlongRow(-6.8f, -10.0f, -3.0f);
         ASSERT_EQ(squares.size(), c.newestShown ? 5u : 4u) << c.timer;
-        EXPECT_NEAR(squares.back().right, c.newestShown ? -6.5f : -6.95f, PixelTolerance) << c.timer;
+        EXPECT_NEAR(squares.back().right, c.newestShown ? -6.5f : -6.95f, PixelTolerance)
+            << c.timer;
     }
 }
 
-float scoreSlotCentre(int j)
-{
-    return -2.2f + 0.45f * j + 0.225f;
-}
+float scoreSlotCentre(int j) { return -2.2f + 0.45f * j + 0.225f; }
 
 TEST_F(HudDrawing, ScoreShowsEveryDigitWithLeadingZeros)
 {
@@ -119,7 +117,9 @@ TEST_F(HudDrawing, ScoreShowsEveryDigitWithLeadingZeros)
     drawScore();
     for (int j = 0; j < 8; ++j) {
         const int digit = scoreText[j] - '0';
-        EXPECT_TRUE(colourNear(worldPixel(scoreSlotCentre(j), -6.9f), {digitCode(digit), 255, 0}, 2)) << j;
+        EXPECT_TRUE(
+            colourNear(worldPixel(scoreSlotCentre(j), -6.9f), {digitCode(digit), 255, 0}, 2))
+            << j;
     }
     const auto row = runsAlongRow(-6.9f, -5.0f, 5.0f);
     ASSERT_FALSE(row.empty());
@@ -161,14 +161,11 @@ void setRow(int r, uint32_t score, const char *name, size_t nameLength)
     std::memcpy(highScores.rows[r].name, name, nameLength);
 }
 
-float tableRowMiddle(int r)
-{
-    return 3.3f - 0.7f * r;
-}
+float tableRowMiddle(int r) { return 3.3f - 0.7f * r; }
 
 struct TableRowCase {
     uint32_t score;
-    std::string name; // the stored bytes
+    std::string name;       // the stored bytes
     const char *scoreSlots; // what the eight score slots show, blank as space
     const char *nameSlots;  // what the twelve name slots show, blank as space
 };
@@ -176,7 +173,10 @@ struct TableRowCase {
 TEST_F(TableDrawing, RowsShowRightAlignedScoresAndLowerCaseNames)
 {
     const TableRowCase rows[] = {
-        {120, std::string("ann\xFF" "bo"), "     120", "ann bo      "},
+        {120,
+         std::string("ann\xFF"
+                     "bo"),
+         "     120", "ann bo      "},
         {0, std::string(), "       0", "            "},
         {123456789, std::string("abcdefghijkl"), "23456789", "abcdefghijkl"},
         {99999999, std::string("zed\0xy", 6), "99999999", "zed         "},

@@ -59,15 +59,9 @@ TextureName makeCoordinateTexture()
     return uploadTexture(texels, CoordinateTextureSize, CoordinateTextureSize, GL_NEAREST);
 }
 
-int digitCode(int digit)
-{
-    return 20 + 20 * digit;
-}
+int digitCode(int digit) { return 20 + 20 * digit; }
 
-int letterCode(int letter)
-{
-    return 40 + 8 * letter;
-}
+int letterCode(int letter) { return 40 + 8 * letter; }
 
 static void makeGlyphTexturesOnce()
 {
@@ -139,15 +133,9 @@ static int pixelColumn(float x)
     return static_cast<int>(std::floor((x + 10.0f) * PixelsPerUnit));
 }
 
-static int pixelRow(float y)
-{
-    return static_cast<int>(std::floor((y + 7.5f) * PixelsPerUnit));
-}
+static int pixelRow(float y) { return static_cast<int>(std::floor((y + 7.5f) * PixelsPerUnit)); }
 
-Rgb worldPixel(float x, float y)
-{
-    return pixelAt(pixelColumn(x), pixelRow(y));
-}
+Rgb worldPixel(float x, float y) { return pixelAt(pixelColumn(x), pixelRow(y)); }
 
 static bool sameColour(const Rgb &a, const Rgb &b)
 {
@@ -222,10 +210,7 @@ std::vector<uint8_t> readFrameRgb()
            << expected.r << ", " << expected.g << ", " << expected.b << ") within " << tolerance;
 }
 
-bool isBlack(const Rgb &colour)
-{
-    return colour.r <= 2 && colour.g <= 2 && colour.b <= 2;
-}
+bool isBlack(const Rgb &colour) { return colour.r <= 2 && colour.g <= 2 && colour.b <= 2; }
 
 Actor makeObject(ActorKind kind, float x, float y, int32_t variant)
 {

@@ -51,8 +51,8 @@ void resetDrawingWorld();
 // default blend function.
 void beginFrame();
 
-Rgb pixelAt(int px, int py);           // px from the left, py from the bottom
-Rgb worldPixel(float x, float y);      // the pixel whose area holds the world point
+Rgb pixelAt(int px, int py);      // px from the left, py from the bottom
+Rgb worldPixel(float x, float y); // the pixel whose area holds the world point
 std::vector<ColourRun> runsAlongRow(float y, float fromX, float toX);
 std::vector<ColourRun> runsAlongColumn(float x, float fromY, float toY);
 

@@ -14,10 +14,7 @@ constexpr float PixelTolerance = 0.03f; // world units
 
 using WaterDrawing = DrawingTest;
 
-double fraction(double value)
-{
-    return value - std::floor(value);
-}
+double fraction(double value) { return value - std::floor(value); }
 
 // Which texel column or row the nearest sampling picks; -1 right at the wrap, where rounding may
 // land on either end of the texture.
@@ -136,8 +133,8 @@ struct CrocodileLook {
     float gameOverTimer;
     bool diving;
     float diveTimer;
-    Rgb colour;       // over black water; black when the crocodile is not seen at all
-    float scale;      // about the crocodile's position
+    Rgb colour;  // over black water; black when the crocodile is not seen at all
+    float scale; // about the crocodile's position
     bool belowStones;
 };
 
@@ -253,9 +250,9 @@ struct StateCase {
 TEST_F(SceneDrawing, LeavesTexturingBlendingAndMatricesAsFound)
 {
     const StateCase cases[] = {
-        {StatePlaying, false, true, false, 0.0f}, {StatePlaying, true, true, false, 0.0f},
-        {StatePlaying, false, false, false, 0.0f}, {StatePlaying, false, true, true, 1.0f},
-        {StatePlaying, false, true, true, 3.0f},  {StateTitle, false, true, false, 0.0f},
+        {StatePlaying, false, true, false, 0.0f},   {StatePlaying, true, true, false, 0.0f},
+        {StatePlaying, false, false, false, 0.0f},  {StatePlaying, false, true, true, 1.0f},
+        {StatePlaying, false, true, true, 3.0f},    {StateTitle, false, true, false, 0.0f},
         {StateScoreList, false, true, false, 0.0f}, {StateNameEntry, true, true, false, 0.0f},
     };
     for (const StateCase &c : cases) {
@@ -266,7 +263,8 @@ TEST_F(SceneDrawing, LeavesTexturingBlendingAndMatricesAsFound)
         gameOverTimer = 0.5f;
         diving = c.diving;
         diveTimer = c.diveTimer;
-        effects[0] = {0.0f, 0.0f, -1.0f, 0.0f, 0.5f, 1.0f, 1.0f, true, effectTexture, EffectPoints, 40};
+        effects[0] = {0.0f, 0.0f, -1.0f,         0.0f,         0.5f, 1.0f,
+                      1.0f, true, effectTexture, EffectPoints, 40};
         glPushMatrix();
         const int depth = glStackDepth();
         drawFrame();

@@ -22,8 +22,8 @@ constexpr uint32_t RiverSeed = 20261217;
 constexpr int RiverFillTicks = 600; // 12 s of drifting behind the title
 
 // Where the screens put things, in world units: the layout the drawing promises.
-constexpr float PlayerShiftX = 0.5f;  // the crocodile's picture sits left of its position
-constexpr float GlyphPitch = 0.45f;   // one slot of a row of glyphs, which touch
+constexpr float PlayerShiftX = 0.5f; // the crocodile's picture sits left of its position
+constexpr float GlyphPitch = 0.45f;  // one slot of a row of glyphs, which touch
 constexpr float HudGlyphBottom = -7.2f, HudGlyphTop = -6.6f; // the score's digits
 constexpr float HudLabelBottom = -6.5f, HudLabelTop = -5.5f; // SCORE, COMBO and the heart
 constexpr float ScoreFirstSlot = -2.2f;
@@ -35,7 +35,7 @@ constexpr float HeartLeft = -8.7f, HeartRight = -7.5f;
 constexpr float ComboBarLeft = 5.3f, ComboBarFullLength = 3.4f;
 constexpr float ComboBarBottom = -7.0f, ComboBarTop = -6.6f;
 constexpr float ComboLabelRight = 8.7f;
-constexpr float PausedFirstSlot = -1.575f; // centres the six letters
+constexpr float PausedFirstSlot = -1.575f;            // centres the six letters
 constexpr float TextBottom = 0.0f, TextHeight = 0.6f; // PAUSED, and each table row above its base
 constexpr float TableScoreFirstSlot = -8.0f;
 constexpr float TableNameFirstSlot = -3.0f;
@@ -54,9 +54,9 @@ constexpr float DeepestDiveOpacity = 0.5f;
 
 // Comparing the window with the art: only where the art is opaque and flat over the texels
 // one pixel samples can filtering not change the colour, so only such pixels are compared.
-constexpr int FlatTolerance = 12;   // of 255 per channel, among the texels a pixel samples
-constexpr int MatchTolerance = 20;  // of 255 per channel, between a pixel and what the art makes it
-constexpr int FewestSpots = 12;     // fewer flat pixels than this and a check could not see
+constexpr int FlatTolerance = 12;  // of 255 per channel, among the texels a pixel samples
+constexpr int MatchTolerance = 20; // of 255 per channel, between a pixel and what the art makes it
+constexpr int FewestSpots = 12;    // fewer flat pixels than this and a check could not see
 constexpr double MatchingShare = 0.9;
 
 struct Tint {
@@ -75,7 +75,8 @@ const Tint DiveBlue{0.0f, 0.5f, 1.0f, 1.0f}; // the second half of a dive, still
 // The pixel a plain quad in the colour leaves, as OpenGL rounds it to eight bits.
 Rgb pixelOf(const Tint &colour)
 {
-    return {static_cast<int>(std::lround(colour.r * 255.0f)), static_cast<int>(std::lround(colour.g * 255.0f)),
+    return {static_cast<int>(std::lround(colour.r * 255.0f)),
+            static_cast<int>(std::lround(colour.g * 255.0f)),
             static_cast<int>(std::lround(colour.b * 255.0f))};
 }
 
@@ -93,7 +94,10 @@ struct Picture {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> rgba;
-    const uint8_t *texel(int i, int j) const { return &rgba[(static_cast<size_t>(j) * width + i) * 4]; }
+    const uint8_t *texel(int i, int j) const
+    {
+        return &rgba[(static_cast<size_t>(j) * width + i) * 4];
+    }
 };
 
 Picture readArt(const char *fileName, int32_t mode)
@@ -131,7 +135,8 @@ Picture sheetFrame(const Picture &sheet, int count, int index)
     Picture frame;
     frame.width = sheet.width;
     frame.height = sheet.height / count;
-    const auto first = sheet.rgba.begin() + static_cast<long>(index) * frame.height * frame.width * 4;
+    const auto first =
+        sheet.rgba.begin() + static_cast<long>(index) * frame.height * frame.width * 4;
     frame.rgba.assign(first, first + static_cast<long>(frame.height) * frame.width * 4);
     return frame;
 }
@@ -160,8 +165,9 @@ Picture letterArt(char letter)
 
 Picture crocodileArt(const Actor &crocodile)
 {
-    const Picture frame = sheetFrame(readRgbaArt("croco.png"), 5,
-                                     crocodile.frameVariant + crocodile.animSequence[crocodile.animStep]);
+    const Picture frame =
+        sheetFrame(readRgbaArt("croco.png"), 5,
+                   crocodile.frameVariant + crocodile.animSequence[crocodile.animStep]);
     return crocodile.frameSet == PicturesCrocoRed ? redShifted(frame) : frame;
 }
 
@@ -170,8 +176,9 @@ Area crocodileArea(float scale)
 {
     const float halfWidth = player.drawWidth / 2.0f;
     const float halfHeight = player.drawHeight / 2.0f;
-    return {player.x + scale * (-PlayerShiftX - halfWidth), player.x + scale * (-PlayerShiftX + halfWidth),
-            player.y - scale * halfHeight, player.y + scale * halfHeight};
+    return {player.x + scale * (-PlayerShiftX - halfWidth),
+            player.x + scale * (-PlayerShiftX + halfWidth), player.y - scale * halfHeight,
+            player.y + scale * halfHeight};
 }
 
 Area glyphSlot(float firstSlot, int slot, float bottom, float top)
@@ -205,7 +212,8 @@ bool flatArtColour(const Picture &art, float u, float v, float colour[3])
     const int j = static_cast<int>(std::floor(v));
     if (i < 0 || j < 0 || i + 1 >= art.width || j + 1 >= art.height)
         return false;
-    const uint8_t *corners[4] = {art.texel(i, j), art.texel(i + 1, j), art.texel(i, j + 1), art.texel(i + 1, j + 1)};
+    const uint8_t *corners[4] = {art.texel(i, j), art.texel(i + 1, j), art.texel(i, j + 1),
+                                 art.texel(i + 1, j + 1)};
     const float fu = u - static_cast<float>(i);
     const float fv = v - static_cast<float>(j);
     const float weights[4] = {(1 - fu) * (1 - fv), fu * (1 - fv), (1 - fu) * fv, fu * fv};
@@ -250,22 +258,24 @@ bool flatArtColour(const Picture &art, float u, float v, float colour[3])
             const int unders[3] = {under.r, under.g, under.b};
             int expected[3];
             for (int c = 0; c < 3; ++c)
-                expected[c] = static_cast<int>(std::lround(colour[c] * tints[c] * tint.a + unders[c] * (1.0f - tint.a)));
+                expected[c] = static_cast<int>(
+                    std::lround(colour[c] * tints[c] * tint.a + unders[c] * (1.0f - tint.a)));
             const Rgb seen = frame.at(px, py);
             ++spots;
             if (colourNear(seen, {expected[0], expected[1], expected[2]}, MatchTolerance)) {
                 ++matching;
             } else if (firstMiss.tellp() == 0) {
-                firstMiss << "pixel (" << px << ", " << py << ") is (" << seen.r << ", " << seen.g << ", "
-                          << seen.b << "), the art makes it (" << expected[0] << ", " << expected[1] << ", "
-                          << expected[2] << ")";
+                firstMiss << "pixel (" << px << ", " << py << ") is (" << seen.r << ", " << seen.g
+                          << ", " << seen.b << "), the art makes it (" << expected[0] << ", "
+                          << expected[1] << ", " << expected[2] << ")";
             }
         }
     }
     if (spots < FewestSpots)
         return ::testing::AssertionFailure() << "only " << spots << " flat pixels to compare";
     if (matching < MatchingShare * spots)
-        return ::testing::AssertionFailure() << matching << " of " << spots << " pixels match; " << firstMiss.str();
+        return ::testing::AssertionFailure()
+               << matching << " of " << spots << " pixels match; " << firstMiss.str();
     return ::testing::AssertionSuccess() << matching << " of " << spots << " pixels match";
 }
 
@@ -370,15 +380,17 @@ void expectScoreShown(const Frame &frame)
 void expectLivesShown(const Frame &frame)
 {
     for (int j = 0; j < MaxLives; ++j) {
-        const float centreX = LifeFirstSlot + GlyphPitch * static_cast<float>(j) + LifeSquareSize / 2.0f;
+        const float centreX =
+            LifeFirstSlot + GlyphPitch * static_cast<float>(j) + LifeSquareSize / 2.0f;
         const Rgb square = frameAt(frame, centreX, LifeSquareBottom + LifeSquareSize / 2.0f);
         if (j < lives)
             EXPECT_TRUE(colourNear(square, pixelOf(LifeRed), 3)) << "life " << j << " of " << lives;
         else
-            EXPECT_FALSE(colourNear(square, pixelOf(LifeRed), 40)) << "life " << j << " of " << lives;
+            EXPECT_FALSE(colourNear(square, pixelOf(LifeRed), 40))
+                << "life " << j << " of " << lives;
     }
-    EXPECT_TRUE(showsArt(frame, frame, readRgbaArt("heart.png"), {HeartLeft, HeartRight, HudLabelBottom, HudLabelTop},
-                         LifeRed))
+    EXPECT_TRUE(showsArt(frame, frame, readRgbaArt("heart.png"),
+                         {HeartLeft, HeartRight, HudLabelBottom, HudLabelTop}, LifeRed))
         << "heart";
 }
 
@@ -392,7 +404,8 @@ TEST_F(Screenshots, TitleScreen)
 {
     const Frame frame = save("title");
     EXPECT_TRUE(showsArt(frame, frame, readRgbaArt("title.png"),
-                         {-TitlePictureHalf, TitlePictureHalf, -TitlePictureHalf, TitlePictureHalf}, Untinted));
+                         {-TitlePictureHalf, TitlePictureHalf, -TitlePictureHalf, TitlePictureHalf},
+                         Untinted));
 }
 
 TEST_F(Screenshots, GameInProgress)
@@ -414,9 +427,11 @@ TEST_F(Screenshots, GameInProgress)
     const float barRight = ComboBarLeft + ComboBarFullLength * comboTimer / comboWindow;
     const float barMiddleY = (ComboBarBottom + ComboBarTop) / 2.0f;
     for (float x : {ComboBarLeft + 0.05f, (ComboBarLeft + barRight) / 2.0f, barRight - 0.05f})
-        EXPECT_TRUE(colourNear(frameAt(frame, x, barMiddleY), pixelOf(Yellow), 3)) << "combo bar at " << x;
+        EXPECT_TRUE(colourNear(frameAt(frame, x, barMiddleY), pixelOf(Yellow), 3))
+            << "combo bar at " << x;
     for (float x : {barRight + 0.05f, ComboBarLeft + ComboBarFullLength - 0.05f})
-        EXPECT_FALSE(colourNear(frameAt(frame, x, barMiddleY), pixelOf(Yellow), 40)) << "past the bar at " << x;
+        EXPECT_FALSE(colourNear(frameAt(frame, x, barMiddleY), pixelOf(Yellow), 40))
+            << "past the bar at " << x;
     EXPECT_TRUE(showsArt(frame, frame, readRgbaArt("combo.png"),
                          {ComboBarLeft, ComboLabelRight, HudLabelBottom, HudLabelTop}, Yellow))
         << "COMBO label";
@@ -432,7 +447,8 @@ TEST_F(Screenshots, DiveFirstAndSecondHalf)
     diveTimer = UnderwaterSeconds / 2.0f;
     const Frame deepest = save("dive-first-half");
     const Tint grey{DeepestDiveGrey, DeepestDiveGrey, DeepestDiveGrey, DeepestDiveOpacity};
-    EXPECT_TRUE(showsArt(deepest, drawWithoutCrocodile(), crocodileArt(player), crocodileArea(DeepestDiveScale), grey));
+    EXPECT_TRUE(showsArt(deepest, drawWithoutCrocodile(), crocodileArt(player),
+                         crocodileArea(DeepestDiveScale), grey));
 
     diveTimer = (UnderwaterSeconds + DiveSeconds) / 2.0f;
     const Frame rising = save("dive-second-half");
@@ -479,13 +495,16 @@ TEST_F(Screenshots, PausedFrame)
     const char word[] = "paused";
     for (int i = 0; word[i] != '\0'; ++i)
         EXPECT_TRUE(showsArt(frame, frame, letterArt(word[i]),
-                             glyphSlot(PausedFirstSlot, i, TextBottom, TextBottom + TextHeight), Untinted))
+                             glyphSlot(PausedFirstSlot, i, TextBottom, TextBottom + TextHeight),
+                             Untinted))
             << "letter " << i;
-    const Area wordArea{PausedFirstSlot, PausedFirstSlot + GlyphPitch * 6.0f, TextBottom, TextBottom + TextHeight};
+    const Area wordArea{PausedFirstSlot, PausedFirstSlot + GlyphPitch * 6.0f, TextBottom,
+                        TextBottom + TextHeight};
     int litOutside = 0;
     for (int py = 0; py < WindowHeight; ++py) {
         for (int px = 0; px < WindowWidth; ++px) {
-            const bool inWord = px >= pixelColumn(wordArea.left) && px <= pixelColumn(wordArea.right) &&
+            const bool inWord = px >= pixelColumn(wordArea.left) &&
+                                px <= pixelColumn(wordArea.right) &&
                                 py >= pixelRow(wordArea.bottom) && py <= pixelRow(wordArea.top);
             litOutside += !inWord && !isBlack(frame.at(px, py)) ? 1 : 0;
         }
@@ -498,8 +517,15 @@ void fillTable()
     const struct {
         uint32_t score;
         const char *name;
-    } rows[] = {{5120, "ann"}, {3300, "bo"}, {2170, "zathrowe"}, {1250, "croc\xFF" "fan"},
-                {640, "kim"}, {80, "lou"}, {10, "max"}, {0, ""}};
+    } rows[] = {{5120, "ann"},
+                {3300, "bo"},
+                {2170, "zathrowe"},
+                {1250, "croc\xFF"
+                       "fan"},
+                {640, "kim"},
+                {80, "lou"},
+                {10, "max"},
+                {0, ""}};
     for (int r = 0; r < HighScoreRows; ++r) {
         highScores.rows[r].score = rows[r].score;
         std::memset(highScores.rows[r].name, 0, NameBytes);
@@ -513,7 +539,8 @@ void fillTable()
 void expectTableShown(const Frame &frame)
 {
     for (int r = 0; r < HighScoreRows; ++r) {
-        const bool blue = gameState == StateNameEntry && r == newEntryIndex && blinkOn(gameOverTimer, NamingBlinkSeconds);
+        const bool blue = gameState == StateNameEntry && r == newEntryIndex &&
+                          blinkOn(gameOverTimer, NamingBlinkSeconds);
         const Tint &tint = blue ? NamingBlue : Yellow;
         const Rgb rowColour = pixelOf(tint);
         const float base = TableTopRowBase - TableRowPitch * static_cast<float>(r);
@@ -525,22 +552,26 @@ void expectTableShown(const Frame &frame)
                 EXPECT_TRUE(showsArt(frame, frame, digitArt(digits[d] - '0'), slot, tint))
                     << "row " << r << " score slot " << k;
             else
-                EXPECT_EQ(pixelsNear(frame, slot, rowColour, 60), 0) << "row " << r << " blank score slot " << k;
+                EXPECT_EQ(pixelsNear(frame, slot, rowColour, 60), 0)
+                    << "row " << r << " blank score slot " << k;
         }
         const std::string name = nameAsText(highScores.rows[r], ' ');
         for (int j = 0; j < NameBytes; ++j) {
             const Area slot = glyphSlot(TableNameFirstSlot, j, base, base + TextHeight);
             const bool letter = j < static_cast<int>(name.size()) && name[j] != ' ';
             if (letter)
-                EXPECT_TRUE(showsArt(frame, frame, letterArt(name[j]), slot, tint)) << "row " << r << " letter " << j;
+                EXPECT_TRUE(showsArt(frame, frame, letterArt(name[j]), slot, tint))
+                    << "row " << r << " letter " << j;
             else
-                EXPECT_EQ(pixelsNear(frame, slot, rowColour, 60), 0) << "row " << r << " blank name slot " << j;
+                EXPECT_EQ(pixelsNear(frame, slot, rowColour, 60), 0)
+                    << "row " << r << " blank name slot " << j;
         }
     }
-    EXPECT_TRUE(showsArt(frame, frame, readRgbaArt("nonv.png"),
-                         {TablePictureCentreX - TablePictureHalf, TablePictureCentreX + TablePictureHalf,
-                          TablePictureCentreY - TablePictureHalf, TablePictureCentreY + TablePictureHalf},
-                         Untinted))
+    EXPECT_TRUE(
+        showsArt(frame, frame, readRgbaArt("nonv.png"),
+                 {TablePictureCentreX - TablePictureHalf, TablePictureCentreX + TablePictureHalf,
+                  TablePictureCentreY - TablePictureHalf, TablePictureCentreY + TablePictureHalf},
+                 Untinted))
         << "picture beside the table";
     expectScoreShown(frame);
 }

@@ -15,7 +15,7 @@ struct LerpCase {
 TEST(Lerp, BlendsAndExtrapolates)
 {
     const LerpCase cases[] = {
-        {1.0f, 0.8f, 0.5f, 0.9f},  {0.4f, 0.0f, 1.0f, 0.0f},  {0.4f, 1.0f, 0.0f, 0.4f},
+        {1.0f, 0.8f, 0.5f, 0.9f},    {0.4f, 0.0f, 1.0f, 0.0f}, {0.4f, 1.0f, 0.0f, 0.4f},
         {0.0f, 10.0f, -0.5f, -5.0f}, {2.0f, 4.0f, 1.5f, 5.0f}, {3.0f, 3.0f, 7.0f, 3.0f},
     };
     for (const LerpCase &c : cases)
@@ -188,10 +188,19 @@ TEST_F(EffectDrawing, PointsPopupSetsPlusAndDigitsInYellow)
 {
     plusTexture = makeSolidTexture(250, 255, 255);
     const PopupCase cases[] = {
-        {20, 1.0f, {{250, -1.5f, 1.0f}, {digitCode(2), -0.5f, 1.0f}, {digitCode(0), 0.5f, 1.0f}}, 1.4f},
-        {20, 0.5f, {{250, -0.75f, 0.25f}, {digitCode(2), -0.5f, 0.25f}, {digitCode(0), -0.25f, 0.25f}}, 0.35f},
-        {160, 1.0f,
-         {{250, -2.0f, 1.0f}, {digitCode(1), -1.0f, 1.0f}, {digitCode(6), 0.0f, 1.0f},
+        {20,
+         1.0f,
+         {{250, -1.5f, 1.0f}, {digitCode(2), -0.5f, 1.0f}, {digitCode(0), 0.5f, 1.0f}},
+         1.4f},
+        {20,
+         0.5f,
+         {{250, -0.75f, 0.25f}, {digitCode(2), -0.5f, 0.25f}, {digitCode(0), -0.25f, 0.25f}},
+         0.35f},
+        {160,
+         1.0f,
+         {{250, -2.0f, 1.0f},
+          {digitCode(1), -1.0f, 1.0f},
+          {digitCode(6), 0.0f, 1.0f},
           {digitCode(0), 1.0f, 1.0f}},
          1.4f},
     };
@@ -205,7 +214,8 @@ TEST_F(EffectDrawing, PointsPopupSetsPlusAndDigitsInYellow)
         for (size_t i = 0; i < c.glyphs.size(); ++i) {
             const PopupGlyph &glyph = c.glyphs[i];
             EXPECT_TRUE(colourNear(across[i].colour, {glyph.code, 255, 0}, 2)) << i;
-            EXPECT_NEAR((across[i].left + across[i].right) / 2.0f, x + glyph.centre, PixelTolerance) << i;
+            EXPECT_NEAR((across[i].left + across[i].right) / 2.0f, x + glyph.centre, PixelTolerance)
+                << i;
             EXPECT_NEAR(across[i].right - across[i].left, glyph.width, PixelTolerance) << i;
             const auto up = runsAlongColumn(x + glyph.centre, -7.5f, 7.49f);
             ASSERT_EQ(up.size(), 1u) << i;

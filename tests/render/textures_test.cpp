@@ -103,18 +103,21 @@ TEST_P(SheetCutTest, FramesAreWholeStripsAndLeftoverTopRowsGoUnused)
         TexelBlock block = readTexture(frames[i]);
         ASSERT_EQ(block.height, frameHeight);
         for (int row = 0; row < frameHeight; ++row)
-            EXPECT_EQ(texel(block, 5, row)[0], 10 * (i * frameHeight + row)) << "frame " << i << " row " << row;
+            EXPECT_EQ(texel(block, 5, row)[0], 10 * (i * frameHeight + row))
+                << "frame " << i << " row " << row;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Heights, SheetCutTest,
-                         ::testing::Values(SheetCut{11, 3}, SheetCut{7, 2}, SheetCut{5, 5}, SheetCut{9, 1}));
+                         ::testing::Values(SheetCut{11, 3}, SheetCut{7, 2}, SheetCut{5, 5},
+                                           SheetCut{9, 1}));
 
 TEST_F(TextureTest, RedShiftMovesGreenIntoRedAndKeepsAlpha)
 {
     std::string path = folder.file("croco.png");
     // white opaque, half-transparent green, pure blue, a mixed colour
-    writePicture(path, 4, 1, 4, {255, 255, 255, 255, 0, 200, 0, 128, 0, 0, 255, 255, 90, 60, 30, 200});
+    writePicture(path, 4, 1, 4,
+                 {255, 255, 255, 255, 0, 200, 0, 128, 0, 0, 255, 255, 90, 60, 30, 200});
     TextureName red = 0;
     loadSheetRed(&red, 1, path.c_str());
     TexelBlock block = readTexture(red);
@@ -194,15 +197,12 @@ TEST_F(TextureTest, MaskWhoseRowsAreNotWordAlignedLoadsIntact)
 
 // A copy of the shipped data folder in a temporary working folder.
 struct DataFolderTest : TextureTest {
-    void copyData()
-    {
-        std::filesystem::copy(sourcePath("data"), folder.file("data"));
-    }
+    void copyData() { std::filesystem::copy(sourcePath("data"), folder.file("data")); }
 };
 
 std::vector<TextureName *> everyTextureVariable()
 {
-    std::vector<TextureName *> all = {&effectTexture, &waterTexture, &plusTexture, &comboTexture,
+    std::vector<TextureName *> all = {&effectTexture, &waterTexture, &plusTexture,  &comboTexture,
                                       &scoreTexture,  &heartTexture, &titleTexture, &nonvTexture};
     for (TextureName *set : {crocoFrames, crocoRedFrames})
         for (int i = 0; i < 5; ++i)
@@ -249,7 +249,8 @@ TEST_F(DataFolderTest, TexturesAreMadeInTheFixedLoadingOrder)
     inOrder.insert(inOrder.end(), letterFrames, letterFrames + 26);
     inOrder.insert(inOrder.end(), {titleTexture, nonvTexture});
     for (size_t i = 1; i < inOrder.size(); ++i)
-        EXPECT_LT(inOrder[i - 1], inOrder[i]) << "texture " << i << " was not made after texture " << i - 1;
+        EXPECT_LT(inOrder[i - 1], inOrder[i])
+            << "texture " << i << " was not made after texture " << i - 1;
 }
 
 TEST_F(DataFolderTest, LettersRunFromTheBottomOfAz1ToTheTopOfAz4)
@@ -266,7 +267,8 @@ TEST_F(DataFolderTest, LettersRunFromTheBottomOfAz1ToTheTopOfAz4)
         int frame;
         int frames;
     };
-    for (Expected e : {Expected{0, &az1, 0, 8}, Expected{7, &az1, 7, 8}, Expected{25, &az4, 1, 2}, Expected{24, &az4, 0, 2}}) {
+    for (Expected e : {Expected{0, &az1, 0, 8}, Expected{7, &az1, 7, 8}, Expected{25, &az4, 1, 2},
+                       Expected{24, &az4, 0, 2}}) {
         TexelBlock block = readTexture(letterFrames[e.letter]);
         int frameHeight = e.sheet->height / e.frames;
         ASSERT_EQ(block.height, frameHeight);
@@ -274,7 +276,8 @@ TEST_F(DataFolderTest, LettersRunFromTheBottomOfAz1ToTheTopOfAz4)
         size_t differences = 0;
         for (int y = 0; y < frameHeight; ++y)
             for (int x = 0; x < block.width; ++x)
-                differences += texel(block, x, y)[3] != e.sheet->pixels[(e.frame * frameHeight + y) * e.sheet->width + x];
+                differences += texel(block, x, y)[3] !=
+                               e.sheet->pixels[(e.frame * frameHeight + y) * e.sheet->width + x];
         EXPECT_EQ(differences, 0u) << "letter " << char('A' + e.letter);
     }
     releasePngImage(az1);
@@ -288,12 +291,13 @@ TEST_F(DataFolderTest, RedCrocodileIsTheGreenOneShiftedAndDistinctFromIt)
     loadTextures();
     for (int frame = 0; frame < 5; ++frame) {
         ASSERT_NE(crocoFrames[frame], crocoRedFrames[frame]);
-        TexelBlock green = readTexture(crocoFrames[frame]), red = readTexture(crocoRedFrames[frame]);
+        TexelBlock green = readTexture(crocoFrames[frame]),
+                   red = readTexture(crocoRedFrames[frame]);
         ASSERT_EQ(green.rgba.size(), red.rgba.size());
         size_t mismatches = 0, opaque = 0;
         for (size_t i = 0; i < green.rgba.size(); i += 4) {
-            mismatches += red.rgba[i] != green.rgba[i + 1] || red.rgba[i + 1] != 0 || red.rgba[i + 2] != 0 ||
-                          red.rgba[i + 3] != green.rgba[i + 3];
+            mismatches += red.rgba[i] != green.rgba[i + 1] || red.rgba[i + 1] != 0 ||
+                          red.rgba[i + 2] != 0 || red.rgba[i + 3] != green.rgba[i + 3];
             opaque += green.rgba[i + 3] == 255;
         }
         EXPECT_EQ(mismatches, 0u) << "frame " << frame;

@@ -32,9 +32,14 @@ TEST(Crc32, ReflectBitsReversesTheLowBitsAndDropsTheRest)
         int n;
         uint32_t expected;
     } cases[] = {
-        {0x01, 8, 0x80},         {0x80, 8, 0x01},         {0xF0, 8, 0x0F},
-        {0x1FF, 8, 0xFF},        {0x300, 8, 0x00},        {0x04C11DB7, 32, 0xEDB88320},
-        {0x00000001, 32, 0x80000000}, {0, 32, 0},
+        {0x01, 8, 0x80},
+        {0x80, 8, 0x01},
+        {0xF0, 8, 0x0F},
+        {0x1FF, 8, 0xFF},
+        {0x300, 8, 0x00},
+        {0x04C11DB7, 32, 0xEDB88320},
+        {0x00000001, 32, 0x80000000},
+        {0, 32, 0},
     };
     for (const Case &c : cases)
         EXPECT_EQ(reflectBits(c.value, c.n), c.expected) << "value " << c.value << " n " << c.n;
@@ -65,7 +70,8 @@ TEST(Crc32, BuffersGiveTheirKnownChecksums)
         {std::string(32, '\0'), 0x190A55AD},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(crcOfBuffer(table, c.bytes.data(), c.bytes.size()), c.crc) << '"' << c.bytes << '"';
+        EXPECT_EQ(crcOfBuffer(table, c.bytes.data(), c.bytes.size()), c.crc)
+            << '"' << c.bytes << '"';
 }
 
 TEST(Crc32, UpdatingInTwoPiecesEqualsOnePass)
@@ -90,8 +96,8 @@ TEST(Crc32, FilesOfAnyLengthMatchTheirBuffer)
     Crc32 table = freshTable();
     TempDir dir;
     // Lengths around the 1024-byte read size, where an off-by-one would show.
-    for (size_t length : {size_t(0), size_t(1), size_t(1023), size_t(1024), size_t(1025), size_t(2048),
-                          size_t(5000)}) {
+    for (size_t length : {size_t(0), size_t(1), size_t(1023), size_t(1024), size_t(1025),
+                          size_t(2048), size_t(5000)}) {
         std::string bytes = patternBytes(length);
         std::string path = dir.file("data-" + std::to_string(length));
         writeWholeFile(path, bytes);

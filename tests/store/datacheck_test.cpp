@@ -13,10 +13,10 @@ namespace {
 
 // The table's own order: pictures, then sounds, each alphabetical.
 const char *const shippedNames[DataFileCount] = {
-    "az1.png",   "az2.png",   "az3.png",    "az4.png",    "combo.png",   "croco.png",
+    "az1.png",    "az2.png",    "az3.png",   "az4.png",   "combo.png",   "croco.png",
     "digits.png", "effect.png", "heart.png", "nonv.png",  "piranha.png", "plus.png",
-    "score.png", "stone.png", "title.png",  "trunk.png",  "water.png",   "bite.ogg",
-    "crash.ogg", "death.ogg", "dive.ogg",   "eat.ogg",    "jungle.ogg",
+    "score.png",  "stone.png",  "title.png", "trunk.png", "water.png",   "bite.ogg",
+    "crash.ogg",  "death.ogg",  "dive.ogg",  "eat.ogg",   "jungle.ogg",
 };
 
 TEST(DataFileTable, ListsEveryShippedFileInOrderWithItsCurrentCrc)
@@ -58,8 +58,13 @@ void flipByte(const std::string &path, size_t at)
 }
 
 const Damage damages[] = {
-    {"one bit of water.png", [](const std::string &d) { flipByte(d + "/water.png", 1000); }, false, 17},
-    {"last byte of az1.png", [](const std::string &d) { flipByte(d + "/az1.png", readWholeFile(d + "/az1.png").size() - 1); }, false, 1},
+    {"one bit of water.png", [](const std::string &d) { flipByte(d + "/water.png", 1000); }, false,
+     17},
+    {"last byte of az1.png",
+     [](const std::string &d) {
+         flipByte(d + "/az1.png", readWholeFile(d + "/az1.png").size() - 1);
+     },
+     false, 1},
     {"croco.png shortened",
      [](const std::string &d) {
          std::string bytes = readWholeFile(d + "/croco.png");
@@ -67,8 +72,12 @@ const Damage damages[] = {
      },
      false, 6},
     {"a byte added to jungle.ogg",
-     [](const std::string &d) { writeWholeFile(d + "/jungle.ogg", readWholeFile(d + "/jungle.ogg") + "x"); }, false, 23},
-    {"jungle.ogg missing", [](const std::string &d) { std::filesystem::remove(d + "/jungle.ogg"); }, false, 23},
+     [](const std::string &d) {
+         writeWholeFile(d + "/jungle.ogg", readWholeFile(d + "/jungle.ogg") + "x");
+     },
+     false, 23},
+    {"jungle.ogg missing", [](const std::string &d) { std::filesystem::remove(d + "/jungle.ogg"); },
+     false, 23},
     {"title.png replaced by a folder",
      [](const std::string &d) {
          std::filesystem::remove(d + "/title.png");

@@ -30,7 +30,8 @@ TEST_F(HighScores, FileIsTheScrambledTableFollowedByItsLittleEndianCrc)
     for (int i = 0; i < HighScoreTableBytes; ++i)
         unmasked[i] = static_cast<char>(unmasked[i] ^ highScoreMask[i]);
     EXPECT_EQ(unmasked, plain);
-    EXPECT_NE(file.substr(0, HighScoreTableBytes), plain) << "the table must not be stored in the clear";
+    EXPECT_NE(file.substr(0, HighScoreTableBytes), plain)
+        << "the table must not be stored in the clear";
     uint32_t stored = 0;
     for (int i = 0; i < 4; ++i)
         stored |= static_cast<uint32_t>(static_cast<uint8_t>(file[128 + i])) << (8 * i);
@@ -59,13 +60,14 @@ TEST_F(HighScores, LoadingTakesTheFirst132BytesAndRejectsDamage)
     } cases[] = {
         {"intact", good, true},
         {"longer, extra bytes ignored", good + std::string(40, '\x5A'), true},
-        {"first table byte changed", std::string(1, static_cast<char>(good[0] ^ 1)) + good.substr(1), false},
-        {"a name byte changed", good.substr(0, 77) + static_cast<char>(good[77] ^ 0x80) + good.substr(78),
-         false},
-        {"last table byte changed", good.substr(0, 127) + static_cast<char>(good[127] + 1) + good.substr(128),
-         false},
-        {"checksum byte changed", good.substr(0, 130) + static_cast<char>(good[130] ^ 4) + good.substr(131),
-         false},
+        {"first table byte changed",
+         std::string(1, static_cast<char>(good[0] ^ 1)) + good.substr(1), false},
+        {"a name byte changed",
+         good.substr(0, 77) + static_cast<char>(good[77] ^ 0x80) + good.substr(78), false},
+        {"last table byte changed",
+         good.substr(0, 127) + static_cast<char>(good[127] + 1) + good.substr(128), false},
+        {"checksum byte changed",
+         good.substr(0, 130) + static_cast<char>(good[130] ^ 4) + good.substr(131), false},
         {"one byte short", good.substr(0, 131), false},
         {"checksum missing", good.substr(0, 128), false},
         {"half a table", good.substr(0, 64), false},
@@ -189,15 +191,23 @@ TEST_F(HighScores, NameKeysBuildTheRowName)
         std::vector<int32_t> keys;
         std::string name;
     } cases[] = {
-        {"letters, a space, a digit", {'b', 'o', 'b', KeySpace, '2'}, std::string("bob\xFF") + std::string(8, '\0')},
+        {"letters, a space, a digit",
+         {'b', 'o', 'b', KeySpace, '2'},
+         std::string("bob\xFF") + std::string(8, '\0')},
         {"upper-case codes", {'B', 'Z', 'A'}, std::string("bza") + std::string(9, '\0')},
-        {"thirteenth letter dropped", {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm'},
+        {"thirteenth letter dropped",
+         {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm'},
          "abcdefghijkl"},
         {"backspace with none", {KeyBackspace}, none},
-        {"backspace removes the last", {'a', 'b', KeyBackspace, 'c'}, std::string("ac") + std::string(10, '\0')},
-        {"backspace past the start", {'a', KeyBackspace, KeyBackspace, 'q'}, std::string("q") + std::string(11, '\0')},
+        {"backspace removes the last",
+         {'a', 'b', KeyBackspace, 'c'},
+         std::string("ac") + std::string(10, '\0')},
+        {"backspace past the start",
+         {'a', KeyBackspace, KeyBackspace, 'q'},
+         std::string("q") + std::string(11, '\0')},
         {"keys without a letter",
-         {'[', '@', '{', '`', '0', '9', KeyUpArrow, KeyRightCtrl, KeyPad0, 300 + 'a', 127, -1}, none},
+         {'[', '@', '{', '`', '0', '9', KeyUpArrow, KeyRightCtrl, KeyPad0, 300 + 'a', 127, -1},
+         none},
     };
     for (const Case &c : cases) {
         highScores = tableOf({900, 800, 700});
@@ -338,16 +348,10 @@ TEST_F(HighScores, NewFileGetsTheUsualModeAndAReplacedOneKeepsItsPermissionBits)
         int existingMode; // -1 when there is no file yet
         mode_t expected;
     } cases[] = {
-        {022, -1, 0644},
-        {077, -1, 0600},
-        {002, -1, 0664},
-        {022, 0640, 0640},
-        {077, 0664, 0664},
-        {000, 0604, 0604},
-        {022, 04644, 0644}, // setuid, setgid and sticky bits are not passed on
-        {022, 02664, 0664},
-        {022, 01640, 0640},
-        {077, 06777, 0777},
+        {022, -1, 0644},    {077, -1, 0600},    {002, -1, 0664},    {022, 0640, 0640},
+        {077, 0664, 0664},  {000, 0604, 0604},  {022, 04644, 0644}, // setuid, setgid and sticky
+                                                                    // bits are not passed on
+        {022, 02664, 0664}, {022, 01640, 0640}, {077, 06777, 0777},
     };
     for (const Case &c : cases) {
         std::filesystem::remove(highScorePath());
@@ -360,7 +364,8 @@ TEST_F(HighScores, NewFileGetsTheUsualModeAndAReplacedOneKeepsItsPermissionBits)
         umask(previous);
         struct stat info;
         ASSERT_EQ(stat(highScorePath().c_str(), &info), 0);
-        EXPECT_EQ(info.st_mode & 07777, c.expected) << "umask " << c.umaskBits << " existing " << c.existingMode;
+        EXPECT_EQ(info.st_mode & 07777, c.expected)
+            << "umask " << c.umaskBits << " existing " << c.existingMode;
         EXPECT_EQ(readWholeFile(highScorePath()), fileBytesOf(highScores));
     }
 }

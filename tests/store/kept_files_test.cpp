@@ -47,7 +47,8 @@ void playTwoGames(ChildChecks &checks, uint32_t first, uint32_t second, int32_t 
     handleNameEntryKey('k');
     checks.check(handleNameEntryKey(KeyReturn), "the name is confirmed");
     checks.check(recordFinalScore(second) == firstRow + 1, "the second score goes below the first");
-    checks.check(highScores.rows[firstRow].score == first && highScores.rows[firstRow].name[0] == 'k',
+    checks.check(highScores.rows[firstRow].score == first &&
+                     highScores.rows[firstRow].name[0] == 'k',
                  "the first row is kept with its name");
     checks.check(highScores.rows[firstRow + 1].score == second, "the second row");
 }
@@ -67,7 +68,8 @@ TEST_F(HighScores, FileThatCannotBeATableIsNeverReplaced)
     const std::string table = fileBytesOf(tableOf({900, 800}));
     std::string thesis;
     while (thesis.size() < 3893)
-        thesis += "Chapter 1. The river, its crocodiles and their piranhas, as seen from the bank. ";
+        thesis +=
+            "Chapter 1. The river, its crocodiles and their piranhas, as seen from the bank. ";
     thesis.resize(3893);
     struct Case {
         const char *what;
@@ -91,8 +93,9 @@ TEST_F(HighScores, FileThatCannotBeATableIsNeverReplaced)
         EXPECT_EQ(status, 0) << c.what;
         EXPECT_EQ(fileState(c.what), before) << c.what;
         EXPECT_EQ(linesOf(dir.file("errors")),
-                  std::vector<std::string>{"zathrowe: high scores will not be saved: " + std::string(c.what) + " is " +
-                                           std::to_string(c.bytes.size()) + " bytes long, not a score table of 132"})
+                  std::vector<std::string>{
+                      "zathrowe: high scores will not be saved: " + std::string(c.what) + " is " +
+                      std::to_string(c.bytes.size()) + " bytes long, not a score table of 132"})
             << c.what;
         const ScoreFileReading reading = readHighScoreFile(c.what);
         EXPECT_FALSE(reading.notATable.empty()) << c.what << ": zathrowe-scores says so too";
@@ -111,7 +114,9 @@ TEST_F(HighScores, DamagedTableIsKeptAsideBeforeANewOneReplacesIt)
         {"a checksum bit flipped", 129, {}, "hiscores.dat.damaged"},
         {"a table bit flipped", 5, {}, "hiscores.dat.damaged"},
         {"an earlier copy there", 130, {"hiscores.dat.damaged"}, "hiscores.dat.damaged.2"},
-        {"two earlier copies there", 130, {"hiscores.dat.damaged", "hiscores.dat.damaged.2"},
+        {"two earlier copies there",
+         130,
+         {"hiscores.dat.damaged", "hiscores.dat.damaged.2"},
          "hiscores.dat.damaged.3"},
     };
     for (const Case &c : cases) {
@@ -135,7 +140,8 @@ TEST_F(HighScores, DamagedTableIsKeptAsideBeforeANewOneReplacesIt)
         expected.rows[0] = HighScoreEntry{50, {'k'}};
         EXPECT_EQ(readWholeFile(HighScoreFileName), fileBytesOf(expected)) << c.what;
         EXPECT_EQ(readWholeFile(c.copy), damaged) << c.what;
-        EXPECT_EQ(modeOf(c.copy), S_IFREG | 0640u) << c.what << ": the kept file's own permission bits";
+        EXPECT_EQ(modeOf(c.copy), S_IFREG | 0640u)
+            << c.what << ": the kept file's own permission bits";
         for (const std::string &earlier : c.earlierCopies)
             EXPECT_EQ(readWholeFile(earlier), "the player's own") << c.what;
         std::vector<std::string> expectedFiles = c.earlierCopies;
@@ -144,8 +150,9 @@ TEST_F(HighScores, DamagedTableIsKeptAsideBeforeANewOneReplacesIt)
         std::sort(expectedFiles.begin(), expectedFiles.end());
         EXPECT_EQ(filesIn("."), expectedFiles) << c.what;
         EXPECT_EQ(linesOf(logs.file("errors")),
-                  std::vector<std::string>{"zathrowe: the high-score file hiscores.dat was damaged: kept it as " +
-                                           c.copy + " and began a new table"})
+                  std::vector<std::string>{
+                      "zathrowe: the high-score file hiscores.dat was damaged: kept it as " +
+                      c.copy + " and began a new table"})
             << c.what;
     }
 }
@@ -181,8 +188,10 @@ TEST_F(HighScores, LinkInAStickySharedFolderIsFollowedOnlyWhereTheKernelWould)
         {"another user's link in a sticky shared folder", 01777, NobodyId, OtherUserId, false},
         {"the player's own link there", 01777, NobodyId, 0, true},
         {"the folder owner's link there", 01777, NobodyId, NobodyId, true},
-        {"another user's link in a sticky folder only its owner writes", 01755, NobodyId, OtherUserId, true},
-        {"another user's link in a shared folder that is not sticky", 0777, NobodyId, OtherUserId, true},
+        {"another user's link in a sticky folder only its owner writes", 01755, NobodyId,
+         OtherUserId, true},
+        {"another user's link in a shared folder that is not sticky", 0777, NobodyId, OtherUserId,
+         true},
     };
     if (geteuid() != 0)
         GTEST_SKIP() << "links of other users need root to make";
@@ -197,7 +206,8 @@ TEST_F(HighScores, LinkInAStickySharedFolderIsFollowedOnlyWhereTheKernelWould)
         ASSERT_EQ(lchown("shared/hiscores.dat", c.linkOwner, c.linkOwner), 0);
         setHighScorePath("shared/hiscores.dat");
         const ScoreFileReading reading = readHighScoreFile(highScorePath());
-        EXPECT_EQ(reading.state, c.followed ? ScoreFileRead : ScoreFileUnusable) << c.what << ": as zathrowe-scores";
+        EXPECT_EQ(reading.state, c.followed ? ScoreFileRead : ScoreFileUnusable)
+            << c.what << ": as zathrowe-scores";
         const int status = runGame(dir.file("errors"), [&c](ChildChecks &checks) {
             playTwoGames(checks, 500, 40, c.followed ? 1 : 0);
             return 0;
@@ -213,9 +223,11 @@ TEST_F(HighScores, LinkInAStickySharedFolderIsFollowedOnlyWhereTheKernelWould)
             EXPECT_EQ(errors, std::vector<std::string>{}) << c.what;
         } else {
             EXPECT_EQ(readWholeFile("notes.dat"), notes) << c.what;
-            EXPECT_EQ(errors, std::vector<std::string>{"zathrowe: high scores will not be saved: shared/hiscores.dat "
-                                                       "is a link that another user made in the shared folder "
-                                                       "shared: not followed"})
+            EXPECT_EQ(errors,
+                      std::vector<std::string>{
+                          "zathrowe: high scores will not be saved: shared/hiscores.dat "
+                          "is a link that another user made in the shared folder "
+                          "shared: not followed"})
                 << c.what;
         }
     }
@@ -226,12 +238,13 @@ TEST_F(HighScores, RowsNoSaveCanKeepStayUntilTheGameEnds)
     struct Case {
         const char *what;
         std::string path;
-        bool asNobody; // root writes anywhere: the player who cannot write the folder is nobody
+        bool asNobody;    // root writes anywhere: the player who cannot write the folder is nobody
         const char *said; // the one line on standard error, after the common words
     } cases[] = {
         {"no usable home", "", false, nullptr},
         {"--scores naming a folder", "folder", false, "folder is not a regular file but a folder"},
-        {"a folder the player cannot write", "locked/hiscores.dat", true, "cannot make a temporary file in locked"},
+        {"a folder the player cannot write", "locked/hiscores.dat", true,
+         "cannot make a temporary file in locked"},
     };
     for (const Case &c : cases) {
         for (const std::string &name : filesIn("."))
@@ -239,7 +252,8 @@ TEST_F(HighScores, RowsNoSaveCanKeepStayUntilTheGameEnds)
         ASSERT_EQ(mkdir("folder", 0755), 0);
         ASSERT_EQ(mkdir("locked", 0755), 0);
         ASSERT_EQ(chmod(".", 0755), 0);
-        const std::string before = fileState("folder") + fileState("locked") + fileState("locked/hiscores.dat");
+        const std::string before =
+            fileState("folder") + fileState("locked") + fileState("locked/hiscores.dat");
         setHighScorePath(c.path);
         const int status = runGame(dir.file("errors"), [&c](ChildChecks &checks) {
             if (c.asNobody && geteuid() == 0 && !becomeNobody())
@@ -256,11 +270,15 @@ TEST_F(HighScores, RowsNoSaveCanKeepStayUntilTheGameEnds)
             return 0;
         });
         EXPECT_EQ(status, 0) << c.what;
-        EXPECT_EQ(fileState("folder") + fileState("locked") + fileState("locked/hiscores.dat"), before) << c.what;
+        EXPECT_EQ(fileState("folder") + fileState("locked") + fileState("locked/hiscores.dat"),
+                  before)
+            << c.what;
         const std::vector<std::string> errors = linesOf(dir.file("errors"));
         if (c.said) {
             ASSERT_EQ(errors.size(), 1u) << c.what;
-            EXPECT_EQ(errors[0].rfind("zathrowe: high scores will not be saved: " + std::string(c.said), 0), 0u)
+            EXPECT_EQ(errors[0].rfind(
+                          "zathrowe: high scores will not be saved: " + std::string(c.said), 0),
+                      0u)
                 << c.what << ": " << errors[0];
         } else {
             EXPECT_EQ(errors, std::vector<std::string>{}) << c.what << ": start-up has said it";

@@ -84,7 +84,10 @@ std::string fileBytesOf(const HighScoreTable &table)
     return bytes;
 }
 
-bool sameTable(const HighScoreTable &a, const HighScoreTable &b) { return plainBytes(a) == plainBytes(b); }
+bool sameTable(const HighScoreTable &a, const HighScoreTable &b)
+{
+    return plainBytes(a) == plainBytes(b);
+}
 
 std::vector<std::string> filesIn(const std::string &folder)
 {
@@ -128,7 +131,8 @@ void ChildChecks::check(bool passed, const std::string &what)
 
 bool becomeNobody()
 {
-    return setgroups(0, nullptr) == 0 && setgid(NobodyId) == 0 && setuid(NobodyId) == 0 && geteuid() == NobodyId;
+    return setgroups(0, nullptr) == 0 && setgid(NobodyId) == 0 && setuid(NobodyId) == 0 &&
+           geteuid() == NobodyId;
 }
 
 ScopedVariable::ScopedVariable(const char *variable, const char *value) : name(variable)

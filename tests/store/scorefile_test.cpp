@@ -36,10 +36,11 @@ std::string snapshotOf(const std::string &folder)
         struct stat info;
         if (lstat((folder + "/" + name).c_str(), &info) != 0)
             continue;
-        snapshot += name + " " + std::to_string(info.st_mode) + " " + std::to_string(info.st_ino) + " " +
-                    std::to_string(S_ISDIR(info.st_mode) ? 0 : info.st_size) + " " +
-                    std::to_string(info.st_ctim.tv_sec) + "." + std::to_string(info.st_ctim.tv_nsec) + " " +
-                    linkTextOf(folder + "/" + name) + "\n";
+        snapshot += name + " " + std::to_string(info.st_mode) + " " + std::to_string(info.st_ino) +
+                    " " + std::to_string(S_ISDIR(info.st_mode) ? 0 : info.st_size) + " " +
+                    std::to_string(info.st_ctim.tv_sec) + "." +
+                    std::to_string(info.st_ctim.tv_nsec) + " " + linkTextOf(folder + "/" + name) +
+                    "\n";
     }
     return snapshot;
 }
@@ -67,7 +68,8 @@ bool bindSocketAt(const char *path)
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path);
-    const bool bound = fd >= 0 && bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    const bool bound =
+        fd >= 0 && bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
     if (fd >= 0)
         close(fd);
     return bound;
@@ -123,8 +125,10 @@ TEST_F(HighScores, FirstSaveMakesEveryMissingFolderPrivate)
         EXPECT_EQ(recordFinalScore(70), 0);
         umask(previous);
         for (const std::string folder : {"a", "a/b", "a/b/c"}) {
-            const bool wasThere = std::find(c.existing.begin(), c.existing.end(), folder) != c.existing.end();
-            EXPECT_EQ(modeOf(folder), S_IFDIR | (wasThere ? 0755u : 0700u)) << c.file << ": " << folder;
+            const bool wasThere =
+                std::find(c.existing.begin(), c.existing.end(), folder) != c.existing.end();
+            EXPECT_EQ(modeOf(folder), S_IFDIR | (wasThere ? 0755u : 0700u))
+                << c.file << ": " << folder;
         }
         EXPECT_EQ(readWholeFile("a/b/c/hiscores.dat"), fileBytesOf(highScores)) << c.file;
     }
@@ -141,7 +145,9 @@ TEST_F(HighScores, FirstGameOverMakesTheUserDataFolder)
         std::vector<std::string> made; // 0700 each; the last holds the file
     } cases[] = {
         {false, "", {home + "/.local", home + "/.local/share", home + "/.local/share/zathrowe"}},
-        {true, "relative/is/ignored", {home + "/.local", home + "/.local/share", home + "/.local/share/zathrowe"}},
+        {true,
+         "relative/is/ignored",
+         {home + "/.local", home + "/.local/share", home + "/.local/share/zathrowe"}},
         {true, xdg, {xdg, xdg + "/zathrowe"}},
     };
     ScopedVariable homeVariable("HOME", home.c_str());
@@ -188,7 +194,8 @@ TEST_F(HighScores, UnreadableFileOfThePlayerIsNeverReplaced)
                 return 100;
             ChildChecks checks;
             const int probe = open(HighScoreFileName, O_RDONLY);
-            checks.check(probe < 0 && errno == EACCES, "the file must really be unreadable to its owner");
+            checks.check(probe < 0 && errno == EACCES,
+                         "the file must really be unreadable to its owner");
             if (probe >= 0)
                 close(probe);
             highScores = tableOf({5});
@@ -203,7 +210,8 @@ TEST_F(HighScores, UnreadableFileOfThePlayerIsNeverReplaced)
             playGameOverAndName(checks, 500);
             return checks.failures == 0 ? 0 : 1;
         });
-        EXPECT_EQ(status, 0) << "mode " << std::oct << mode << (status == 100 ? ": could not become nobody" : "");
+        EXPECT_EQ(status, 0) << "mode " << std::oct << mode
+                             << (status == 100 ? ": could not become nobody" : "");
         EXPECT_EQ(snapshotOf("player"), before) << "mode " << std::oct << mode;
         chmod("player/hiscores.dat", 0600); // readable again to a test run by its owner
         EXPECT_EQ(readWholeFile("player/hiscores.dat"), rows) << "mode " << std::oct << mode;
@@ -218,10 +226,13 @@ TEST_F(HighScores, FifoOrDeviceIsNeitherWaitedOnNorReplaced)
         const char *reason;
     } cases[] = {
         {"a FIFO", [] { return mkfifo(HighScoreFileName, 0644) == 0; }, "a FIFO"},
-        {"a link to a FIFO", [] { return mkfifo("pipe", 0644) == 0 && symlink("pipe", HighScoreFileName) == 0; },
+        {"a link to a FIFO",
+         [] { return mkfifo("pipe", 0644) == 0 && symlink("pipe", HighScoreFileName) == 0; },
          "a FIFO"},
-        {"a link to /dev/zero", [] { return symlink("/dev/zero", HighScoreFileName) == 0; }, "a device"},
-        {"a link to /dev/null", [] { return symlink("/dev/null", HighScoreFileName) == 0; }, "a device"},
+        {"a link to /dev/zero", [] { return symlink("/dev/zero", HighScoreFileName) == 0; },
+         "a device"},
+        {"a link to /dev/null", [] { return symlink("/dev/null", HighScoreFileName) == 0; },
+         "a device"},
         {"a folder", [] { return mkdir(HighScoreFileName, 0755) == 0; }, "a folder"},
         {"a socket", [] { return bindSocketAt(HighScoreFileName); }, "a socket"},
         {"a link to itself", [] { return symlink(HighScoreFileName, HighScoreFileName) == 0; },
@@ -295,10 +306,11 @@ TEST_F(HighScores, FileMadeReadOnlyIsLeftAlone)
 
         highScores = tableOf({5});
         saveHighScores(); // a save with no load before it looks for itself
-        EXPECT_NE(scoreFileRefusal.find("read-only"), std::string::npos) << what.str() << ": "
-                                                                        << scoreFileRefusal;
+        EXPECT_NE(scoreFileRefusal.find("read-only"), std::string::npos)
+            << what.str() << ": " << scoreFileRefusal;
         loadHighScores();
-        EXPECT_TRUE(sameTable(highScores, stored)) << what.str() << ": the rows are readable and shown";
+        EXPECT_TRUE(sameTable(highScores, stored))
+            << what.str() << ": the rows are readable and shown";
         EXPECT_NE(scoreFileRefusal.find(file + " is read-only"), std::string::npos)
             << what.str() << ": the file is named as it is, not by its link: " << scoreFileRefusal;
         ChildChecks checks;
@@ -353,8 +365,9 @@ TEST_F(HighScores, LinkedFileIsReadThroughAndReplacedAtItsTarget)
         EXPECT_EQ(filesIn("."), beside) << c.what;
         EXPECT_EQ(temporariesIn("synced", HighScoreFileName), std::vector<std::string>{}) << c.what;
         const std::vector<std::string> expectedDeeper =
-            c.links.size() > 1 && c.links[1].first == "synced/deeper/hop" ? std::vector<std::string>{"hop"}
-                                                                            : std::vector<std::string>{};
+            c.links.size() > 1 && c.links[1].first == "synced/deeper/hop"
+                ? std::vector<std::string>{"hop"}
+                : std::vector<std::string>{};
         EXPECT_EQ(filesIn("synced/deeper"), expectedDeeper) << c.what;
         const HighScoreTable written = highScores;
         loadHighScores();
@@ -390,7 +403,8 @@ TEST_F(HighScores, KilledSavesLeaveNoTemporaryAndAnIntactFile)
             return;
         std::string why;
         EXPECT_TRUE(replaceHighScoreFile(tables[1], why)) << why;
-        EXPECT_EQ(filesIn("."), std::vector<std::string>{HighScoreFileName}) << "unnamed " << unnamed;
+        EXPECT_EQ(filesIn("."), std::vector<std::string>{HighScoreFileName})
+            << "unnamed " << unnamed;
         EXPECT_EQ(readWholeFile(HighScoreFileName), files[1]);
     }
 }
@@ -473,7 +487,8 @@ TEST_F(HighScores, TemporaryHasNoNameWhileItIsWritten)
         highScores = tableOf({8, 6});
         saveHighScores();
         EXPECT_EQ(seenWhileWriting.links, c.links) << "unnamed " << c.unnamed;
-        EXPECT_EQ(seenWhileWriting.temporaries.size(), c.namedTemporaries) << "unnamed " << c.unnamed;
+        EXPECT_EQ(seenWhileWriting.temporaries.size(), c.namedTemporaries)
+            << "unnamed " << c.unnamed;
         EXPECT_EQ(readWholeFile(HighScoreFileName), fileBytesOf(highScores));
         EXPECT_EQ(filesIn("."), std::vector<std::string>{HighScoreFileName});
     }

@@ -16,7 +16,8 @@ namespace {
 
 constexpr const char *MessageStart = "zathrowe: settings: ";
 // The start of a program put where the settings belong: NULs and control bytes around an '='.
-constexpr char BinaryNoise[] = "\x7f" "ELF\x02\x01\x01\0\0\0volume = \x01\xff\n";
+constexpr char BinaryNoise[] = "\x7f"
+                               "ELF\x02\x01\x01\0\0\0volume = \x01\xff\n";
 
 struct SettingsFile : ::testing::Test {
     TempDir dir;
@@ -64,7 +65,8 @@ std::string loadSaying()
 
 // The "says once per run" rules need a fresh process each: the body runs in a forked child
 // whose standard error goes to a file, which is given back.
-int runInChildSaying(const std::string &errorFile, const std::function<int()> &body, std::string &said)
+int runInChildSaying(const std::string &errorFile, const std::function<int()> &body,
+                     std::string &said)
 {
     const int status = runInChild([&] {
         const int fd = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -85,7 +87,8 @@ std::string snapshotOf(const std::string &folder)
     for (const std::string &name : filesIn(folder)) {
         struct stat info;
         if (lstat((folder + "/" + name).c_str(), &info) == 0)
-            snapshot += name + " " + std::to_string(info.st_mode) + " " + std::to_string(info.st_ino) + " " +
+            snapshot += name + " " + std::to_string(info.st_mode) + " " +
+                        std::to_string(info.st_ino) + " " +
                         std::to_string(S_ISDIR(info.st_mode) ? 0 : info.st_size) + "\n";
     }
     return snapshot;
@@ -105,18 +108,24 @@ TEST_F(SettingsFile, EverySettingComesBackAfterASaveAndTheFolderIsPrivate)
         saveSettings();
         EXPECT_EQ(modeOf("config"), S_IFDIR | 0700u) << describe(chosen);
         EXPECT_EQ(modeOf("config/settings"), S_IFREG | 0600u) << describe(chosen);
-        EXPECT_EQ(filesIn("config"), std::vector<std::string>{"settings"}) << "no temporary is left behind";
+        EXPECT_EQ(filesIn("config"), std::vector<std::string>{"settings"})
+            << "no temporary is left behind";
         // The file is for people too: one "key = value" line each.
         const std::string text = readWholeFile("config/settings");
-        EXPECT_NE(text.find(std::string("\nfullscreen = ") + (chosen.fullscreen ? "yes" : "no") + "\n"),
+        EXPECT_NE(
+            text.find(std::string("\nfullscreen = ") + (chosen.fullscreen ? "yes" : "no") + "\n"),
+            std::string::npos)
+            << text;
+        EXPECT_NE(text.find("\nvolume = " + std::to_string(chosen.volumeTenths) + "\n"),
                   std::string::npos)
             << text;
-        EXPECT_NE(text.find("\nvolume = " + std::to_string(chosen.volumeTenths) + "\n"), std::string::npos) << text;
-        EXPECT_NE(text.find(std::string("\nmuted = ") + (chosen.muted ? "yes" : "no") + "\n"), std::string::npos)
+        EXPECT_NE(text.find(std::string("\nmuted = ") + (chosen.muted ? "yes" : "no") + "\n"),
+                  std::string::npos)
             << text;
         settings = Settings{!chosen.fullscreen, chosen.volumeTenths == 5 ? 6 : 5, !chosen.muted};
         EXPECT_EQ(loadSaying(), "") << describe(chosen);
-        EXPECT_TRUE(sameSettings(settings, chosen)) << describe(chosen) << " came back as " << describe(settings);
+        EXPECT_TRUE(sameSettings(settings, chosen))
+            << describe(chosen) << " came back as " << describe(settings);
     }
     umask(previousUmask);
 }
@@ -124,7 +133,8 @@ TEST_F(SettingsFile, EverySettingComesBackAfterASaveAndTheFolderIsPrivate)
 TEST_F(SettingsFile, ASaveKeepsTheFilesModeAndWhatALaterVersionWrote)
 {
     ASSERT_EQ(mkdir("config", 0755), 0);
-    writeWholeFile("config/settings", "# mine\nlanguage = fr\nvolume = 3\nHUD Size=large # big\nmuted = yes\n");
+    writeWholeFile("config/settings",
+                   "# mine\nlanguage = fr\nvolume = 3\nHUD Size=large # big\nmuted = yes\n");
     ASSERT_EQ(chmod("config/settings", 0640), 0);
     EXPECT_EQ(loadSaying(), "");
     EXPECT_TRUE(sameSettings(settings, Settings{false, 3, true})) << describe(settings);
@@ -134,12 +144,14 @@ TEST_F(SettingsFile, ASaveKeepsTheFilesModeAndWhatALaterVersionWrote)
     saveSettings();
     struct stat now;
     ASSERT_EQ(stat("config/settings", &now), 0);
-    EXPECT_NE(now.st_ino, old.st_ino) << "a new file renamed over the old, never the old one rewritten";
+    EXPECT_NE(now.st_ino, old.st_ino)
+        << "a new file renamed over the old, never the old one rewritten";
     EXPECT_EQ(modeOf("config/settings"), S_IFREG | 0640u);
     const std::string text = readWholeFile("config/settings");
     EXPECT_NE(text.find("\nlanguage = fr\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nHUD Size=large\n"), std::string::npos) << text;
-    EXPECT_EQ(text.find("volume = 3"), std::string::npos) << "a known key is written once, as it is now: " << text;
+    EXPECT_EQ(text.find("volume = 3"), std::string::npos)
+        << "a known key is written once, as it is now: " << text;
     settings = Settings{};
     EXPECT_EQ(loadSaying(), "");
     EXPECT_TRUE(sameSettings(settings, Settings{false, 4, true})) << describe(settings);
@@ -169,9 +181,13 @@ TEST_F(SettingsFile, LinkedFileIsSavedAtItsTargetWhereverTheLinkLeads)
     } cases[] = {
         {"a relative link", {{"config/settings", "../dotfiles/zathrowe"}}, true},
         {"an absolute link", {{"config/settings", dir.file("dotfiles/zathrowe")}}, true},
-        {"a link to a link", {{"config/settings", "hop"}, {"config/hop", "../dotfiles/zathrowe"}}, true},
+        {"a link to a link",
+         {{"config/settings", "hop"}, {"config/hop", "../dotfiles/zathrowe"}},
+         true},
         {"a link to a file not made yet", {{"config/settings", "../dotfiles/zathrowe"}}, false},
-        {"a link through a linked folder", {{"config/settings", "../linked/zathrowe"}, {"linked", "dotfiles"}}, true},
+        {"a link through a linked folder",
+         {{"config/settings", "../linked/zathrowe"}, {"linked", "dotfiles"}},
+         true},
     };
     const mode_t previousUmask = umask(022);
     for (const Case &c : cases) {
@@ -194,16 +210,20 @@ TEST_F(SettingsFile, LinkedFileIsSavedAtItsTargetWhereverTheLinkLeads)
         EXPECT_EQ(settingsFileRefusal(), "") << c.what;
 
         for (const auto &link : c.links) {
-            EXPECT_TRUE(S_ISLNK(modeOf(link.first))) << c.what << ": " << link.first << " stays a link";
+            EXPECT_TRUE(S_ISLNK(modeOf(link.first)))
+                << c.what << ": " << link.first << " stays a link";
             std::error_code error;
-            EXPECT_EQ(std::filesystem::read_symlink(link.first, error).string(), link.second) << c.what;
+            EXPECT_EQ(std::filesystem::read_symlink(link.first, error).string(), link.second)
+                << c.what;
         }
         EXPECT_EQ(filesIn("config"), inConfig) << c.what << ": nothing made beside the link";
-        EXPECT_EQ(filesIn("dotfiles"), std::vector<std::string>{"zathrowe"}) << c.what << ": no temporary left";
+        EXPECT_EQ(filesIn("dotfiles"), std::vector<std::string>{"zathrowe"})
+            << c.what << ": no temporary left";
         EXPECT_EQ(modeOf("dotfiles/zathrowe"), S_IFREG | (c.targetThere ? 0640u : 0600u)) << c.what;
         const std::string text = readWholeFile("dotfiles/zathrowe");
         EXPECT_NE(text.find("\nvolume = 9\n"), std::string::npos) << c.what << ": " << text;
-        EXPECT_EQ(text.find("\nlanguage = fr\n") != std::string::npos, c.targetThere) << c.what << ": " << text;
+        EXPECT_EQ(text.find("\nlanguage = fr\n") != std::string::npos, c.targetThere)
+            << c.what << ": " << text;
         settings = Settings{};
         EXPECT_EQ(loadSaying(), "") << c.what;
         EXPECT_EQ(settings.volumeTenths, 9) << c.what << ": read back through the link";
@@ -215,7 +235,7 @@ TEST_F(SettingsFile, LinkedFileIsSavedAtItsTargetWhereverTheLinkLeads)
 // that the next save clears.
 TEST_F(SettingsFile, KilledSavesLeaveNoTemporaryAndAnIntactFile)
 {
-    constexpr int Kills = 100; // for each kind of temporary
+    constexpr int Kills = 100;        // for each kind of temporary
     constexpr int ForeignLines = 200; // a file long enough that a kill can land inside a write
     const Settings chosen[2] = {{false, 3, true}, {true, 8, false}};
     std::string foreign;
@@ -233,7 +253,8 @@ TEST_F(SettingsFile, KilledSavesLeaveNoTemporaryAndAnIntactFile)
             settings = chosen[which];
             saveSettings();
             texts[which] = readWholeFile("config/settings");
-            ASSERT_NE(texts[which].find("\nlater version key 199 = kept through every save\n"), std::string::npos);
+            ASSERT_NE(texts[which].find("\nlater version key 199 = kept through every save\n"),
+                      std::string::npos);
         }
         ASSERT_NE(texts[0], texts[1]);
         const auto save = [&chosen](unsigned number) {
@@ -243,7 +264,8 @@ TEST_F(SettingsFile, KilledSavesLeaveNoTemporaryAndAnIntactFile)
         killSavesHalfway(Kills, save, [&](int kill) {
             const std::string text = readWholeFile("config/settings");
             ASSERT_TRUE(text == texts[0] || text == texts[1])
-                << "unnamed " << unnamed << ", kill " << kill << ": the file is not a whole settings file";
+                << "unnamed " << unnamed << ", kill " << kill
+                << ": the file is not a whole settings file";
             ASSERT_LE(temporariesIn("config", SettingsFileName).size(), 1u)
                 << "unnamed " << unnamed << ", kill " << kill;
         });
@@ -251,7 +273,8 @@ TEST_F(SettingsFile, KilledSavesLeaveNoTemporaryAndAnIntactFile)
             return;
         settings = chosen[1];
         saveSettings();
-        EXPECT_EQ(filesIn("config"), std::vector<std::string>{SettingsFileName}) << "unnamed " << unnamed;
+        EXPECT_EQ(filesIn("config"), std::vector<std::string>{SettingsFileName})
+            << "unnamed " << unnamed;
         EXPECT_EQ(readWholeFile("config/settings"), texts[1]) << "unnamed " << unnamed;
     }
 }
@@ -260,7 +283,8 @@ TEST_F(SettingsFile, KilledSavesLeaveNoTemporaryAndAnIntactFile)
 
 TEST_F(SettingsFile, MissingFileMeansTheDefaultsQuietlyAndMakesNothing)
 {
-    for (const std::string &path : {dir.file("config/settings"), dir.file("no/such/folder/settings")}) {
+    for (const std::string &path :
+         {dir.file("config/settings"), dir.file("no/such/folder/settings")}) {
         setSettingsPath(path);
         settings = Settings{true, 3, true};
         EXPECT_EQ(loadSaying(), "") << path;
@@ -281,7 +305,9 @@ TEST_F(SettingsFile, DamagedLinesCostOnlyTheirOwnSettingAndAreSaidInOneLine)
         {"an empty file", "", defaults, nullptr},
         {"comments and blanks", "# volume = 2\n\n   \t\n", defaults, nullptr},
         {"spaces, tabs, CRLF, capitals, a comment after the value",
-         "\tFULLSCREEN=Yes\r\n  volume\t=  04 # quieter\r\nmuted =NO\r\n", {true, 4, false}, nullptr},
+         "\tFULLSCREEN=Yes\r\n  volume\t=  04 # quieter\r\nmuted =NO\r\n",
+         {true, 4, false},
+         nullptr},
         {"no newline at the end", "volume = 6", {false, 6, false}, nullptr},
         {"unknown keys", "colour = green\nvolume = 2\nspeed = 11\n", {false, 2, false}, nullptr},
         {"the last of a repeated key", "volume = 2\nvolume = 8\n", {false, 8, false}, nullptr},
@@ -290,12 +316,16 @@ TEST_F(SettingsFile, DamagedLinesCostOnlyTheirOwnSettingAndAreSaidInOneLine)
         {"a fraction", "volume = 5.5\nfullscreen = yes\n", {true, 10, false}, "\"5.5\""},
         {"a word", "fullscreen = yes\nvolume = eleven\nmuted = yes\n", {true, 10, true}, "line 2"},
         {"an empty value", "volume =\nmuted = yes\n", {false, 10, true}, "line 1: volume"},
-        {"not yes or no", "fullscreen = true\nmuted = maybe\nvolume = 3\n", {false, 3, false},
+        {"not yes or no",
+         "fullscreen = true\nmuted = maybe\nvolume = 3\n",
+         {false, 3, false},
          "line 1: fullscreen must be yes or no, not \"true\" (and 1 more)"},
         {"a line without =", "volume 5\nmuted = yes\n", {false, 10, true}, "line 1: \"volume 5\""},
         {"a value without a key", "= 5\n", defaults, "line 1"},
         {"binary noise", std::string(BinaryNoise, sizeof BinaryNoise - 1), defaults, "line 1"},
-        {"a control character in an unknown key's line", "colour = gr\x1b[2Jeen\nvolume = 2\n", {false, 2, false},
+        {"a control character in an unknown key's line",
+         "colour = gr\x1b[2Jeen\nvolume = 2\n",
+         {false, 2, false},
          "line 1: \"colour = gr?[2Jeen\""},
     };
     for (const Case &c : cases) {
@@ -306,16 +336,18 @@ TEST_F(SettingsFile, DamagedLinesCostOnlyTheirOwnSettingAndAreSaidInOneLine)
         const std::string said = loadSaying();
         EXPECT_TRUE(sameSettings(settings, c.expected)) << c.what << ": " << describe(settings);
         if (c.said) {
-            EXPECT_EQ(said.rfind(MessageStart + dir.file("config/settings") + " line ", 0), 0u) << c.what << ": "
-                                                                                                 << said;
+            EXPECT_EQ(said.rfind(MessageStart + dir.file("config/settings") + " line ", 0), 0u)
+                << c.what << ": " << said;
             EXPECT_NE(said.find(c.said), std::string::npos) << c.what << ": " << said;
             EXPECT_EQ(lineCount(said), 1) << c.what << ": " << said;
             for (char letter : said)
-                EXPECT_TRUE(letter == '\n' || (letter >= ' ' && letter < 0x7f)) << c.what << ": " << said;
+                EXPECT_TRUE(letter == '\n' || (letter >= ' ' && letter < 0x7f))
+                    << c.what << ": " << said;
         } else {
             EXPECT_EQ(said, "") << c.what;
         }
-        EXPECT_TRUE(settingsFileRefusal().empty()) << c.what << ": a damaged file is replaced by the next save";
+        EXPECT_TRUE(settingsFileRefusal().empty())
+            << c.what << ": a damaged file is replaced by the next save";
         // The next change writes a clean file with what was understood.
         settings.volumeTenths = 5;
         saveSettings();
@@ -339,20 +371,24 @@ TEST_F(SettingsFile, ReadOnlyFolderKeepsTheOldFileAndTheGamePlaysOn)
     ASSERT_EQ(chmod("config", 0555), 0);
     const std::string before = snapshotOf("config");
     std::string said;
-    const int status = runInChildSaying(dir.file("stderr.txt"), [asRoot] {
-        if (chdir("config") != 0 || (asRoot && !becomeNobody()))
-            return 100;
-        ChildChecks checks;
-        setSettingsPath(SettingsFileName);
-        loadSettings();
-        checks.check(sameSettings(settings, Settings{false, 3, true}), "the file is read: " + describe(settings));
-        for (int32_t level : {4, 5, 6}) {
-            settings.volumeTenths = level;
-            saveSettings();
-        }
-        checks.check(settings.volumeTenths == 6, "the game plays on with the level in memory");
-        return checks.failures == 0 ? 0 : 1;
-    }, said);
+    const int status = runInChildSaying(
+        dir.file("stderr.txt"),
+        [asRoot] {
+            if (chdir("config") != 0 || (asRoot && !becomeNobody()))
+                return 100;
+            ChildChecks checks;
+            setSettingsPath(SettingsFileName);
+            loadSettings();
+            checks.check(sameSettings(settings, Settings{false, 3, true}),
+                         "the file is read: " + describe(settings));
+            for (int32_t level : {4, 5, 6}) {
+                settings.volumeTenths = level;
+                saveSettings();
+            }
+            checks.check(settings.volumeTenths == 6, "the game plays on with the level in memory");
+            return checks.failures == 0 ? 0 : 1;
+        },
+        said);
     ASSERT_EQ(chmod("config", 0755), 0);
     EXPECT_EQ(status, 0) << (status == 100 ? "could not become nobody" : said);
     EXPECT_EQ(readWholeFile("config/settings"), stored);
@@ -369,20 +405,25 @@ TEST_F(SettingsFile, FileMadeReadOnlyIsLeftAlone)
     writeWholeFile("config/settings", stored);
     ASSERT_EQ(chmod("config/settings", 0444), 0);
     std::string said;
-    const int status = runInChildSaying(dir.file("stderr.txt"), [] {
-        ChildChecks checks;
-        loadSettings();
-        checks.check(sameSettings(settings, Settings{true, 2, false}), "the file is read: " + describe(settings));
-        settings.muted = true;
-        saveSettings();
-        saveSettings();
-        checks.check(settings.muted, "the game plays on muted");
-        return checks.failures == 0 ? 0 : 1;
-    }, said);
+    const int status = runInChildSaying(
+        dir.file("stderr.txt"),
+        [] {
+            ChildChecks checks;
+            loadSettings();
+            checks.check(sameSettings(settings, Settings{true, 2, false}),
+                         "the file is read: " + describe(settings));
+            settings.muted = true;
+            saveSettings();
+            saveSettings();
+            checks.check(settings.muted, "the game plays on muted");
+            return checks.failures == 0 ? 0 : 1;
+        },
+        said);
     EXPECT_EQ(status, 0) << said;
     EXPECT_EQ(readWholeFile("config/settings"), stored);
     EXPECT_EQ(filesIn("config"), std::vector<std::string>{"settings"});
-    EXPECT_EQ(said, std::string(MessageStart) + "not saved: " + dir.file("config/settings") + " is read-only\n");
+    EXPECT_EQ(said, std::string(MessageStart) + "not saved: " + dir.file("config/settings") +
+                        " is read-only\n");
 }
 
 TEST_F(SettingsFile, FifoOrOtherNonFileIsNeitherWaitedOnNorReplaced)
@@ -392,14 +433,18 @@ TEST_F(SettingsFile, FifoOrOtherNonFileIsNeitherWaitedOnNorReplaced)
         bool (*make)();
         const char *reason;
     } cases[] = {
-        {"a FIFO", [] { return mkfifo("config/settings", 0644) == 0; }, "is not a regular file but a FIFO"},
+        {"a FIFO", [] { return mkfifo("config/settings", 0644) == 0; },
+         "is not a regular file but a FIFO"},
         {"a link to a FIFO",
-         [] { return mkfifo("config/pipe", 0644) == 0 && symlink("pipe", "config/settings") == 0; }, "a FIFO"},
-        {"a link to /dev/zero", [] { return symlink("/dev/zero", "config/settings") == 0; }, "a device"},
+         [] { return mkfifo("config/pipe", 0644) == 0 && symlink("pipe", "config/settings") == 0; },
+         "a FIFO"},
+        {"a link to /dev/zero", [] { return symlink("/dev/zero", "config/settings") == 0; },
+         "a device"},
         {"a folder", [] { return mkdir("config/settings", 0755) == 0; }, "a folder"},
         {"a file too large",
          [] {
-             writeWholeFile("config/settings", "volume = 2\n" + std::string(MaxSettingsFileBytes, '#'));
+             writeWholeFile("config/settings",
+                            "volume = 2\n" + std::string(MaxSettingsFileBytes, '#'));
              return true;
          },
          "is larger than"},
@@ -410,20 +455,26 @@ TEST_F(SettingsFile, FifoOrOtherNonFileIsNeitherWaitedOnNorReplaced)
         ASSERT_TRUE(c.make()) << c.what;
         const std::string before = snapshotOf("config");
         std::string said;
-        const int status = runInChildSaying(dir.file("stderr.txt"), [] {
-            ChildChecks checks;
-            settings = Settings{true, 1, true};
-            loadSettings();
-            checks.check(sameSettings(settings, Settings{}), "the defaults: " + describe(settings));
-            settings.volumeTenths = 4;
-            saveSettings();
-            return checks.failures == 0 ? 0 : 1;
-        }, said);
+        const int status = runInChildSaying(
+            dir.file("stderr.txt"),
+            [] {
+                ChildChecks checks;
+                settings = Settings{true, 1, true};
+                loadSettings();
+                checks.check(sameSettings(settings, Settings{}),
+                             "the defaults: " + describe(settings));
+                settings.volumeTenths = 4;
+                saveSettings();
+                return checks.failures == 0 ? 0 : 1;
+            },
+            said);
         EXPECT_EQ(status, 0) << c.what << (status == 128 + SIGALRM ? ": hung" : "") << ": " << said;
         EXPECT_EQ(snapshotOf("config"), before) << c.what;
-        EXPECT_EQ(said.rfind(MessageStart + dir.file("config/settings"), 0), 0u) << c.what << ": " << said;
+        EXPECT_EQ(said.rfind(MessageStart + dir.file("config/settings"), 0), 0u)
+            << c.what << ": " << said;
         EXPECT_NE(said.find(c.reason), std::string::npos) << c.what << ": " << said;
-        EXPECT_EQ(lineCount(said), 1) << c.what << ": the load says it all, the save adds nothing: " << said;
+        EXPECT_EQ(lineCount(said), 1)
+            << c.what << ": the load says it all, the save adds nothing: " << said;
     }
 }
 
@@ -471,30 +522,36 @@ TEST_F(SettingsFile, FirstSaveMakesThePrivateConfigFolder)
     EXPECT_EQ(modeOf(home + "/.config"), S_IFDIR | 0700u);
     EXPECT_EQ(modeOf(home + "/.config/zathrowe"), S_IFDIR | 0700u);
     EXPECT_EQ(modeOf(home), S_IFDIR | 0755u) << "a folder already there keeps its mode";
-    EXPECT_NE(readWholeFile(home + "/.config/zathrowe/settings").find("\nmuted = yes\n"), std::string::npos);
+    EXPECT_NE(readWholeFile(home + "/.config/zathrowe/settings").find("\nmuted = yes\n"),
+              std::string::npos);
 }
 
 TEST_F(SettingsFile, NoUsableHomeKeepsTheSettingsInMemoryAndSaysSoOnce)
 {
     std::string said;
-    const int status = runInChildSaying(dir.file("stderr.txt"), [] {
-        ChildChecks checks;
-        unsetenv("XDG_CONFIG_HOME");
-        unsetenv("HOME");
-        chooseSettingsFileFromEnvironment();
-        checks.check(settingsPath().empty(), "no file: " + settingsPath());
-        settings = Settings{true, 1, true};
-        loadSettings();
-        checks.check(sameSettings(settings, Settings{}), "the defaults: " + describe(settings));
-        settings.volumeTenths = 3;
-        saveSettings();
-        settings.muted = true;
-        saveSettings();
-        checks.check(sameSettings(settings, Settings{false, 3, true}), "kept in memory: " + describe(settings));
-        return checks.failures == 0 ? 0 : 1;
-    }, said);
+    const int status = runInChildSaying(
+        dir.file("stderr.txt"),
+        [] {
+            ChildChecks checks;
+            unsetenv("XDG_CONFIG_HOME");
+            unsetenv("HOME");
+            chooseSettingsFileFromEnvironment();
+            checks.check(settingsPath().empty(), "no file: " + settingsPath());
+            settings = Settings{true, 1, true};
+            loadSettings();
+            checks.check(sameSettings(settings, Settings{}), "the defaults: " + describe(settings));
+            settings.volumeTenths = 3;
+            saveSettings();
+            settings.muted = true;
+            saveSettings();
+            checks.check(sameSettings(settings, Settings{false, 3, true}),
+                         "kept in memory: " + describe(settings));
+            return checks.failures == 0 ? 0 : 1;
+        },
+        said);
     EXPECT_EQ(status, 0) << said;
-    EXPECT_EQ(said, std::string(MessageStart) + "not saved: neither XDG_CONFIG_HOME nor HOME names an absolute folder\n");
+    EXPECT_EQ(said, std::string(MessageStart) +
+                        "not saved: neither XDG_CONFIG_HOME nor HOME names an absolute folder\n");
     EXPECT_EQ(filesIn("."), std::vector<std::string>{"stderr.txt"});
 }
 

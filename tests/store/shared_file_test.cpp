@@ -36,7 +36,8 @@ std::string highlightedRow()
         return std::to_string(newEntryIndex);
     const HighScoreEntry &row = highScores.rows[newEntryIndex];
     const std::string name = nameAsText(row, '_');
-    return std::to_string(newEntryIndex) + " " + std::to_string(row.score) + " " + (name.empty() ? "-" : name);
+    return std::to_string(newEntryIndex) + " " + std::to_string(row.score) + " " +
+           (name.empty() ? "-" : name);
 }
 
 void playStep(const std::string &command)
@@ -147,7 +148,8 @@ HighScoreTable tableFromText(const std::string &text)
         table.rows[row].score = static_cast<uint32_t>(std::stoul(word.substr(0, colon)));
         const std::string name = word.substr(colon + 1);
         if (name != "-")
-            std::memcpy(table.rows[row].name, name.data(), std::min<size_t>(name.size(), NameBytes));
+            std::memcpy(table.rows[row].name, name.data(),
+                        std::min<size_t>(name.size(), NameBytes));
     }
     return table;
 }
@@ -160,39 +162,59 @@ TEST_F(HighScores, TwoGamesOnOneFileKeepBothRowsAndBothNames)
         std::vector<std::string> file; // afterwards
     } cases[] = {
         {"B ends and names itself while A is in name entry",
-         {{'A', "over 10", "0 10 -"}, {'B', "over 30", "0 30 -"}, {'B', "name b", "0 30 b"},
+         {{'A', "over 10", "0 10 -"},
+          {'B', "over 30", "0 30 -"},
+          {'B', "name b", "0 30 b"},
           {'A', "name a", "1 10 a"}},
          {"30 b", "10 a"}},
         {"both end, B names first",
-         {{'A', "over 10", "0 10 -"}, {'B', "over 30", "0 30 -"}, {'A', "escape", "1 10 -"},
-          {'B', "name b", "0 30 b"}, {'A', "name a", "1 10 a"}},
+         {{'A', "over 10", "0 10 -"},
+          {'B', "over 30", "0 30 -"},
+          {'A', "escape", "1 10 -"},
+          {'B', "name b", "0 30 b"},
+          {'A', "name a", "1 10 a"}},
          {"30 b", "10 a"}},
         {"both end, A names first",
-         {{'A', "over 10", "0 10 -"}, {'B', "over 30", "0 30 -"}, {'A', "name a", "1 10 a"},
+         {{'A', "over 10", "0 10 -"},
+          {'B', "over 30", "0 30 -"},
+          {'A', "name a", "1 10 a"},
           {'B', "name b", "0 30 b"}},
          {"30 b", "10 a"}},
         {"B ends first, A ends and names in between",
-         {{'B', "over 30", "0 30 -"}, {'A', "over 10", "1 10 -"}, {'A', "name a", "1 10 a"},
+         {{'B', "over 30", "0 30 -"},
+          {'A', "over 10", "1 10 -"},
+          {'A', "name a", "1 10 a"},
           {'B', "name b", "0 30 b"}},
          {"30 b", "10 a"}},
         {"equal scores, named in the order they ended",
-         {{'A', "over 10", "0 10 -"}, {'B', "over 10", "1 10 -"}, {'A', "name a", "0 10 a"},
+         {{'A', "over 10", "0 10 -"},
+          {'B', "over 10", "1 10 -"},
+          {'A', "name a", "0 10 a"},
           {'B', "name b", "1 10 b"}},
          {"10 a", "10 b"}},
         {"equal scores, named the other way round",
-         {{'A', "over 10", "0 10 -"}, {'B', "over 10", "1 10 -"}, {'B', "name b", "0 10 b"},
+         {{'A', "over 10", "0 10 -"},
+          {'B', "over 10", "1 10 -"},
+          {'B', "name b", "0 10 b"},
           {'A', "name a", "1 10 a"}},
          {"10 b", "10 a"}},
         {"A leaves its row nameless, B names after",
-         {{'A', "over 10", "0 10 -"}, {'B', "over 30", "0 30 -"}, {'A', "escape", "1 10 -"},
+         {{'A', "over 10", "0 10 -"},
+          {'B', "over 30", "0 30 -"},
+          {'A', "escape", "1 10 -"},
           {'B', "name b", "0 30 b"}},
          {"30 b", "10 -"}},
         {"A's row moves down twice before it is named",
-         {{'A', "over 20", "0 20 -"}, {'F', "40:c 20:-", ""}, {'B', "over 30", "1 30 -"},
-          {'A', "escape", "2 20 -"}, {'A', "name a", "2 20 a"}, {'B', "name b", "1 30 b"}},
+         {{'A', "over 20", "0 20 -"},
+          {'F', "40:c 20:-", ""},
+          {'B', "over 30", "1 30 -"},
+          {'A', "escape", "2 20 -"},
+          {'A', "name a", "2 20 a"},
+          {'B', "name b", "1 30 b"}},
          {"40 c", "30 b", "20 a"}},
         {"A's row is pushed out before it is named",
-         {{'A', "over 10", "0 10 -"}, {'F', "80:a 70:b 60:c 50:d 40:e 30:f 20:g 15:h", ""},
+         {{'A', "over 10", "0 10 -"},
+          {'F', "80:a 70:b 60:c 50:d 40:e 30:f 20:g 15:h", ""},
           {'A', "name a", "-1"}},
          {"80 a", "70 b", "60 c", "50 d", "40 e", "30 f", "20 g", "15 h"}},
     };
@@ -208,7 +230,8 @@ TEST_F(HighScores, TwoGamesOnOneFileKeepBothRowsAndBothNames)
             }
             GameProcess &game = games[step.game - 'A'];
             tellGame(game, step.command);
-            EXPECT_EQ(answerOf(game), step.answer) << c.what << ": " << step.game << " " << step.command;
+            EXPECT_EQ(answerOf(game), step.answer)
+                << c.what << ": " << step.game << " " << step.command;
         }
         EXPECT_EQ(endGame(games[0]), 0) << c.what;
         EXPECT_EQ(endGame(games[1]), 0) << c.what;
@@ -261,7 +284,12 @@ TEST_F(HighScores, SaveWaitsForAnotherGamesSaveAndKeepsWhatItWrote)
         std::vector<std::string> file;
     } cases[] = {
         {"the game over", {}, "over 500", "800:a 300:b", "1 500 -", {"800 a", "500 -", "300 b"}},
-        {"the name", {"over 500"}, "name z", "900:a 500:- 100:c", "1 500 z", {"900 a", "500 z", "100 c"}},
+        {"the name",
+         {"over 500"},
+         "name z",
+         "900:a 500:- 100:c",
+         "1 500 z",
+         {"900 a", "500 z", "100 c"}},
     };
     for (const Case &c : cases) {
         std::remove(highScorePath().c_str());

@@ -112,7 +112,8 @@ static void writeShownChanges()
 // to the game right before their own tick instead, as zathrowe-sim hands them.
 static void deliverScriptedEvents()
 {
-    for (; nextScripted < script.size() && script[nextScripted].tick <= ticksStarted; ++nextScripted)
+    for (; nextScripted < script.size() && script[nextScripted].tick <= ticksStarted;
+         ++nextScripted)
         sendScriptedKey(script[nextScripted]);
 }
 

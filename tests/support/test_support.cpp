@@ -11,7 +11,8 @@
 
 TempDir::TempDir()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zathrowe-test-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "zathrowe-test-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("test support: cannot make a temporary folder");
     path = pattern;

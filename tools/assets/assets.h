@@ -98,8 +98,8 @@ float drawText(Canvas &canvas, const char *text, float x, float baseline, float 
                float anchor, Colour colour);
 float textWidth(const Canvas &canvas, const char *text, float capHeight); // design units
 // The same text painted as a soft dark outline first, then in its colour.
-void drawOutlinedText(Canvas &canvas, const char *text, float x, float baseline,
-                      float capHeight, float anchor, Colour colour, float outline);
+void drawOutlinedText(Canvas &canvas, const char *text, float x, float baseline, float capHeight,
+                      float anchor, Colour colour, float outline);
 
 // ---- pictures.cpp -----------------------------------------------------------------------
 
@@ -151,8 +151,6 @@ void addVoice(std::vector<float> &out, float start, float seconds, bool wrap, Vo
         out[at] += voice(static_cast<float>(i) / SoundRate);
     }
 }
-
-
 
 bool writeOgg(const std::string &path, const std::vector<float> &samples, uint32_t serial);
 bool makeSounds(const std::string &folder);

@@ -41,7 +41,10 @@ void blendPixel(Colour &under, Colour over)
     under.a = a;
 }
 
-Colour withAlpha(Colour colour, float alpha) { return Colour{colour.r, colour.g, colour.b, colour.a * alpha}; }
+Colour withAlpha(Colour colour, float alpha)
+{
+    return Colour{colour.r, colour.g, colour.b, colour.a * alpha};
+}
 
 Colour mixColour(Colour a, Colour b, float t)
 {
@@ -77,7 +80,8 @@ float segmentDistance(Point p, Point a, Point b, float radiusA, float radiusB)
 
 float polygonDistance(Point p, const std::vector<Point> &corners)
 {
-    float best = (p.x - corners[0].x) * (p.x - corners[0].x) + (p.y - corners[0].y) * (p.y - corners[0].y);
+    float best =
+        (p.x - corners[0].x) * (p.x - corners[0].x) + (p.y - corners[0].y) * (p.y - corners[0].y);
     float sign = 1.0f;
     size_t n = corners.size();
     for (size_t i = 0, j = n - 1; i < n; j = i, ++i) {
@@ -86,7 +90,7 @@ float polygonDistance(Point p, const std::vector<Point> &corners)
         float t = clamp01((w.x * e.x + w.y * e.y) / (e.x * e.x + e.y * e.y));
         Point b{w.x - e.x * t, w.y - e.y * t};
         best = std::min(best, b.x * b.x + b.y * b.y);
-        bool c1 = p.y >= corners[i].y, c2 = p.y < corners[j].y, c3 = e.x * w.y > e.y * w.x;
+        bool c1 = p.y >= corners[i].y, c2 = p.y<corners[j].y, c3 = e.x * w.y> e.y * w.x;
         if ((c1 && c2 && c3) || (!c1 && !c2 && !c3))
             sign = -sign;
     }

@@ -70,8 +70,11 @@ static float tailDistance(Point p, float stroke)
     float d = 1e9f;
     for (int i = 0; i < pieces; ++i) {
         float x0 = root + (tip - root) * i / pieces, x1 = root + (tip - root) * (i + 1) / pieces;
-        float r0 = 0.3f * (1.0f - 0.93f * i / pieces), r1 = 0.3f * (1.0f - 0.93f * (i + 1) / pieces);
-        d = std::min(d, limbDistance(p, Limb{{x0, tailSway(x0, stroke)}, {x1, tailSway(x1, stroke)}, r0, r1}));
+        float r0 = 0.3f * (1.0f - 0.93f * i / pieces),
+              r1 = 0.3f * (1.0f - 0.93f * (i + 1) / pieces);
+        d = std::min(
+            d,
+            limbDistance(p, Limb{{x0, tailSway(x0, stroke)}, {x1, tailSway(x1, stroke)}, r0, r1}));
     }
     return d;
 }
@@ -115,8 +118,11 @@ static float snoutTeeth(Point p)
     const float toothX[] = {2.45f, 2.62f, 2.8f, 2.95f};
     for (float x : toothX) {
         float edge = 0.24f - 0.12f * (x - 2.3f) / 0.7f;
-        d = std::min(d, limbDistance(p, Limb{{x, edge - 0.03f}, {x + 0.02f, edge + 0.04f}, 0.018f, 0.008f}));
-        d = std::min(d, limbDistance(p, Limb{{x, -edge + 0.03f}, {x + 0.02f, -edge - 0.04f}, 0.018f, 0.008f}));
+        d = std::min(
+            d, limbDistance(p, Limb{{x, edge - 0.03f}, {x + 0.02f, edge + 0.04f}, 0.018f, 0.008f}));
+        d = std::min(
+            d,
+            limbDistance(p, Limb{{x, -edge + 0.03f}, {x + 0.02f, -edge - 0.04f}, 0.018f, 0.008f}));
     }
     return d;
 }
@@ -158,7 +164,8 @@ bool makeCrocodile(const std::string &folder)
 {
     std::vector<Canvas> frames;
     for (int pose = 0; pose < CrocoFrames; ++pose) {
-        Canvas canvas = makeCanvas(256, 64, -CrocoWidth / 2, CrocoWidth / 2, -CrocoHeight / 2, CrocoHeight / 2);
+        Canvas canvas =
+            makeCanvas(256, 64, -CrocoWidth / 2, CrocoWidth / 2, -CrocoHeight / 2, CrocoHeight / 2);
         float span = pixelSpan(canvas);
         paint(canvas, [&](float x, float y) { return crocodileColour(x, y, span, pose); });
         bleedColours(canvas, 3);
@@ -176,8 +183,10 @@ static float piranhaTail(Point p, float angle)
     // The fin is described pointing left from the tail's root and turned by the stroke.
     Point root{-0.2f, 0.0f};
     float c = std::cos(angle), s = std::sin(angle);
-    Point q{root.x + (p.x - root.x) * c + (p.y - root.y) * s, root.y - (p.x - root.x) * s + (p.y - root.y) * c};
-    std::vector<Point> fin = {{-0.16f, 0.05f}, {-0.42f, 0.17f}, {-0.35f, 0.0f}, {-0.42f, -0.17f}, {-0.16f, -0.05f}};
+    Point q{root.x + (p.x - root.x) * c + (p.y - root.y) * s,
+            root.y - (p.x - root.x) * s + (p.y - root.y) * c};
+    std::vector<Point> fin = {
+        {-0.16f, 0.05f}, {-0.42f, 0.17f}, {-0.35f, 0.0f}, {-0.42f, -0.17f}, {-0.16f, -0.05f}};
     return polygonDistance(q, fin);
 }
 

@@ -4,8 +4,8 @@
 #include "assets/assets.h"
 
 // A glyph cell as the game shows it: 0.45 x 0.6 world units (18 x 24 pixels on screen).
-constexpr float CellWidth = 0.45f;  // world units
-constexpr float CellHeight = 0.6f;  // world units
+constexpr float CellWidth = 0.45f;      // world units
+constexpr float CellHeight = 0.6f;      // world units
 constexpr float GlyphCapHeight = 0.41f; // world units, leaves room above and below in the cell
 constexpr float GlyphBaseline = 0.13f;  // world units above the cell's bottom, room for J and Q
 constexpr float GlyphMaxWidth = 0.38f;  // world units; wider letters are narrowed to fit
@@ -43,7 +43,10 @@ bool makeDigits(const std::string &folder)
     return writePicture(folder, "digits.png", frames, 4);
 }
 
-bool makePlus(const std::string &folder) { return writePicture(folder, "plus.png", {outlinedGlyph("+")}, 4); }
+bool makePlus(const std::string &folder)
+{
+    return writePicture(folder, "plus.png", {outlinedGlyph("+")}, 4);
+}
 
 static bool writeLetterSheet(const std::string &folder, const char *name, char first, int count)
 {

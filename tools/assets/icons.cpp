@@ -26,8 +26,8 @@ static const Colour WaterShallow{0.17f, 0.42f, 0.4f, 1.0f};
 static const Colour WaterGlint{0.5f, 0.78f, 0.72f, 1.0f};
 
 // Design space is -1..1 both ways, y upward; the head looks to the right with its jaws open.
-constexpr float DiscRadius = 0.94f;  // the water disc that gives the icon its round outline
-constexpr float WaterLine = -0.62f;  // below it the neck is under the river's surface
+constexpr float DiscRadius = 0.94f; // the water disc that gives the icon its round outline
+constexpr float WaterLine = -0.62f; // below it the neck is under the river's surface
 
 struct Jaw {
     Point hinge, tip;
@@ -65,15 +65,17 @@ static float teethDistance(Point p)
         float t = 0.3f + 0.2f * i;
         Point upper{UpperJaw.hinge.x + (UpperJaw.tip.x - UpperJaw.hinge.x) * t,
                     UpperJaw.hinge.y + (UpperJaw.tip.y - UpperJaw.hinge.y) * t};
-        float upperEdge = upper.y - (UpperJaw.hingeRadius + (UpperJaw.tipRadius - UpperJaw.hingeRadius) * t);
-        d = std::min(d, segmentDistance(p, Point{upper.x, upperEdge + 0.03f}, Point{upper.x + 0.02f, upperEdge - 0.11f},
-                                        0.05f, 0.012f));
+        float upperEdge =
+            upper.y - (UpperJaw.hingeRadius + (UpperJaw.tipRadius - UpperJaw.hingeRadius) * t);
+        d = std::min(d, segmentDistance(p, Point{upper.x, upperEdge + 0.03f},
+                                        Point{upper.x + 0.02f, upperEdge - 0.11f}, 0.05f, 0.012f));
         float s = 0.35f + 0.2f * i;
         Point lower{LowerJaw.hinge.x + (LowerJaw.tip.x - LowerJaw.hinge.x) * s,
                     LowerJaw.hinge.y + (LowerJaw.tip.y - LowerJaw.hinge.y) * s};
-        float lowerEdge = lower.y + (LowerJaw.hingeRadius + (LowerJaw.tipRadius - LowerJaw.hingeRadius) * s);
-        d = std::min(d, segmentDistance(p, Point{lower.x, lowerEdge - 0.03f}, Point{lower.x + 0.02f, lowerEdge + 0.1f},
-                                        0.045f, 0.012f));
+        float lowerEdge =
+            lower.y + (LowerJaw.hingeRadius + (LowerJaw.tipRadius - LowerJaw.hingeRadius) * s);
+        d = std::min(d, segmentDistance(p, Point{lower.x, lowerEdge - 0.03f},
+                                        Point{lower.x + 0.02f, lowerEdge + 0.1f}, 0.045f, 0.012f));
     }
     return d;
 }
@@ -88,16 +90,22 @@ static Colour skinColour(Point p, float depth)
 {
     Colour c = mixColour(HeadDark, HeadMid, smoothStep(0.0f, 0.08f, depth));
     // Light from above: the top of the head and snout catch it, the underside stays dark.
-    c = mixColour(c, HeadLight, smoothStep(0.05f, 0.2f, depth) * smoothStep(-0.2f, 0.4f, p.y) * 0.7f);
+    c = mixColour(c, HeadLight,
+                  smoothStep(0.05f, 0.2f, depth) * smoothStep(-0.2f, 0.4f, p.y) * 0.7f);
     // The lower jaw's pale belly side, below the line from hinge to tip.
-    float jawAxis = LowerJaw.hinge.y + (LowerJaw.tip.y - LowerJaw.hinge.y) * (p.x - LowerJaw.hinge.x) /
-                                          (LowerJaw.tip.x - LowerJaw.hinge.x);
+    float jawAxis = LowerJaw.hinge.y + (LowerJaw.tip.y - LowerJaw.hinge.y) *
+                                           (p.x - LowerJaw.hinge.x) /
+                                           (LowerJaw.tip.x - LowerJaw.hinge.x);
     if (p.x > -0.3f)
-        c = mixColour(c, Belly, smoothStep(0.02f, -0.06f, p.y - jawAxis) * smoothStep(0.0f, 0.05f, depth) * 0.5f);
+        c = mixColour(c, Belly,
+                      smoothStep(0.02f, -0.06f, p.y - jawAxis) * smoothStep(0.0f, 0.05f, depth) *
+                          0.5f);
     // Scutes: a row of raised knobs along the neck's top.
     for (int i = 0; i < 3; ++i) {
         Point knob{-0.72f - 0.16f * i, 0.3f - 0.2f * i};
-        c = mixColour(c, HeadLight, (1.0f - smoothStep(0.03f, 0.07f, std::hypot(p.x - knob.x, p.y - knob.y))) * 0.8f);
+        c = mixColour(c, HeadLight,
+                      (1.0f - smoothStep(0.03f, 0.07f, std::hypot(p.x - knob.x, p.y - knob.y))) *
+                          0.8f);
     }
     return c;
 }
@@ -108,7 +116,9 @@ static Colour eyeColour(Point p, float span)
     blendPixel(c, withAlpha(HeadEye, edgeCoverage(circleDistance(p, EyeCentre, EyeRadius), span)));
     // A slit pupil, as the sprite's eyes have; never thinner than a pixel so it stays at 16 px.
     float slit = std::max(0.035f, 0.5f * span);
-    blendPixel(c, withAlpha(Pupil, edgeCoverage(ellipseDistance(p, EyeCentre, slit, EyeRadius * 0.85f), span)));
+    blendPixel(
+        c, withAlpha(Pupil,
+                     edgeCoverage(ellipseDistance(p, EyeCentre, slit, EyeRadius * 0.85f), span)));
     return c;
 }
 
@@ -137,7 +147,8 @@ static Colour waterColour(Point p, float span)
     // Two glinting ripples across the lower half.
     for (float line : {-0.35f, -0.8f}) {
         float ripple = std::fabs(p.y - line - waveHeight(p.x + line * 3.0f));
-        c = mixColour(c, WaterGlint, edgeCoverage(ripple - std::max(0.02f, 0.4f * span), span) * 0.6f);
+        c = mixColour(c, WaterGlint,
+                      edgeCoverage(ripple - std::max(0.02f, 0.4f * span), span) * 0.6f);
     }
     float rim = circleDistance(p, Point{0, 0}, DiscRadius);
     c = mixColour(c, WaterDeep, smoothStep(-0.12f, 0.0f, rim) * 0.8f);
@@ -152,7 +163,8 @@ static Colour surfaceOver(Point p, float span)
     Colour water = mixColour(WaterShallow, WaterDeep, smoothStep(WaterLine, -0.9f, p.y));
     Colour c = withAlpha(water, below * inside * 0.75f);
     float crest = std::fabs(p.y - WaterLine - waveHeight(p.x));
-    blendPixel(c, withAlpha(WaterGlint, edgeCoverage(crest - std::max(0.02f, 0.4f * span), span) * inside));
+    blendPixel(c, withAlpha(WaterGlint,
+                            edgeCoverage(crest - std::max(0.02f, 0.4f * span), span) * inside));
     return c;
 }
 

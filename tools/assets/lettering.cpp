@@ -63,8 +63,8 @@ static void setTextSize(const Canvas &canvas, float capHeight)
     // picture is stretched to a quad of another shape.
     float emX = capHeight / capHeightRatio * canvas.scaleX;
     float emY = capHeight / capHeightRatio * canvas.scaleY;
-    FT_Set_Char_Size(fontFace, static_cast<FT_F26Dot6>(emX * 64.0f), static_cast<FT_F26Dot6>(emY * 64.0f),
-                     72, 72);
+    FT_Set_Char_Size(fontFace, static_cast<FT_F26Dot6>(emX * 64.0f),
+                     static_cast<FT_F26Dot6>(emY * 64.0f), 72, 72);
 }
 
 // Lays the text out in 26.6 pixels from pen 0; when mask is null it only measures.
@@ -84,7 +84,8 @@ static long layOutText(const char *text, TextMask *mask, long penStart, int base
         if (mask != nullptr) {
             FT_Render_Glyph(fontFace->glyph, FT_RENDER_MODE_NORMAL);
             int left = static_cast<int>((pen + 32) >> 6) + fontFace->glyph->bitmap_left;
-            stampBitmap(*mask, fontFace->glyph->bitmap, left, baselineRow - fontFace->glyph->bitmap_top);
+            stampBitmap(*mask, fontFace->glyph->bitmap, left,
+                        baselineRow - fontFace->glyph->bitmap_top);
         }
         pen += fontFace->glyph->advance.x;
         previous = index;
@@ -109,7 +110,8 @@ static TextMask textMask(const Canvas &canvas, const char *text, float x, float 
 static void paintMask(Canvas &canvas, const TextMask &mask, Colour colour)
 {
     paint(canvas, [&](float x, float y) {
-        int column = std::min(canvas.width - 1, static_cast<int>((x - canvas.left) * canvas.scaleX));
+        int column =
+            std::min(canvas.width - 1, static_cast<int>((x - canvas.left) * canvas.scaleX));
         int row = std::min(canvas.height - 1, static_cast<int>((canvas.top - y) * canvas.scaleY));
         return withAlpha(colour, mask.coverage[row * mask.width + column]);
     });
@@ -154,8 +156,8 @@ float drawText(Canvas &canvas, const char *text, float x, float baseline, float 
     return width;
 }
 
-void drawOutlinedText(Canvas &canvas, const char *text, float x, float baseline,
-                      float capHeight, float anchor, Colour colour, float outline)
+void drawOutlinedText(Canvas &canvas, const char *text, float x, float baseline, float capHeight,
+                      float anchor, Colour colour, float outline)
 {
     float width = 0.0f;
     TextMask mask = textMask(canvas, text, x, baseline, capHeight, anchor, width);

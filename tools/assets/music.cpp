@@ -42,7 +42,8 @@ static float stepTime(int bar, int step) { return (bar * StepsPerBar + step) * S
 static void addKick(std::vector<float> &out, float start)
 {
     addVoice(out, start, 0.35f, true, [](float t) {
-        return 0.9f * std::sin(glidingPhase(t, 120.0f, 45.0f, 0.09f)) * attackDecay(t, 0.002f, 0.12f);
+        return 0.9f * std::sin(glidingPhase(t, 120.0f, 45.0f, 0.09f)) *
+               attackDecay(t, 0.002f, 0.12f);
     });
 }
 
@@ -50,11 +51,13 @@ static void addHandDrum(std::vector<float> &out, float start, float pitch, float
 {
     addVoice(out, start, 0.25f, true, [pitch, level](float t) {
         float phase = glidingPhase(t, pitch * 1.4f, pitch, 0.02f);
-        return level * (std::sin(phase) + 0.3f * std::sin(2.3f * phase)) * attackDecay(t, 0.001f, 0.06f);
+        return level * (std::sin(phase) + 0.3f * std::sin(2.3f * phase)) *
+               attackDecay(t, 0.001f, 0.06f);
     });
 }
 
-static void addShaker(std::vector<float> &out, const std::vector<float> &hiss, float start, float level)
+static void addShaker(std::vector<float> &out, const std::vector<float> &hiss, float start,
+                      float level)
 {
     addVoice(out, start, 0.08f, true, [&hiss, start, level](float t) {
         return level * sampleAt(hiss, std::fmod(start, 1.0f) + t) * attackDecay(t, 0.004f, 0.018f);
@@ -64,7 +67,8 @@ static void addShaker(std::vector<float> &out, const std::vector<float> &hiss, f
 static void addClave(std::vector<float> &out, float start)
 {
     addVoice(out, start, 0.1f, true, [](float t) {
-        return 0.18f * (std::sin(TwoPi * 2300.0f * t) + 0.4f * std::sin(TwoPi * 3700.0f * t)) * attackDecay(t, 0.0005f, 0.015f);
+        return 0.18f * (std::sin(TwoPi * 2300.0f * t) + 0.4f * std::sin(TwoPi * 3700.0f * t)) *
+               attackDecay(t, 0.0005f, 0.015f);
     });
 }
 
@@ -109,7 +113,8 @@ static void addBirdCall(std::vector<float> &out, float start)
 {
     for (int chirp = 0; chirp < 3; ++chirp) {
         addVoice(out, start + chirp * 0.11f, 0.08f, true, [](float t) {
-            return 0.07f * std::sin(glidingPhase(t, 2400.0f, 4100.0f, 0.06f)) * std::sin(3.14159265f * std::min(1.0f, t / 0.075f));
+            return 0.07f * std::sin(glidingPhase(t, 2400.0f, 4100.0f, 0.06f)) *
+                   std::sin(3.14159265f * std::min(1.0f, t / 0.075f));
         });
     }
 }
@@ -182,4 +187,7 @@ static std::vector<float> jungleLoop()
     return out;
 }
 
-bool makeMusic(const std::string &folder) { return writeOgg(folder + "/jungle.ogg", jungleLoop(), 0x5A7B0010u); }
+bool makeMusic(const std::string &folder)
+{
+    return writeOgg(folder + "/jungle.ogg", jungleLoop(), 0x5A7B0010u);
+}

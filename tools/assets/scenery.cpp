@@ -19,9 +19,9 @@ struct TrunkLook {
     std::vector<Branch> pieces; // the first is the trunk itself, the rest hang off it
     Colour bark;
     Colour groove;
-    float moss;        // share of the bark covered with moss, 0..1
+    float moss; // share of the bark covered with moss, 0..1
     uint32_t seed;
-    bool leaves;       // a leafy crown at the left end
+    bool leaves; // a leafy crown at the left end
 };
 
 struct NearestBranch {
@@ -55,7 +55,8 @@ static Colour barkColour(const TrunkLook &look, Point p, const NearestBranch &n)
     float grain = fractalNoise(n.along * 3.0f, across * 6.0f + 20.0f, 1 << 12, 3, look.seed);
     Colour c = mixColour(look.bark, look.groove, smoothStep(0.45f, 0.7f, grain));
     float moss = fractalNoise(p.x * 2.5f, p.y * 2.5f, 1 << 12, 3, look.seed + 7u);
-    c = mixColour(c, Colour{0.3f, 0.45f, 0.12f, 1.0f}, smoothStep(1.0f - look.moss, 1.05f - look.moss, moss) * 0.85f);
+    c = mixColour(c, Colour{0.3f, 0.45f, 0.12f, 1.0f},
+                  smoothStep(1.0f - look.moss, 1.05f - look.moss, moss) * 0.85f);
     return Colour{c.r * light, c.g * light, c.b * light, 1.0f};
 }
 
@@ -68,7 +69,8 @@ static Colour leafColour(Point p, float span, uint32_t seed)
         float angle = 2.0f * Pi * nextUnit(random);
         Point tip{centre.x + 0.2f * std::cos(angle), centre.y + 0.2f * std::sin(angle)};
         float d = segmentDistance(p, centre, tip, 0.07f, 0.02f);
-        Colour leaf = mixColour(Colour{0.12f, 0.35f, 0.08f, 1}, Colour{0.35f, 0.6f, 0.15f, 1}, nextUnit(random));
+        Colour leaf = mixColour(Colour{0.12f, 0.35f, 0.08f, 1}, Colour{0.35f, 0.6f, 0.15f, 1},
+                                nextUnit(random));
         blendPixel(c, withAlpha(leaf, edgeCoverage(d, span)));
     }
     return c;
@@ -88,7 +90,8 @@ static Colour trunkColour(const TrunkLook &look, Point p, float span)
     blendPixel(c, withAlpha(barkColour(look, p, n), edgeCoverage(sawn, span)));
     // The cut face shows pale wood with rings.
     float endDistance = ellipseDistance(p, main.b, 0.1f, main.radiusB * 0.95f);
-    float ring = 0.5f + 0.5f * std::sin(std::hypot((p.x - main.b.x) * 3.5f, p.y - main.b.y) * 60.0f);
+    float ring =
+        0.5f + 0.5f * std::sin(std::hypot((p.x - main.b.x) * 3.5f, p.y - main.b.y) * 60.0f);
     Colour wood = mixColour(Colour{0.85f, 0.7f, 0.45f, 1}, Colour{0.65f, 0.48f, 0.28f, 1}, ring);
     blendPixel(c, withAlpha(wood, edgeCoverage(endDistance, span)));
     if (look.leaves)
@@ -99,15 +102,31 @@ static Colour trunkColour(const TrunkLook &look, Point p, float span)
 static std::vector<TrunkLook> trunkLooks()
 {
     return {
-        {{{{-2.05f, -0.02f}, {2.3f, 0.02f}, 0.44f, 0.4f}, {{0.5f, 0.3f}, {0.9f, 0.62f}, 0.1f, 0.06f},
+        {{{{-2.05f, -0.02f}, {2.3f, 0.02f}, 0.44f, 0.4f},
+          {{0.5f, 0.3f}, {0.9f, 0.62f}, 0.1f, 0.06f},
           {{-1.2f, -0.3f}, {-1.45f, -0.6f}, 0.08f, 0.05f}},
-         {0.45f, 0.3f, 0.17f, 1}, {0.22f, 0.13f, 0.07f, 1}, 0.0f, 11u, false},
-        {{{{-2.1f, 0.12f}, {2.35f, -0.1f}, 0.4f, 0.36f}, {{-0.3f, -0.25f}, {0.25f, -0.6f}, 0.11f, 0.05f},
-          {{1.2f, 0.25f}, {1.65f, 0.6f}, 0.09f, 0.05f}, {{-1.5f, 0.3f}, {-1.8f, 0.62f}, 0.08f, 0.04f}},
-         {0.62f, 0.56f, 0.46f, 1}, {0.35f, 0.31f, 0.25f, 1}, 0.35f, 23u, false},
-        {{{{-1.9f, 0.0f}, {2.35f, 0.05f}, 0.34f, 0.3f}, {{-1.9f, 0.0f}, {-2.3f, 0.35f}, 0.16f, 0.08f},
+         {0.45f, 0.3f, 0.17f, 1},
+         {0.22f, 0.13f, 0.07f, 1},
+         0.0f,
+         11u,
+         false},
+        {{{{-2.1f, 0.12f}, {2.35f, -0.1f}, 0.4f, 0.36f},
+          {{-0.3f, -0.25f}, {0.25f, -0.6f}, 0.11f, 0.05f},
+          {{1.2f, 0.25f}, {1.65f, 0.6f}, 0.09f, 0.05f},
+          {{-1.5f, 0.3f}, {-1.8f, 0.62f}, 0.08f, 0.04f}},
+         {0.62f, 0.56f, 0.46f, 1},
+         {0.35f, 0.31f, 0.25f, 1},
+         0.35f,
+         23u,
+         false},
+        {{{{-1.9f, 0.0f}, {2.35f, 0.05f}, 0.34f, 0.3f},
+          {{-1.9f, 0.0f}, {-2.3f, 0.35f}, 0.16f, 0.08f},
           {{-1.9f, 0.0f}, {-2.3f, -0.35f}, 0.16f, 0.08f}},
-         {0.42f, 0.22f, 0.13f, 1}, {0.2f, 0.09f, 0.05f, 1}, 0.15f, 37u, true},
+         {0.42f, 0.22f, 0.13f, 1},
+         {0.2f, 0.09f, 0.05f, 1},
+         0.15f,
+         37u,
+         true},
     };
 }
 
@@ -115,7 +134,8 @@ bool makeTrunk(const std::string &folder)
 {
     std::vector<Canvas> frames;
     for (const TrunkLook &look : trunkLooks()) {
-        Canvas canvas = makeCanvas(256, 64, -TrunkWidth / 2, TrunkWidth / 2, -TrunkHeight / 2, TrunkHeight / 2);
+        Canvas canvas =
+            makeCanvas(256, 64, -TrunkWidth / 2, TrunkWidth / 2, -TrunkHeight / 2, TrunkHeight / 2);
         float span = pixelSpan(canvas);
         paint(canvas, [&](float x, float y) { return trunkColour(look, Point{x, y}, span); });
         bleedColours(canvas, 3);
@@ -155,7 +175,8 @@ static Colour rockColour(Point p, const StoneLook &s, float depth)
     float light = clamp01((-0.5f * nx + 0.6f * ny + 0.65f * nz) / std::sqrt(0.25f + 0.36f + 0.42f));
     float speckle = fractalNoise(p.x * 9.0f + 40.0f, p.y * 9.0f + 40.0f, 1 << 12, 3, s.seed);
     Colour c = s.rock;
-    float shade = (0.35f + 0.8f * light) * (0.85f + 0.3f * speckle) * (0.75f + 0.25f * smoothStep(0.0f, 0.06f, depth));
+    float shade = (0.35f + 0.8f * light) * (0.85f + 0.3f * speckle) *
+                  (0.75f + 0.25f * smoothStep(0.0f, 0.06f, depth));
     float moss = smoothStep(0.5f, 0.8f, ny * 0.6f - nx * 0.4f + speckle * 0.5f) * s.moss;
     c = mixColour(c, Colour{0.28f, 0.45f, 0.15f, 1}, moss);
     return Colour{c.r * shade, c.g * shade, c.b * shade, 1.0f};
@@ -185,7 +206,8 @@ bool makeStone(const std::string &folder)
     };
     std::vector<Canvas> frames;
     for (const auto &rocks : looks) {
-        Canvas canvas = makeCanvas(64, 64, -StoneSize / 2, StoneSize / 2, -StoneSize / 2, StoneSize / 2);
+        Canvas canvas =
+            makeCanvas(64, 64, -StoneSize / 2, StoneSize / 2, -StoneSize / 2, StoneSize / 2);
         float span = pixelSpan(canvas);
         paint(canvas, [&](float x, float y) { return stoneColour(rocks, Point{x, y}, span); });
         bleedColours(canvas, 3);
@@ -246,7 +268,8 @@ bool makeEffect(const std::string &folder)
         float core = std::exp(-r * r / 0.02f);
         float glow = std::exp(-r * r / 0.08f) * 0.6f;
         float longRays = std::pow(std::fabs(std::cos(angle * 2.0f)), 16.0f);
-        float shortRays = std::pow(std::fabs(std::sin(angle * 2.0f)), 16.0f) * (1.0f - smoothStep(0.1f, 0.32f, r));
+        float shortRays = std::pow(std::fabs(std::sin(angle * 2.0f)), 16.0f) *
+                          (1.0f - smoothStep(0.1f, 0.32f, r));
         float fade = 1.0f - smoothStep(0.15f, 0.48f, r);
         float edge = 1.0f - smoothStep(0.44f, 0.5f, r);
         return Colour{1, 1, 1, clamp01(core + glow + (longRays + shortRays) * fade) * edge};
@@ -264,19 +287,22 @@ static std::vector<Point> heartOutline(Point centre, float size)
         float t = 2.0f * Pi * i / steps;
         float s = std::sin(t);
         float x = 16.0f * s * s * s;
-        float y = 13.0f * std::cos(t) - 5.0f * std::cos(2 * t) - 2.0f * std::cos(3 * t) - std::cos(4 * t);
+        float y =
+            13.0f * std::cos(t) - 5.0f * std::cos(2 * t) - 2.0f * std::cos(3 * t) - std::cos(4 * t);
         corners.push_back(Point{centre.x + x * size / 34.0f, centre.y + (y + 2.0f) * size / 34.0f});
     }
     return corners;
 }
 
-static Colour heartColour(Point p, const std::vector<Point> &outline, float span, float outlineWidth)
+static Colour heartColour(Point p, const std::vector<Point> &outline, float span,
+                          float outlineWidth)
 {
     float d = polygonDistance(p, outline);
     Colour c{0, 0, 0, 0};
     blendPixel(c, Colour{0, 0, 0, 0.75f * edgeCoverage(d - outlineWidth, span)});
     // Rounded at the rim, with a glint up on the left lobe.
-    Colour fill = mixColour(Colour{0.7f, 0.7f, 0.7f, 1}, Colour{1, 1, 1, 1}, smoothStep(0.0f, 0.1f, -d));
+    Colour fill =
+        mixColour(Colour{0.7f, 0.7f, 0.7f, 1}, Colour{1, 1, 1, 1}, smoothStep(0.0f, 0.1f, -d));
     float glint = circleDistance(p, Point{-0.2f, 0.15f}, 0.07f);
     fill = mixColour(fill, Colour{1, 1, 1, 1}, 1.0f - smoothStep(-0.02f, 0.06f, glint));
     blendPixel(c, withAlpha(fill, edgeCoverage(d, span)));

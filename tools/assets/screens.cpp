@@ -33,7 +33,8 @@ struct KeyLine {
 };
 
 // One key cap whose right edge is at the given x; returns the x of its left edge.
-static float drawKeyCap(Canvas &canvas, const char *key, float right, float baseline, float capHeight)
+static float drawKeyCap(Canvas &canvas, const char *key, float right, float baseline,
+                        float capHeight)
 {
     const float padding = 0.2f; // world units between the lettering and the cap's edge
     float width = textWidth(canvas, key, capHeight);
@@ -47,8 +48,10 @@ static float drawKeyCap(Canvas &canvas, const char *key, float right, float base
 static void drawKeyLines(Canvas &canvas)
 {
     const KeyLine lines[] = {
-        {{"ENTER", nullptr}, "start a game"}, {{"ARROWS", nullptr}, "swim"},
-        {{"RIGHT CTRL", "SPACE"}, "dive under logs"}, {{"PAUSE", "P"}, "pause"},
+        {{"ENTER", nullptr}, "start a game"},
+        {{"ARROWS", nullptr}, "swim"},
+        {{"RIGHT CTRL", "SPACE"}, "dive under logs"},
+        {{"PAUSE", "P"}, "pause"},
         {{"ESC", nullptr}, "quit"},
     };
     const float firstBaseline = -1.55f, lineStep = 0.86f; // world units
@@ -70,8 +73,8 @@ bool makeTitle(const std::string &folder)
 {
     const float half = TitleSize / 2;
     Canvas canvas = makeCanvas(512, 512, -half, half, -half, half);
-    drawPanel(canvas, Point{0, 0}, half - 0.25f, half - 0.25f, 0.6f, Colour{0.02f, 0.08f, 0.05f, 0.72f},
-              Colour{0.55f, 0.75f, 0.25f, 0.9f}, 0.08f);
+    drawPanel(canvas, Point{0, 0}, half - 0.25f, half - 0.25f, 0.6f,
+              Colour{0.02f, 0.08f, 0.05f, 0.72f}, Colour{0.55f, 0.75f, 0.25f, 0.9f}, 0.08f);
     float nameCap = 1.15f;
     float nameWidth = textWidth(canvas, "ZATHROWE", nameCap);
     if (nameWidth > 10.0f)
@@ -94,7 +97,8 @@ bool makeTitle(const std::string &folder)
 static Colour nightSky(Point p)
 {
     Colour c = mixColour(Colour{0.1f, 0.12f, 0.3f, 1}, Colour{0.02f, 0.03f, 0.1f, 1}, clamp01(p.y));
-    float star = hashUnit(static_cast<int32_t>(std::floor(p.x * 40)), static_cast<int32_t>(std::floor(p.y * 40)), 77u);
+    float star = hashUnit(static_cast<int32_t>(std::floor(p.x * 40)),
+                          static_cast<int32_t>(std::floor(p.y * 40)), 77u);
     if (star > 0.985f)
         c = mixColour(c, White, (star - 0.985f) / 0.015f);
     return c;
@@ -103,11 +107,13 @@ static Colour nightSky(Point p)
 static Colour nightWater(Point p, float waterline)
 {
     float depth = waterline - p.y;
-    Colour c = mixColour(Colour{0.05f, 0.18f, 0.22f, 1}, Colour{0.02f, 0.06f, 0.08f, 1}, clamp01(depth * 1.5f));
+    Colour c = mixColour(Colour{0.05f, 0.18f, 0.22f, 1}, Colour{0.02f, 0.06f, 0.08f, 1},
+                         clamp01(depth * 1.5f));
     // The moon's reflection breaks into wavy streaks below it.
     float streak = std::sin((p.y + 0.02f * std::sin(p.x * 40.0f)) * 90.0f);
     float under = std::exp(-std::pow((p.x - 0.45f) / (0.12f + depth * 0.2f), 2.0f));
-    return mixColour(c, Colour{0.95f, 0.9f, 0.6f, 1}, under * smoothStep(0.3f, 0.9f, streak) * 0.8f);
+    return mixColour(c, Colour{0.95f, 0.9f, 0.6f, 1},
+                     under * smoothStep(0.3f, 0.9f, streak) * 0.8f);
 }
 
 static float palmDistance(Point p, Point base, float lean)
@@ -136,18 +142,23 @@ static Colour crocodileHead(Point p, float span, float waterline)
     float head = std::min(ellipseDistance(p, Point{-0.3f, waterline}, 0.5f, 0.08f),
                           ellipseDistance(p, Point{0.12f, waterline}, 0.14f, 0.05f));
     for (float x : {-0.55f, -0.25f}) {
-        head = smoothUnion(head, ellipseDistance(p, Point{x, waterline + 0.06f}, 0.1f, 0.1f), 0.04f);
+        head =
+            smoothUnion(head, ellipseDistance(p, Point{x, waterline + 0.06f}, 0.1f, 0.1f), 0.04f);
     }
     if (p.y < waterline)
         head = std::max(head, waterline - 0.015f - p.y);
     blendPixel(c, withAlpha(skin, edgeCoverage(head, span)));
     for (float x : {-0.55f, -0.25f}) {
         Point eye{x + 0.01f, waterline + 0.09f};
-        blendPixel(c, withAlpha(Colour{1.0f, 0.85f, 0.2f, 1}, edgeCoverage(ellipseDistance(p, eye, 0.06f, 0.035f), span)));
-        blendPixel(c, withAlpha(Colour{0, 0, 0, 1}, edgeCoverage(ellipseDistance(p, eye, 0.012f, 0.033f), span)));
+        blendPixel(c, withAlpha(Colour{1.0f, 0.85f, 0.2f, 1},
+                                edgeCoverage(ellipseDistance(p, eye, 0.06f, 0.035f), span)));
+        blendPixel(c, withAlpha(Colour{0, 0, 0, 1},
+                                edgeCoverage(ellipseDistance(p, eye, 0.012f, 0.033f), span)));
     }
     float ripple = std::fabs(ellipseDistance(p, Point{-0.2f, waterline - 0.03f}, 0.75f, 0.08f));
-    blendPixel(c, Colour{0.5f, 0.7f, 0.7f, 0.5f * edgeCoverage(ripple - 0.006f, span) * (p.y < waterline ? 1.0f : 0.0f)});
+    blendPixel(
+        c, Colour{0.5f, 0.7f, 0.7f,
+                  0.5f * edgeCoverage(ripple - 0.006f, span) * (p.y < waterline ? 1.0f : 0.0f)});
     return c;
 }
 
@@ -162,7 +173,8 @@ bool makeNonv(const std::string &folder)
         float moon = circleDistance(p, Point{0.45f, 0.5f}, 0.17f);
         blendPixel(c, withAlpha(Colour{0.98f, 0.95f, 0.75f, 1}, edgeCoverage(moon, span)));
         blendPixel(c, Colour{0.98f, 0.95f, 0.75f, 0.25f * std::exp(-std::max(0.0f, moon) * 8.0f)});
-        float palms = std::min(palmDistance(p, Point{-0.75f, waterline}, 0.6f), palmDistance(p, Point{0.8f, waterline}, -0.5f));
+        float palms = std::min(palmDistance(p, Point{-0.75f, waterline}, 0.6f),
+                               palmDistance(p, Point{0.8f, waterline}, -0.5f));
         blendPixel(c, withAlpha(Colour{0.01f, 0.03f, 0.02f, 1}, edgeCoverage(palms, span)));
         blendPixel(c, crocodileHead(p, span, waterline));
         float disc = circleDistance(p, Point{0, 0}, radius);

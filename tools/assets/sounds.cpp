@@ -6,9 +6,9 @@
 
 #include "assets/assets.h"
 
-constexpr float EncodeQuality = 0.3f;  // Vorbis VBR quality, -0.1..1
+constexpr float EncodeQuality = 0.3f; // Vorbis VBR quality, -0.1..1
 constexpr float CuePeak = 0.6f;  // full scale 1; leaves room for overshoot and overlapping cues
-constexpr float TunePeak = 0.4f;  // the sustained death tune is louder than the clicks at one peak
+constexpr float TunePeak = 0.4f; // the sustained death tune is louder than the clicks at one peak
 
 // ---- encoding ---------------------------------------------------------------------------
 
@@ -16,7 +16,8 @@ static bool writePages(FILE *file, ogg_stream_state &stream, bool flush)
 {
     ogg_page page;
     while (flush ? ogg_stream_flush(&stream, &page) : ogg_stream_pageout(&stream, &page)) {
-        if (std::fwrite(page.header, 1, page.header_len, file) != static_cast<size_t>(page.header_len) ||
+        if (std::fwrite(page.header, 1, page.header_len, file) !=
+                static_cast<size_t>(page.header_len) ||
             std::fwrite(page.body, 1, page.body_len, file) != static_cast<size_t>(page.body_len))
             return false;
     }
@@ -98,7 +99,10 @@ std::vector<float> silence(float seconds)
     return std::vector<float>(static_cast<size_t>(seconds * SoundRate), 0.0f);
 }
 
-float noteFrequency(int semitonesFromA4) { return 440.0f * std::pow(2.0f, semitonesFromA4 / 12.0f); }
+float noteFrequency(int semitonesFromA4)
+{
+    return 440.0f * std::pow(2.0f, semitonesFromA4 / 12.0f);
+}
 
 // A sine whose frequency glides exponentially from `from` to `to` over `glide` seconds; the
 // phase is the integral of that frequency, so the glide has no steps.
@@ -176,14 +180,18 @@ static std::vector<float> biteCue()
     std::vector<float> hiss = noise(0.32f, 101u);
     std::vector<float> click = hiss;
     lowPass(hiss, 2500.0f);
-    addVoice(out, 0.0f, 0.07f, false, [&](float t) { return 0.25f * sampleAt(hiss, t) * smoothStep(0.0f, 0.07f, t); });
+    addVoice(out, 0.0f, 0.07f, false,
+             [&](float t) { return 0.25f * sampleAt(hiss, t) * smoothStep(0.0f, 0.07f, t); });
     const float snap = 0.07f;
-    addVoice(out, snap, 0.05f, false, [&](float t) { return 0.9f * sampleAt(click, t) * std::exp(-t / 0.006f); });
+    addVoice(out, snap, 0.05f, false,
+             [&](float t) { return 0.9f * sampleAt(click, t) * std::exp(-t / 0.006f); });
     addVoice(out, snap, 0.12f, false, [](float t) {
-        return 0.8f * std::sin(glidingPhase(t, 1900.0f, 700.0f, 0.04f)) * attackDecay(t, 0.0005f, 0.025f);
+        return 0.8f * std::sin(glidingPhase(t, 1900.0f, 700.0f, 0.04f)) *
+               attackDecay(t, 0.0005f, 0.025f);
     });
     addVoice(out, snap, 0.25f, false, [](float t) {
-        return 0.7f * std::sin(glidingPhase(t, 260.0f, 140.0f, 0.08f)) * attackDecay(t, 0.001f, 0.06f);
+        return 0.7f * std::sin(glidingPhase(t, 260.0f, 140.0f, 0.08f)) *
+               attackDecay(t, 0.001f, 0.06f);
     });
     return out;
 }
@@ -198,9 +206,11 @@ static std::vector<float> crashCue()
     addVoice(out, 0.0f, 0.7f, false, [](float t) {
         return std::sin(glidingPhase(t, 110.0f, 42.0f, 0.2f)) * attackDecay(t, 0.002f, 0.18f);
     });
-    addVoice(out, 0.0f, 0.7f, false, [&](float t) { return 2.5f * sampleAt(rumble, t) * attackDecay(t, 0.002f, 0.12f); });
+    addVoice(out, 0.0f, 0.7f, false,
+             [&](float t) { return 2.5f * sampleAt(rumble, t) * attackDecay(t, 0.002f, 0.12f); });
     addVoice(out, 0.0f, 0.2f, false, [](float t) {
-        float knock = std::sin(TwoPi * 210.0f * t) + 0.6f * std::sin(TwoPi * 547.0f * t) + 0.3f * std::sin(TwoPi * 1130.0f * t);
+        float knock = std::sin(TwoPi * 210.0f * t) + 0.6f * std::sin(TwoPi * 547.0f * t) +
+                      0.3f * std::sin(TwoPi * 1130.0f * t);
         return 0.35f * knock * attackDecay(t, 0.001f, 0.03f);
     });
     return out;
@@ -222,13 +232,15 @@ static std::vector<float> deathCue()
         float f = noteFrequency(notes[i]);
         addVoice(out, i * step, step + 0.08f, false, [f](float t) {
             float vibrato = 1.0f + 0.006f * std::sin(TwoPi * 6.0f * t);
-            return 0.5f * reedTone(TwoPi * f * vibrato * t) * attackDecay(t, 0.01f, 0.25f) * (1.0f - smoothStep(0.18f, 0.28f, t));
+            return 0.5f * reedTone(TwoPi * f * vibrato * t) * attackDecay(t, 0.01f, 0.25f) *
+                   (1.0f - smoothStep(0.18f, 0.28f, t));
         });
     }
     float last = noteFrequency(notes[4]);
     addVoice(out, 4 * step, 1.1f, false, [last](float t) {
         float phase = glidingPhase(t + 0.001f, last, last * 0.5f, 1.1f);
-        return 0.55f * reedTone(phase) * attackDecay(t, 0.01f, 0.5f) * (1.0f - smoothStep(0.8f, 1.1f, t));
+        return 0.55f * reedTone(phase) * attackDecay(t, 0.01f, 0.5f) *
+               (1.0f - smoothStep(0.8f, 1.1f, t));
     });
     return out;
 }
@@ -246,7 +258,8 @@ static std::vector<float> eatCue()
             return (0.6f * grit + 1.2f * sampleAt(body, t)) * attackDecay(t, 0.002f, 0.03f);
         });
         addVoice(out, start, 0.12f, false, [](float t) {
-            return 0.6f * std::sin(glidingPhase(t, 320.0f, 150.0f, 0.06f)) * attackDecay(t, 0.002f, 0.04f);
+            return 0.6f * std::sin(glidingPhase(t, 320.0f, 150.0f, 0.06f)) *
+                   attackDecay(t, 0.002f, 0.04f);
         });
     }
     const int rewardNotes[2] = {7, 12}; // a rising fifth, semitones from A4
@@ -274,13 +287,15 @@ static std::vector<float> diveCue()
         y2 += a * (y1 - y2);
         water[i] = y2;
     }
-    addVoice(out, 0.0f, length, false, [&](float t) { return 2.2f * sampleAt(water, t) * attackDecay(t, 0.012f, 0.22f); });
+    addVoice(out, 0.0f, length, false,
+             [&](float t) { return 2.2f * sampleAt(water, t) * attackDecay(t, 0.012f, 0.22f); });
     Random random{405u};
     for (int i = 0; i < 7; ++i) {
         float start = 0.15f + 0.55f * nextUnit(random);
         float f = 450.0f + 500.0f * nextUnit(random);
         addVoice(out, start, 0.06f, false, [f](float t) {
-            return 0.18f * std::sin(glidingPhase(t, f, f * 1.8f, 0.05f)) * attackDecay(t, 0.002f, 0.015f);
+            return 0.18f * std::sin(glidingPhase(t, f, f * 1.8f, 0.05f)) *
+                   attackDecay(t, 0.002f, 0.015f);
         });
     }
     return out;
