@@ -4,9 +4,10 @@
 // ~/.local/share/zathrowe).
 // Output: "valid" or "invalid", then one line per row: "ROW SCORE NAME" with "-" for an empty
 // name and "_" for a space; the rows are the table the game would play with. Exits 0 for an
-// intact file; 1 for a damaged one (a wrong checksum, or not exactly 132 bytes) and, with a
-// message instead of rows, for one the game cannot read (missing, unreadable, not a regular
-// file); 2 for wrong arguments.
+// intact file; 1 for a damaged one (a wrong checksum, or not exactly 132 bytes, with a line on
+// standard error saying what the game does with it) and, with a message instead of rows, for one
+// the game cannot read (missing, unreadable, not a regular file, a link it will not follow); 2
+// for wrong arguments.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -62,6 +63,14 @@ int main(int argc, char **argv)
         return UnreadableExit;
     }
     const bool valid = reading.checksumMatches && reading.length == HighScoreFileBytes;
+    // In the game's words: what it says when it leaves the file alone, or what it does with it.
+    if (!reading.notATable.empty())
+        std::fprintf(stderr, "zathrowe-scores: %s\n", reading.notATable.c_str());
+    else if (!valid)
+        std::fprintf(stderr,
+                     "zathrowe-scores: %s is damaged: the game keeps it aside as %s%s and begins a "
+                     "new table\n",
+                     path.c_str(), path.c_str(), DamagedScoreFileSuffix);
     std::printf("%s\n", valid ? "valid" : "invalid");
     for (int row = 0; row < HighScoreRows; ++row)
         std::printf("%d %u %s\n", row, static_cast<unsigned>(reading.table.rows[row].score),

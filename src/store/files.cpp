@@ -28,6 +28,9 @@ static constexpr const char *TempFileSuffix = ".saving.XXXXXX";
 static constexpr const char *TempNameLetters =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 static constexpr int TempNameAttempts = 100;
+// A copy kept aside is "<file><suffix>", then "<file><suffix>.2" up to this number.
+static constexpr int CopyNameAttempts = 99;
+static constexpr mode_t CopyFirstMode = 0600; // until it has the kept file's own permission bits
 
 static std::string folderOf(const std::string &path)
 {
@@ -137,7 +140,16 @@ static bool readAtMost(int fd, uint64_t limit, std::string &bytes)
 
 SmallFileReading readSmallFile(const std::string &path, const SmallFileKind &kind)
 {
-    OpenedFile opened = openRegularFile(path, kind.cutsLongerFiles ? UINT64_MAX : kind.maxBytes);
+    // The links are followed as a save follows them, so that a link no save may follow is not
+    // read either; the words name the file as the player gave it.
+    std::string target, unfollowed;
+    if (!followLinks(path, target, unfollowed)) {
+        SmallFileReading refused;
+        refused.state = SmallFileUnusable;
+        refused.why = unfollowed;
+        return refused;
+    }
+    OpenedFile opened = openRegularFile(target, kind.cutsLongerFiles ? UINT64_MAX : kind.maxBytes);
     if (opened.check != FileRegular)
         return unusableFile(path, opened, kind.maxBytes);
     SmallFileReading reading;
@@ -151,7 +163,29 @@ SmallFileReading readSmallFile(const std::string &path, const SmallFileKind &kin
     }
     reading.state = SmallFileRead;
     reading.mode = opened.info.st_mode & 07777;
+    reading.size =
+        std::max<uint64_t>(static_cast<uint64_t>(opened.info.st_size), reading.bytes.size());
     return reading;
+}
+
+// The kernel's protected-symlinks rule, which never applies here because the game follows links
+// itself: in a sticky folder that anyone may write to (/tmp and the like), a link is followed only
+// when the player or the folder's owner made it. Otherwise another user could plant one there that
+// turns the next save against a file of the player's.
+static bool mayFollow(const std::string &link, const struct stat &linkInfo, std::string &why)
+{
+    const std::string folder = folderOf(link);
+    struct stat folderInfo;
+    if (stat(folder.c_str(), &folderInfo) != 0) {
+        why = errorText("cannot look at the folder " + folder);
+        return false;
+    }
+    const bool shared = (folderInfo.st_mode & S_ISVTX) != 0 && (folderInfo.st_mode & S_IWOTH) != 0;
+    if (!shared || linkInfo.st_uid == geteuid() || linkInfo.st_uid == folderInfo.st_uid)
+        return true;
+    why = link + " is a link that another user made in the shared folder " + folder +
+          ": not followed";
+    return false;
 }
 
 // Players keep their files in a synced or dotfiles folder and link to them: the save replaces the
@@ -164,6 +198,8 @@ bool followLinks(const std::string &path, std::string &target, std::string &why)
         struct stat info;
         if (lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
             return true;
+        if (!mayFollow(target, info, why))
+            return false;
         std::vector<char> buffer(static_cast<size_t>(info.st_size > 0 ? info.st_size : 0) + 256);
         const ssize_t length = readlink(target.c_str(), buffer.data(), buffer.size());
         if (length < 0 || static_cast<size_t>(length) == buffer.size()) {
@@ -365,68 +401,127 @@ static bool writeNamedTemporary(const std::string &folder, const std::string &ba
     return false;
 }
 
-// Written beside the old file and renamed over it, so that a full disk, a crash or a power cut
-// halfway leaves the previous file intact instead of an emptied one.
-static bool replaceAtomically(const std::string &target, const SmallFileKind &kind,
-                              const SmallFileSave &save, mode_t mode, std::string &why)
+static bool lockFolder(int folderFd)
 {
-    const std::string folder = folderOf(target);
-    const std::string base = baseNameOf(target);
-    const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd < 0) {
+    int result;
+    while ((result = flock(folderFd, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    return result == 0;
+}
+
+bool beginUpdate(const std::string &path, const SmallFileKind &kind, FileUpdate &update,
+                 std::string &refusal, std::string &why)
+{
+    refusal.clear();
+    if (!followLinks(path, update.target, why)) {
+        refusal = why;
+        return false;
+    }
+    const std::string base = baseNameOf(update.target);
+    if (base.empty() || base == "." || base == "..") {
+        refusal = why = update.target + " names a folder, not a file";
+        return false;
+    }
+    const std::string folder = folderOf(update.target);
+    if (!makeFolders(folder, why))
+        return false;
+    update.folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (update.folderFd < 0) {
         why = errorText("cannot open the folder " + folder);
         return false;
     }
-    // Held until the folder is closed; saves of other instances of the game wait for it.
-    if (flock(folderFd, LOCK_EX) == 0)
-        removeStaleTemporaries(folderFd, base, kind.maxBytes);
+    // The folder rather than the file: the file is renamed over, and a lock on the old one
+    // would let the next save in while this one still writes. Saves of other instances of the
+    // game wait here, so what is read below is still in the file when it is replaced.
+    if (lockFolder(update.folderFd))
+        removeStaleTemporaries(update.folderFd, base, kind.maxBytes);
+    update.existing = readSmallFile(path, kind);
+    refusal = whyLeftAlone(update.existing, path);
+    return true;
+}
+
+void endUpdate(FileUpdate &update)
+{
+    if (update.folderFd >= 0)
+        close(update.folderFd); // and with it the lock
+    update.folderFd = -1;
+}
+
+// Written beside the old file and renamed over it, so that a full disk, a crash or a power cut
+// halfway leaves the previous file intact instead of an emptied one.
+bool replaceInUpdate(const FileUpdate &update, const SmallFileKind &kind, const SmallFileSave &save,
+                     std::string &why)
+{
+    // Only the permission bits: a setuid or sticky bit on a saved file is nothing to pass on.
+    const mode_t mode = update.existing.state == SmallFileRead
+                            ? (update.existing.mode & PermissionBits)
+                            : save.createdMode;
+    const std::string folder = folderOf(update.target);
+    const std::string base = baseNameOf(update.target);
     std::string tempName;
     TemporaryOutcome outcome = TemporaryUnsupported;
     if (unnamedTemporaries)
-        outcome = writeUnnamedTemporary(folderFd, base, kind, save, mode, tempName, why);
+        outcome = writeUnnamedTemporary(update.folderFd, base, kind, save, mode, tempName, why);
     if (outcome == TemporaryUnsupported)
         outcome = writeNamedTemporary(folder, base, kind, save, mode, tempName, why)
                       ? TemporaryWritten
                       : TemporaryFailed;
-    bool replaced = false;
-    if (outcome == TemporaryWritten) {
-        replaced = renameat(folderFd, tempName.c_str(), folderFd, base.c_str()) == 0;
-        if (!replaced) {
-            why = errorText("cannot replace " + target);
-            unlinkat(folderFd, tempName.c_str(), 0);
-        }
+    if (outcome != TemporaryWritten)
+        return false;
+    if (renameat(update.folderFd, tempName.c_str(), update.folderFd, base.c_str()) != 0) {
+        why = errorText("cannot replace " + update.target);
+        unlinkat(update.folderFd, tempName.c_str(), 0);
+        return false;
     }
     // The rename must reach the disk too, or a power cut could bring the old file back.
-    if (replaced)
-        fsync(folderFd);
-    close(folderFd);
-    return replaced;
+    fsync(update.folderFd);
+    return true;
+}
+
+bool keepCopyBeside(const FileUpdate &update, const std::string &suffix, std::string &copy,
+                    std::string &why)
+{
+    const std::string base = baseNameOf(update.target);
+    const uint8_t *bytes = reinterpret_cast<const uint8_t *>(update.existing.bytes.data());
+    for (int number = 1; number <= CopyNameAttempts; ++number) {
+        const std::string name = base + suffix + (number == 1 ? "" : "." + std::to_string(number));
+        copy = update.target + suffix + (number == 1 ? "" : "." + std::to_string(number));
+        // Never over anything already there: an earlier copy is the player's to look at.
+        const int fd = openat(update.folderFd, name.c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, CopyFirstMode);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0) {
+            why = errorText("cannot make " + copy);
+            return false;
+        }
+        errno = 0;
+        const bool written = fchmod(fd, update.existing.mode & PermissionBits) == 0 &&
+                             writeAllBytes(fd, bytes, update.existing.bytes.size()) &&
+                             fsync(fd) == 0;
+        const int writeError = errno;
+        if (close(fd) == 0 && written)
+            return true;
+        why = "cannot write " + copy +
+              (writeError != 0 ? std::string(": ") + std::strerror(writeError) : "");
+        unlinkat(update.folderFd, name.c_str(), 0);
+        return false;
+    }
+    why = "no free name for a copy of " + update.target + " beside it";
+    return false;
 }
 
 bool saveSmallFile(const std::string &path, const SmallFileKind &kind, const SmallFileSave &save,
                    std::string &refusal, std::string &why)
 {
-    std::string target;
-    if (!followLinks(path, target, why)) {
-        refusal = why;
-        return false;
+    FileUpdate update;
+    bool replaced = false;
+    if (beginUpdate(path, kind, update, refusal, why)) {
+        if (refusal.empty())
+            replaced = replaceInUpdate(update, kind, save, why);
+        else
+            why = refusal;
     }
-    const std::string base = baseNameOf(target);
-    if (base.empty() || base == "." || base == "..") {
-        refusal = why = target + " names a folder, not a file";
-        return false;
-    }
-    // Looked at again: what is there now may not be what the last load found.
-    const SmallFileReading existing = readSmallFile(target, kind);
-    refusal = whyLeftAlone(existing, target);
-    if (!refusal.empty()) {
-        why = refusal;
-        return false;
-    }
-    // Only the permission bits: a setuid or sticky bit on a saved file is nothing to pass on.
-    const mode_t mode =
-        existing.state == SmallFileRead ? (existing.mode & PermissionBits) : save.createdMode;
-    if (!makeFolders(folderOf(target), why))
-        return false;
-    return replaceAtomically(target, kind, save, mode, why);
+    endUpdate(update);
+    return replaced;
 }

@@ -12,6 +12,7 @@ int32_t nameLetters[NameBytes];
 int32_t nameLength = 0;
 FileBytesWriter scoreFileWriter = writeAllBytes;
 std::string scoreFileRefusal;
+ScoreRun scoreRun;
 
 // Any fixed bytes would do; these were drawn at random once so the file reads as noise.
 const uint8_t highScoreMask[HighScoreTableBytes] = {
@@ -91,7 +92,17 @@ static ScoreFileState scoreStateOf(SmallFileState state)
     return state == SmallFileUnusable ? ScoreFileUnusable : ScoreFileAbsent;
 }
 
-static ScoreFileReading scoreReadingOf(const SmallFileReading &file)
+// Only a file of exactly the table's length can be one the game wrote; anything else at the path
+// (a mistyped --scores naming the player's thesis, an empty file) is no table to replace.
+static std::string notATableReason(const SmallFileReading &file, const std::string &path)
+{
+    if (file.state != SmallFileRead || file.bytes.size() == static_cast<size_t>(HighScoreFileBytes))
+        return "";
+    return path + " is " + std::to_string(file.size) + " bytes long, not a score table of " +
+           std::to_string(HighScoreFileBytes);
+}
+
+static ScoreFileReading scoreReadingOf(const SmallFileReading &file, const std::string &path)
 {
     ScoreFileReading reading{};
     reading.state = scoreStateOf(file.state);
@@ -100,6 +111,7 @@ static ScoreFileReading scoreReadingOf(const SmallFileReading &file)
         return reading;
     reading.length = file.bytes.size();
     reading.mode = file.mode;
+    reading.notATable = notATableReason(file, path);
     uint8_t fileBytes[HighScoreFileBytes] = {};
     std::memcpy(fileBytes, file.bytes.data(), std::min(file.bytes.size(), sizeof fileBytes));
     decodeScoreFile(fileBytes, reading);
@@ -108,20 +120,111 @@ static ScoreFileReading scoreReadingOf(const SmallFileReading &file)
 
 ScoreFileReading readHighScoreFile(const std::string &path)
 {
-    return scoreReadingOf(readSmallFile(path, ScoreFileKind));
+    return scoreReadingOf(readSmallFile(path, ScoreFileKind), path);
+}
+
+// Why saves must leave the file alone: unusable, read-only, or no score table at all.
+static std::string refusalOf(const SmallFileReading &file, const std::string &path)
+{
+    const std::string leftAlone = whyLeftAlone(file, path);
+    return leftAlone.empty() ? notATableReason(file, path) : leftAlone;
+}
+
+// ---- this run's rows in the table found on disk -------------------------------------------------
+
+static bool sameName(const uint8_t *a, const uint8_t *b)
+{
+    return std::memcmp(a, b, NameBytes) == 0;
+}
+
+static int32_t insertInto(HighScoreTable &table, uint32_t newScore)
+{
+    int k = 0;
+    while (k < HighScoreRows && table.rows[k].score >= newScore)
+        ++k;
+    if (k == HighScoreRows)
+        return -1;
+    for (int row = HighScoreRows - 1; row > k; --row)
+        table.rows[row] = table.rows[row - 1];
+    table.rows[k] = HighScoreEntry{newScore, {}};
+    return k;
+}
+
+// The row a save of this run left in the file: its score with the name it had then. Identical
+// rows are the same on disk and on the screen, so any of them serves.
+static int32_t findSavedRow(const HighScoreTable &table, const RunRow &row)
+{
+    for (int k = 0; k < HighScoreRows; ++k)
+        if (table.rows[k].score == row.entry.score && sameName(table.rows[k].name, row.nameOnDisk))
+            return k;
+    return -1;
+}
+
+// Puts one of this run's rows into a table found on disk and returns where it stands, or -1.
+// A row the file should hold but does not was pushed out by better ones (and then finds no room
+// again) or lost with the file (and comes back).
+static int32_t placeRunRow(HighScoreTable &table, const RunRow &row)
+{
+    int32_t k = row.onDisk ? findSavedRow(table, row) : -1;
+    if (k < 0)
+        k = insertInto(table, row.entry.score);
+    if (k >= 0)
+        std::memcpy(table.rows[k].name, row.entry.name, NameBytes);
+    return k;
+}
+
+// The table to show and save: the one found on disk with this run's rows in it. The row being
+// named goes in last, so that newEntryIndex is where it stands in the finished table.
+static HighScoreTable withRunRows(const HighScoreTable &found)
+{
+    HighScoreTable table = found;
+    for (const RunRow &row : scoreRun.unsaved)
+        placeRunRow(table, row);
+    if (scoreRun.naming)
+        newEntryIndex = placeRunRow(table, scoreRun.own);
+    return table;
+}
+
+// After a save that reached the file: it holds every row of this run as it is.
+static void markRunRowsSaved()
+{
+    scoreRun.unsaved.clear();
+    scoreRun.own.onDisk = true;
+    std::memcpy(scoreRun.own.nameOnDisk, scoreRun.own.entry.name, NameBytes);
+}
+
+// The row named (or left nameless) is done with; unless the file holds it as it is, the next
+// saves and loads carry it along.
+static void endNaming()
+{
+    if (!scoreRun.naming)
+        return;
+    scoreRun.naming = false;
+    const RunRow &own = scoreRun.own;
+    if (own.onDisk && sameName(own.nameOnDisk, own.entry.name))
+        return;
+    std::vector<RunRow> &unsaved = scoreRun.unsaved;
+    unsaved.push_back(own);
+    std::stable_sort(unsaved.begin(), unsaved.end(), [](const RunRow &a, const RunRow &b) {
+        return a.entry.score > b.entry.score;
+    });
+    if (unsaved.size() > static_cast<size_t>(HighScoreRows))
+        unsaved.resize(HighScoreRows);
 }
 
 void loadHighScores()
 {
-    highScores = HighScoreTable{};
+    HighScoreTable found{};
     scoreFileRefusal.clear();
-    if (highScorePath().empty())
-        return; // no usable home: the table lives in memory, as start-up has said
-    const SmallFileReading file = readSmallFile(highScorePath(), ScoreFileKind);
-    highScores = scoreReadingOf(file).table;
-    scoreFileRefusal = whyLeftAlone(file, highScorePath());
-    if (!scoreFileRefusal.empty())
-        warnScoresNotSaved(scoreFileRefusal);
+    // No usable home: the table lives in memory, as start-up has said.
+    if (!highScorePath().empty()) {
+        const SmallFileReading file = readSmallFile(highScorePath(), ScoreFileKind);
+        found = scoreReadingOf(file, highScorePath()).table;
+        scoreFileRefusal = refusalOf(file, highScorePath());
+        if (!scoreFileRefusal.empty())
+            warnScoresNotSaved(scoreFileRefusal);
+    }
+    highScores = withRunRows(found);
 }
 
 void encodeHighScoreFile(const HighScoreTable &table, uint8_t *fileBytes)
@@ -141,44 +244,85 @@ static mode_t newFileMode()
     return CreatedFileMode & ~mask;
 }
 
-void saveHighScores()
+// A damaged table of the right length is taken for an empty one, as ever; but the player may
+// want to mend it, so it is kept beside the file before a new table replaces it.
+static bool keepDamagedTable(const FileUpdate &update, std::string &why)
 {
-    if (highScorePath().empty())
-        return; // no usable home: the table lives in memory, as start-up has said
-    if (!scoreFileRefusal.empty()) {
-        warnScoresNotSaved(scoreFileRefusal);
-        return;
+    const ScoreFileReading found = scoreReadingOf(update.existing, highScorePath());
+    if (found.state != ScoreFileRead || found.checksumMatches)
+        return true;
+    std::string copy;
+    if (!keepCopyBeside(update, DamagedScoreFileSuffix, copy, why)) {
+        why = "the damaged " + update.target + " could not be kept aside: " + why;
+        return false;
     }
+    warnDamagedScoresKept(update.target, copy);
+    return true;
+}
+
+// Writes the table in place of the file found at the start of the update, unless that file must
+// be left alone; scoreFileRefusal says why it must.
+static bool writeInUpdate(const FileUpdate &update, const HighScoreTable &table, std::string &why)
+{
+    if (scoreFileRefusal.empty())
+        scoreFileRefusal = notATableReason(update.existing, highScorePath());
+    if (!scoreFileRefusal.empty()) {
+        why = scoreFileRefusal;
+        return false;
+    }
+    if (!keepDamagedTable(update, why))
+        return false;
     uint8_t fileBytes[HighScoreFileBytes];
-    encodeHighScoreFile(highScores, fileBytes);
+    encodeHighScoreFile(table, fileBytes);
     const SmallFileSave save = {
         std::string(reinterpret_cast<const char *>(fileBytes), sizeof fileBytes), newFileMode(),
         scoreFileWriter};
+    return replaceInUpdate(update, ScoreFileKind, save, why);
+}
+
+bool replaceHighScoreFile(const HighScoreTable &table, std::string &why)
+{
+    FileUpdate update;
+    const bool written =
+        beginUpdate(highScorePath(), ScoreFileKind, update, scoreFileRefusal, why) &&
+        writeInUpdate(update, table, why);
+    endUpdate(update);
+    return written;
+}
+
+void saveHighScores()
+{
+    if (highScorePath().empty()) {
+        highScores = withRunRows(HighScoreTable{});
+        return; // no usable home: the table lives in memory, as start-up has said
+    }
+    FileUpdate update;
     std::string why;
-    if (!saveSmallFile(highScorePath(), ScoreFileKind, save, scoreFileRefusal, why))
+    bool written = false;
+    if (beginUpdate(highScorePath(), ScoreFileKind, update, scoreFileRefusal, why)) {
+        highScores = withRunRows(scoreReadingOf(update.existing, highScorePath()).table);
+        written = writeInUpdate(update, highScores, why);
+    } else {
+        highScores = withRunRows(readHighScoreFile(highScorePath()).table);
+    }
+    endUpdate(update);
+    if (written)
+        markRunRowsSaved();
+    else
         warnScoresNotSaved(why);
 }
 
-int32_t insertHighScore(uint32_t newScore)
-{
-    int k = 0;
-    while (k < HighScoreRows && highScores.rows[k].score >= newScore)
-        ++k;
-    if (k == HighScoreRows)
-        return -1;
-    for (int row = HighScoreRows - 1; row > k; --row)
-        highScores.rows[row] = highScores.rows[row - 1];
-    highScores.rows[k] = HighScoreEntry{newScore, {}};
-    return k;
-}
+int32_t insertHighScore(uint32_t newScore) { return insertInto(highScores, newScore); }
 
 int32_t recordFinalScore(uint32_t finalScore)
 {
-    loadHighScores();
-    newEntryIndex = insertHighScore(finalScore);
+    endNaming();
+    scoreRun.own = RunRow{HighScoreEntry{finalScore, {}}, false, {}};
+    scoreRun.naming = true;
+    saveHighScores();
+    scoreRun.naming = newEntryIndex >= 0;
     if (newEntryIndex >= 0)
         nameLength = 0;
-    saveHighScores();
     return newEntryIndex;
 }
 
@@ -210,16 +354,30 @@ static void writeNameRow()
                                                 : static_cast<uint8_t>('a' + nameLetters[i]);
 }
 
+// Enter with a name: the name goes into the game's own row as the file holds it now.
+static void confirmName()
+{
+    if (!scoreRun.naming && newEntryIndex >= 0 && newEntryIndex < HighScoreRows) {
+        // Name entry reached without a game over of this run: the row shown is taken to be on
+        // disk as a game over leaves it, nameless.
+        scoreRun.own = RunRow{HighScoreEntry{highScores.rows[newEntryIndex].score, {}}, true, {}};
+        scoreRun.naming = true;
+    }
+    std::memcpy(scoreRun.own.entry.name, highScores.rows[newEntryIndex].name, NameBytes);
+    saveHighScores();
+    endNaming();
+}
+
 bool handleNameEntryKey(int32_t symbol)
 {
     if (symbol < FirstSpecialKey)
         typeCharacterKey(symbol);
     if (symbol == KeyBackspace && nameLength > 0)
         --nameLength;
-    const bool confirmed = symbol == KeyReturn && nameLength >= 1;
-    if (confirmed)
-        saveHighScores();
     writeNameRow();
+    const bool confirmed = symbol == KeyReturn && nameLength >= 1;
+    if (confirmed && newEntryIndex >= 0 && newEntryIndex < HighScoreRows)
+        confirmName();
     return confirmed;
 }
 

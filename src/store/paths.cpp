@@ -1,9 +1,11 @@
 // Where the game's files are: one home for the data folder and the high-score file, and the
 // per-user folders they default to.
-#include "store/store.h"
+#include "store/store_local.h"
 
 #include <cstdio>
 #include <cstdlib>
+
+OncePerRunMessages messagesSaid;
 
 static std::string &dataFolderSetting()
 {
@@ -55,9 +57,19 @@ std::string chooseHighScorePath(const std::string &option, std::string &why)
 
 void warnScoresNotSaved(const std::string &why)
 {
-    static bool warned = false;
-    if (warned)
+    if (messagesSaid.scoresNotSaved)
         return;
-    warned = true;
+    messagesSaid.scoresNotSaved = true;
     std::fprintf(stderr, "zathrowe: high scores will not be saved: %s\n", why.c_str());
+}
+
+void warnDamagedScoresKept(const std::string &path, const std::string &copy)
+{
+    if (messagesSaid.damagedScoresKept)
+        return;
+    messagesSaid.damagedScoresKept = true;
+    std::fprintf(
+        stderr,
+        "zathrowe: the high-score file %s was damaged: kept it as %s and began a new table\n",
+        path.c_str(), copy.c_str());
 }

@@ -29,6 +29,8 @@ std::string userFolder(const char *variable, const char *belowHome, std::string 
 std::string chooseHighScorePath(const std::string &option, std::string &why);
 // Says once per run, on standard error, why the table is not being saved.
 void warnScoresNotSaved(const std::string &why);
+// Says once per run, on standard error, that a damaged score file was kept aside as `copy`.
+void warnDamagedScoresKept(const std::string &path, const std::string &copy);
 
 // ---- crc32.cpp -----------------------------------------------------------------------------
 
@@ -55,6 +57,8 @@ constexpr int NameBytes = 12;
 constexpr uint8_t NameSpaceByte = 0xFF; // how a space is stored in a name
 constexpr int HighScoreTableBytes = 128;
 constexpr int HighScoreFileBytes = 132; // the scrambled table, then the CRC-32 of the plain one
+// A damaged table is kept beside the file under its name with this added (then ".2" and on).
+constexpr const char *DamagedScoreFileSuffix = ".damaged";
 
 // The name editor's keys: a key that types a character has that character's ASCII code; from
 // FirstSpecialKey up, keys carry no character.
@@ -81,8 +85,10 @@ extern const uint8_t highScoreMask[HighScoreTableBytes];
 
 void encodeHighScoreFile(const HighScoreTable &table, uint8_t *fileBytes); // HighScoreFileBytes
 
-// What the game finds at a score file. A file it cannot use is never replaced, so that scores it
-// could not read are not lost to the next save.
+// What the game finds at a score file. A file it cannot use, or one that cannot be a score table
+// (any length but HighScoreFileBytes), is never replaced, so that what it could not read is not
+// lost to the next save. A damaged table of the right length is kept aside beside it
+// ("hiscores.dat.damaged") before a new table replaces it.
 enum ScoreFileState {
     ScoreFileAbsent,   // nothing there yet: the first save creates it
     ScoreFileRead,     // a regular file, read; its table is all zero when the file is damaged
@@ -91,26 +97,35 @@ enum ScoreFileState {
 
 struct ScoreFileReading {
     ScoreFileState state;
-    std::string why;      // ScoreFileUnusable: the file and what is wrong with it
-    HighScoreTable table; // what the game plays with: the file's table, or all zero
-    size_t length;        // bytes in the file, counted up to HighScoreFileBytes + 1
-    bool checksumMatches; // of the first HighScoreFileBytes, missing bytes counting as zero
-    uint32_t mode;        // ScoreFileRead: the file's permission and mode bits
+    std::string why;       // ScoreFileUnusable: the file and what is wrong with it
+    HighScoreTable table;  // what the game plays with: the file's table, or all zero
+    size_t length;         // bytes in the file, counted up to HighScoreFileBytes + 1
+    bool checksumMatches;  // of the first HighScoreFileBytes, missing bytes counting as zero
+    uint32_t mode;         // ScoreFileRead: the file's permission and mode bits
+    std::string notATable; // ScoreFileRead: why no save replaces it, for a file of the wrong length
 };
 
 // Why saves leave the score file alone, as the last load or save found it (unreadable, not a
 // regular file, made read-only by its owner); empty while a save may replace it.
 extern std::string scoreFileRefusal;
 
-// Reads a score file as the game does: follows symbolic links, never waits on a FIFO or a
-// device, and takes the first HighScoreFileBytes of a longer file.
+// Reads a score file as the game does: follows symbolic links where the kernel's protected-
+// symlinks rule would, never waits on a FIFO or a device, and takes the first HighScoreFileBytes
+// of a longer file.
 ScoreFileReading readHighScoreFile(const std::string &path);
+// The file's table with the rows this run earned merged in, those no save could put on disk
+// among them; newEntryIndex follows the row being named to where it stands now.
 void loadHighScores();
+// With the file's folder locked against other instances of the game: reads the file again,
+// merges this run's rows (the one being named with the name it has now) into what it holds, and
+// writes that back. highScores becomes the merged table whether or not the file could be written.
 void saveHighScores();
 int32_t insertHighScore(uint32_t newScore);
-// Loads the table, enters the score and saves it; returns the row it took, or -1 for none.
+// Enters the score into the table the file holds now and saves it at once, nameless; returns
+// the row it took, or -1 for none.
 int32_t recordFinalScore(uint32_t finalScore);
-// One key of the name editor; true when Enter confirmed a name and the table was saved.
+// One key of the name editor; true when Enter confirmed a name, which is then saved into the
+// game's own row, found again in the file as other games have left it.
 bool handleNameEntryKey(int32_t symbol);
 // A row's name as text, up to its first zero byte: letters as they are, a space byte as the
 // given character, any other byte (a damaged file) as '?'.

@@ -7,6 +7,17 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <vector>
+
+// ---- paths.cpp ----------------------------------------------------------------------------------
+
+// What has been said on standard error, each at most once per run.
+struct OncePerRunMessages {
+    bool scoresNotSaved = false;
+    bool damagedScoresKept = false;
+};
+
+extern OncePerRunMessages messagesSaid;
 
 // ---- files.cpp ----------------------------------------------------------------------------------
 
@@ -45,13 +56,15 @@ struct SmallFileReading {
     std::string why;   // SmallFileUnusable: the file and what is wrong with it
     std::string bytes; // SmallFileRead: up to maxBytes + 1 of them
     uint32_t mode = 0; // SmallFileRead: the permission and mode bits
+    uint64_t size = 0; // SmallFileRead: the whole file's length, also beyond what was read
 };
 
 SmallFileReading readSmallFile(const std::string &path, const SmallFileKind &kind);
 
 // Where a chain of symbolic links ends: the path itself when it is no link, or the file a link
 // to nothing yet would have the first save make. False, with the reason, for a chain that loops
-// or cannot be read.
+// or cannot be read, and for a link the kernel's protected-symlinks rule would not follow: one in
+// a sticky folder that anyone may write to, made by neither the player nor the folder's owner.
 bool followLinks(const std::string &path, std::string &target, std::string &why);
 
 // Why saves must leave the file a read found at `path` alone: the reading's own reason when it
@@ -74,11 +87,36 @@ struct SmallFileSave {
     FileBytesWriter writer;
 };
 
-// Puts the bytes in place of the file `path` leads to, keeping the links, making the missing
-// folders owner-only on the way. The file is looked at again first: `refusal` becomes why saves
-// must leave it alone (see whyLeftAlone), or empty. A save killed at any moment leaves the old
-// file or the new one whole, and no temporary that the next save does not clear. False, with the
-// reason, when the file was not replaced.
+// A save in progress: the folder of the file stays locked from beginUpdate to endUpdate, so that
+// another instance of the game saving to the same file waits, and what this save read is still
+// what the file holds when it is replaced.
+struct FileUpdate {
+    std::string target;        // the file the path's links lead to
+    int folderFd = -1;         // its folder, locked
+    SmallFileReading existing; // the file as it is now, read with the folder locked
+};
+
+// Finds the file `path` leads to, makes the missing folders owner-only on the way, locks the
+// folder and reads the file again. `refusal` becomes why saves must leave the file alone (see
+// whyLeftAlone), or empty. False, with the reason, when no save can be made there; endUpdate
+// follows either way.
+bool beginUpdate(const std::string &path, const SmallFileKind &kind, FileUpdate &update,
+                 std::string &refusal, std::string &why);
+// Puts the bytes in place of the file, keeping the links: a save killed at any moment leaves the
+// old file or the new one whole, and no temporary that the next save does not clear. False, with
+// the reason, when the file was not replaced.
+bool replaceInUpdate(const FileUpdate &update, const SmallFileKind &kind, const SmallFileSave &save,
+                     std::string &why);
+// Keeps the bytes read in a new file beside it, "<file><suffix>" or, when that is taken,
+// "<file><suffix>.2" and on, with the file's permission bits; `copy` names it. Never replaces
+// anything.
+bool keepCopyBeside(const FileUpdate &update, const std::string &suffix, std::string &copy,
+                    std::string &why);
+void endUpdate(FileUpdate &update); // unlocks the folder
+
+// beginUpdate, replaceInUpdate and endUpdate in one: puts the bytes in place of the file `path`
+// leads to unless `refusal` (see beginUpdate) says to leave it alone. False, with the reason, when
+// the file was not replaced.
 bool saveSmallFile(const std::string &path, const SmallFileKind &kind, const SmallFileSave &save,
                    std::string &refusal, std::string &why);
 
@@ -86,3 +124,28 @@ bool saveSmallFile(const std::string &path, const SmallFileKind &kind, const Sma
 
 // How the score file's bytes reach the disk.
 extern FileBytesWriter scoreFileWriter;
+
+// One row this run earned, as the game has it and as the file last got it from this run.
+struct RunRow {
+    HighScoreEntry entry;          // its score and the name the player confirmed (none yet: zeros)
+    bool onDisk;                   // a save of this run put it into the file...
+    uint8_t nameOnDisk[NameBytes]; // ...with this name
+};
+
+// What this run adds to the table. Every save merges it into the table the file holds at that
+// moment, so that another game saving to the same file in between loses nothing, and neither
+// does this one; and every load merges it in too, so that rows no save could put on disk stay
+// in the table until the game ends.
+struct ScoreRun {
+    // Rows of earlier games of this run that the file does not hold as they are, best first, at
+    // most HighScoreRows of them: rows beyond those could never show in a table.
+    std::vector<RunRow> unsaved;
+    bool naming = false; // the last game over earned a row, which `own` is
+    RunRow own{};
+};
+
+extern ScoreRun scoreRun;
+
+// Writes exactly this table, with the care of every save (the lock, a damaged file kept aside,
+// a file that is no score table left alone); false, with the reason, when it did not.
+bool replaceHighScoreFile(const HighScoreTable &table, std::string &why);

@@ -1,12 +1,13 @@
 # Score files that cannot be trusted or written: a damaged file counts as an empty table and is
-# replaced by a valid one at the next game over; a read-only folder still lets a game be played
-# through the name entry to the score list, with nothing written.
+# replaced by a valid one at the next game over, kept aside first; a read-only folder still lets
+# a game be played through the name entry to the score list, with nothing written.
 set -u
 . "${ZATHROWE_SOURCE_DIR:?}/tests/support/x11.sh"
 make_game_folder
 
 # A damaged file: 132 bytes of noise.
 head -c 132 /dev/urandom > "$game_dir/hiscores.dat"
+cp "$game_dir/hiscores.dat" "$test_dir/noise.dat"
 scores_valid && fail "the noise happens to be a valid score file"
 empty=$(table_rows)
 [ "$(echo "$empty" | awk '$2 > 0' | wc -l)" -eq 0 ] || fail "the damaged file does not read as an empty table"
@@ -17,11 +18,12 @@ expect_new_row "$empty"
 keys Escape Escape Escape # name entry, score list, title, gone
 wait_for_exit
 [ "$game_status" -eq 0 ] || fail "quitting ended with $game_status"
-note "damaged file replaced"
+cmp -s "$game_dir/hiscores.dat.damaged" "$test_dir/noise.dat" || fail "the damaged file was not kept aside"
+note "damaged file kept aside and replaced"
 
 # A read-only folder. Root writes anywhere, so as root the folder is mounted read-only in a
 # mount namespace of its own; anyone else just loses the write permission.
-rm -f "$game_dir/hiscores.dat"
+rm -f "$game_dir/hiscores.dat" "$game_dir/hiscores.dat.damaged"
 prepare_known_game row
 if [ "$(id -u)" -eq 0 ]; then
   launch_game unshare -m sh -c 'mount --bind -o ro "$0" "$0" && cd "$0" && exec "$@"' "$game_dir" "${game_command[@]}"

@@ -20,11 +20,12 @@ constexpr int32_t KeyPad0 = 256;
 
 TEST_F(HighScores, FileIsTheScrambledTableFollowedByItsLittleEndianCrc)
 {
-    highScores = tableOf({123456789, 70000, 300});
-    saveHighScores();
+    const HighScoreTable table = tableOf({123456789, 70000, 300});
+    std::string why;
+    ASSERT_TRUE(replaceHighScoreFile(table, why)) << why;
     std::string file = readWholeFile(highScorePath());
     ASSERT_EQ(file.size(), 132u);
-    std::string plain = plainBytes(highScores);
+    std::string plain = plainBytes(table);
     std::string unmasked = file.substr(0, HighScoreTableBytes);
     for (int i = 0; i < HighScoreTableBytes; ++i)
         unmasked[i] = static_cast<char>(unmasked[i] ^ highScoreMask[i]);
@@ -41,8 +42,8 @@ TEST_F(HighScores, SavedTableLoadsBackUnchanged)
 {
     HighScoreTable saved = tableOf({0xFFFFFFFF, 5000, 4000, 3000, 2000, 1000, 20, 10});
     saved.rows[0].name[11] = NameSpaceByte;
-    highScores = saved;
-    saveHighScores();
+    std::string why;
+    ASSERT_TRUE(replaceHighScoreFile(saved, why)) << why;
     highScores = tableOf({1, 1, 1});
     loadHighScores();
     EXPECT_TRUE(sameTable(highScores, saved));
@@ -150,7 +151,7 @@ TEST_F(HighScores, ZeroOnAnEmptyTableShowsTheListAndWritesAnEmptyFile)
 TEST_F(HighScores, ScoreBelowAFullTableSavesTheTableUnchanged)
 {
     const HighScoreTable full = tableOf({800, 700, 600, 500, 400, 300, 200, 100});
-    writeWholeFile(highScorePath(), fileBytesOf(full) + "trailing");
+    writeWholeFile(highScorePath(), fileBytesOf(full));
     EXPECT_EQ(recordFinalScore(99), -1) << "no row: the list follows";
     EXPECT_EQ(newEntryIndex, -1);
     EXPECT_TRUE(sameTable(highScores, full));
@@ -330,6 +331,7 @@ TEST_F(HighScores, FailedReplaceRemovesTheTemporary)
 {
     for (bool unnamed : {true, false}) {
         std::filesystem::remove_all(highScorePath());
+        scoreRun = ScoreRun{}; // a run of its own, without the row the last one could not save
         unnamedTemporaries = unnamed;
         scoreFileWriter = writeWhileAFolderAppears;
         EXPECT_EQ(recordFinalScore(42), 0);
@@ -354,7 +356,7 @@ TEST_F(HighScores, NewFileGetsTheUsualModeAndAReplacedOneKeepsItsPermissionBits)
     for (const Case &c : cases) {
         std::filesystem::remove(highScorePath());
         if (c.existingMode >= 0) {
-            writeWholeFile(highScorePath(), "old");
+            writeWholeFile(highScorePath(), fileBytesOf(tableOf({3})));
             chmod(highScorePath().c_str(), static_cast<mode_t>(c.existingMode));
         }
         mode_t previous = umask(c.umaskBits);

@@ -14,6 +14,7 @@ fail() {
   status=1
 }
 warning="zathrowe: high scores will not be saved: "
+kept_warning="zathrowe: the high-score file hiscores.dat was damaged: kept it as hiscores.dat.damaged and began a new table"
 
 # Seed 15 loses its last life with 10 points in tick 2969; "z" and Enter then name the row and
 # show the list. A table that cannot be read counts as empty, so the 10 points always earn a row.
@@ -75,6 +76,7 @@ prepare() {
   damaged) cp "$damaged" "$file" ;;
   long) cp "$valid" "$file" && printf 'x' >>"$file" ;;
   short) head -c 131 "$valid" >"$file" ;;
+  empty) : >"$file" ;;
   missing) ;;
   unreadable)
     cp "$valid" "$file" && chmod 000 "$file"
@@ -93,13 +95,15 @@ prepare() {
 
 # name tool-rc tool-says game-does rows-after
 #   tool-says: the first line of a readable file, or the message (after "zathrowe-scores: ")
-#   game-does: keeps (the file is left alone and the game says why once) or saves (a valid file
-#   with rows-after scored rows afterwards, no warning)
+#   game-does: keeps (the file is left alone and the game says why once, in the words the tool
+#   has for it on standard error) or saves (a valid file with rows-after scored rows afterwards,
+#   no warning; a damaged file is kept aside first, and the game says so once)
 cases="
 intact     0 valid                                              saves 2
 damaged    1 invalid                                            saves 1
-long       1 invalid                                            saves 2
-short      1 invalid                                            saves 1
+long       1 invalid                                            keeps -
+short      1 invalid                                            keeps -
+empty      1 invalid                                            keeps -
 missing    1 cannot_read_hiscores.dat:_No_such_file_or_directory  saves 1
 unreadable 1 cannot_read_hiscores.dat:_Permission_denied        keeps -
 fifo       1 hiscores.dat_is_not_a_regular_file_but_a_FIFO      keeps -
@@ -133,9 +137,18 @@ while read -r name tool_rc says game rows; do
   [ "$(cat "$work/$name.rc")" = 0 ] || fail "$name: the game exited $(cat "$work/$name.rc") (124: it hung)"
   grep -q '"gameState":2,' "$work/$name.jsonl" || fail "$name: the game did not go on to the list"
   warnings=$(grep -c "^$warning" "$work/$name.err")
-  others=$(grep -vc "^$warning" "$work/$name.err")
+  kept_aside=$(grep -c "^$kept_warning" "$work/$name.err")
+  others=$(grep -v "^$warning" "$work/$name.err" | grep -vc "^$kept_warning")
   [ "$others" = 0 ] || fail "$name: the game said more: $(cat "$work/$name.err")"
-  [ -n "$(find "$work/$name" -name 'hiscores.dat.*' -o -name 'real.dat.*')" ] && fail "$name: a temporary was left"
+  [ -n "$(find "$work/$name" \( -name 'hiscores.dat.*' -o -name 'real.dat.*' \) ! -name hiscores.dat.damaged)" ] &&
+    fail "$name: a temporary was left"
+  if [ "$name" = damaged ]; then
+    [ "$kept_aside" = 1 ] || fail "damaged: the game said $kept_aside times that it kept the file aside"
+    cmp -s "$work/damaged/hiscores.dat.damaged" "$damaged" || fail "damaged: the damaged table was not kept aside"
+  else
+    [ "$kept_aside" = 0 ] || fail "$name: the game kept a file aside"
+    [ -e "$work/$name/hiscores.dat.damaged" ] && fail "$name: a copy was kept aside"
+  fi
 
   if [ "$game" = keeps ]; then
     [ "$warnings" = 1 ] || fail "$name: the game said why $warnings times, want once"
@@ -143,6 +156,9 @@ while read -r name tool_rc says game rows; do
     reason=$(sed -n "s/^$warning//p" "$work/$name.err")
     if [ "$says" = valid ]; then
       [ "$reason" = "hiscores.dat is read-only" ] || fail "$name: the game said '$reason'"
+    elif [ "$says" = invalid ]; then
+      [ "zathrowe-scores: $reason" = "$(cat "$work/$name.tool-err")" ] ||
+        fail "$name: the game said '$reason', the tool '$(cat "$work/$name.tool-err")'"
     else
       [ "$reason" = "$says" ] || fail "$name: the game said '$reason', the tool '$says'"
     fi

@@ -22,6 +22,8 @@ void HighScores::SetUp()
     std::memset(nameLetters, 0, sizeof nameLetters);
     scoreFileWriter = writeAllBytes;
     scoreFileRefusal.clear();
+    scoreRun = ScoreRun{}; // each test is a run of its own
+    messagesSaid = OncePerRunMessages{};
     unnamedTemporaries = true;
 }
 
@@ -30,6 +32,7 @@ void HighScores::TearDown()
     setHighScorePath(HighScoreFileName);
     scoreFileWriter = writeAllBytes;
     scoreFileRefusal.clear();
+    scoreRun = ScoreRun{};
     unnamedTemporaries = true;
 }
 

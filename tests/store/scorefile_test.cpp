@@ -82,6 +82,7 @@ TEST_F(HighScores, EmptyPathKeepsTheTableInMemoryAndTouchesNoFile)
     const std::string onDisk = fileBytesOf(tableOf(FullTable));
     for (bool fileInFolder : {false, true}) {
         emptyFolder(".");
+        scoreRun = ScoreRun{}; // a run of its own: the last one's rows live only in its memory
         if (fileInFolder)
             writeWholeFile(HighScoreFileName, onDisk);
         const std::string before = snapshotOf(".");
@@ -262,22 +263,24 @@ TEST_F(HighScores, FifoOrDeviceIsNeitherWaitedOnNorReplaced)
     EXPECT_TRUE(S_ISCHR(modeOf("/dev/null")));
 }
 
-TEST_F(HighScores, FileRefusedAtTheGameOverStaysRefusedUntilTheNextLoad)
+TEST_F(HighScores, FileRefusedAtTheGameOverTakesTheNamedRowOnceItIsATable)
 {
-    // The table in memory never saw the rows of a file put there after the load: naming the row
-    // must not write that table over them.
+    // Every save reads the file again: a table put where the FIFO was gets the named row merged
+    // in, and keeps every row it had that is better.
     ASSERT_EQ(mkfifo(HighScoreFileName, 0644), 0);
     EXPECT_EQ(recordFinalScore(500), 0);
     ASSERT_NE(scoreFileRefusal.find("a FIFO"), std::string::npos) << scoreFileRefusal;
-    const std::string rows = fileBytesOf(tableOf(FullTable));
     ASSERT_EQ(unlink(HighScoreFileName), 0);
-    writeWholeFile(HighScoreFileName, rows);
+    writeWholeFile(HighScoreFileName, fileBytesOf(tableOf({800, 700, 600, 500, 400})));
     handleNameEntryKey('f');
     EXPECT_TRUE(handleNameEntryKey(KeyReturn));
-    EXPECT_EQ(readWholeFile(HighScoreFileName), rows);
-    loadHighScores(); // the next game over reads the file as it is now
     EXPECT_TRUE(scoreFileRefusal.empty()) << scoreFileRefusal;
-    EXPECT_TRUE(sameTable(highScores, tableOf(FullTable)));
+    HighScoreTable expected = tableOf({800, 700, 600, 500, 0, 400});
+    expected.rows[4] = HighScoreEntry{500, {'f'}};
+    expected.rows[5].name[0] = 'e';
+    EXPECT_EQ(readWholeFile(HighScoreFileName), fileBytesOf(expected));
+    EXPECT_TRUE(sameTable(highScores, expected));
+    EXPECT_EQ(newEntryIndex, 4) << "the row as it stands now";
 }
 
 TEST_F(HighScores, FileMadeReadOnlyIsLeftAlone)
@@ -289,6 +292,7 @@ TEST_F(HighScores, FileMadeReadOnlyIsLeftAlone)
     const HighScoreTable stored = tableOf(FullTable);
     for (const Case &c : cases) {
         emptyFolder(".");
+        scoreRun = ScoreRun{}; // a run of its own: the last one's row lives only in its memory
         ASSERT_EQ(mkdir("synced", 0755), 0);
         const std::string file = c.throughLink ? "synced/real.dat" : HighScoreFileName;
         writeWholeFile(file, fileBytesOf(stored));
@@ -384,8 +388,8 @@ TEST_F(HighScores, KilledSavesLeaveNoTemporaryAndAnIntactFile)
         emptyFolder(".");
         writeWholeFile(HighScoreFileName, files[0]);
         const auto save = [&tables](unsigned number) {
-            highScores = tables[number % 2];
-            saveHighScores();
+            std::string why;
+            replaceHighScoreFile(tables[number % 2], why);
         };
         killSavesHalfway(Kills, save, [&](int kill) {
             const std::string file = readWholeFile(HighScoreFileName);
@@ -397,8 +401,8 @@ TEST_F(HighScores, KilledSavesLeaveNoTemporaryAndAnIntactFile)
         });
         if (HasFatalFailure())
             return;
-        highScores = tables[1];
-        saveHighScores();
+        std::string why;
+        EXPECT_TRUE(replaceHighScoreFile(tables[1], why)) << why;
         EXPECT_EQ(filesIn("."), std::vector<std::string>{HighScoreFileName})
             << "unnamed " << unnamed;
         EXPECT_EQ(readWholeFile(HighScoreFileName), files[1]);
