@@ -166,22 +166,13 @@ struct Field {
     const void *address; // of a process-wide variable
 };
 
-#define ACTOR_FIELD(name, type)                                                                    \
-    {                                                                                              \
-#name, type, offsetof(Actor, name), nullptr                                                \
-    }
-#define EFFECT_FIELD(name, type)                                                                   \
-    {                                                                                              \
-#name, type, offsetof(Effect, name), nullptr                                               \
-    }
-#define WORLD_FIELD(part, name, type)                                                              \
-    {                                                                                              \
-#name, type, 0, &world.part.name                                                           \
-    }
-#define STORE_FIELD(name, type)                                                                    \
-    {                                                                                              \
-#name, type, 0, &name                                                                      \
-    }
+// Each field named once, as the JSON calls it. (The formatter would break the macros apart.)
+// clang-format off
+#define ACTOR_FIELD(name, type) {#name, type, offsetof(Actor, name), nullptr}
+#define EFFECT_FIELD(name, type) {#name, type, offsetof(Effect, name), nullptr}
+#define WORLD_FIELD(part, name, type) {#name, type, 0, &world.part.name}
+#define BOOK_FIELD(name, type) {#name, type, 0, &scoreBook.name}
+// clang-format on
 
 // In the order the lines have always had, which the golden traces rely on.
 static const Field actorFields[] = {
@@ -230,8 +221,8 @@ static const Field worldFields[] = {
     WORLD_FIELD(game, gameOverHandled, FieldBool),
     WORLD_FIELD(run, waterPhaseU, FieldFloat),
     WORLD_FIELD(run, waterPhaseV, FieldFloat),
-    STORE_FIELD(newEntryIndex, FieldInt32),
-    STORE_FIELD(nameLength, FieldInt32),
+    BOOK_FIELD(newEntryIndex, FieldInt32),
+    BOOK_FIELD(nameLength, FieldInt32),
 };
 
 // An actor's pictures by name; one of no set has no variant either.
@@ -309,7 +300,7 @@ static void appendHighScores(std::string &out)
 {
     out += "\"highScores\":[";
     for (int row = 0; row < HighScoreRows; ++row) {
-        const HighScoreEntry &entry = highScores.rows[row];
+        const HighScoreEntry &entry = scoreBook.highScores.rows[row];
         appendText(out, "%s[%u,\"%s\"]", row ? "," : "", static_cast<unsigned>(entry.score),
                    nameAsText(entry, ' ').c_str());
     }

@@ -108,7 +108,8 @@ static void checkDataOrLeave()
         std::exit(1);
     }
     if (!checkDataFiles()) {
-        const std::string text = std::string(DataCorruptedMessage) + "\n" + dataCheckFailure;
+        const std::string text =
+            std::string(DataCorruptedMessage) + "\n" + dataCheck.dataCheckFailure;
         showErrorBox("Error", text.c_str());
         std::exit(1);
     }

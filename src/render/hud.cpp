@@ -160,7 +160,7 @@ void drawPausedWord()
 
 static bool rowBlinksBlue(int row)
 {
-    return world.run.gameState == StateNameEntry && row == newEntryIndex &&
+    return world.run.gameState == StateNameEntry && row == scoreBook.newEntryIndex &&
            blinkOn(world.game.gameOverTimer, NamingBlinkPeriod);
 }
 
@@ -219,7 +219,7 @@ void drawScoreTable()
             setColour(HudYellow);
         glPushMatrix();
         glTranslatef(0.0f, static_cast<float>(-TableRowPitch * r), 0.0f);
-        drawTableRow(highScores.rows[r]);
+        drawTableRow(scoreBook.highScores.rows[r]);
         glPopMatrix();
     }
     glPopMatrix();

@@ -21,8 +21,7 @@ const int DataFileCount = static_cast<int>(sizeof dataFileTable / sizeof dataFil
 // the program itself is caught as well as a damaged file.
 constexpr uint32_t ExpectedTableCrc = 0x173723E6u;
 
-int32_t dataFilesChecked = 0;
-std::string dataCheckFailure;
+DataCheckReport dataCheck = {0, {}};
 
 static uint32_t crcOfExpectedValues()
 {
@@ -41,11 +40,11 @@ static bool dataFileIntact(const DataFileEntry &entry)
     uint32_t crc = 0;
     std::string problem;
     if (!crcOfRegularFile(crcTable, path.c_str(), MaxDataFileBytes, crc, problem)) {
-        dataCheckFailure = path + ": " + problem;
+        dataCheck.dataCheckFailure = path + ": " + problem;
         return false;
     }
     if (crc != entry.expectedCrc) {
-        dataCheckFailure = path + ": wrong contents";
+        dataCheck.dataCheckFailure = path + ": wrong contents";
         return false;
     }
     return true;
@@ -53,15 +52,15 @@ static bool dataFileIntact(const DataFileEntry &entry)
 
 bool checkDataFiles()
 {
-    dataFilesChecked = 0;
-    dataCheckFailure.clear();
+    dataCheck.dataFilesChecked = 0;
+    dataCheck.dataCheckFailure.clear();
     for (int i = 0; i < DataFileCount; ++i) {
-        ++dataFilesChecked;
+        ++dataCheck.dataFilesChecked;
         if (!dataFileIntact(dataFileTable[i]))
             return false;
     }
     if (crcOfExpectedValues() == ExpectedTableCrc)
         return true;
-    dataCheckFailure = "the program's own table of data files is damaged";
+    dataCheck.dataCheckFailure = "the program's own table of data files is damaged";
     return false;
 }

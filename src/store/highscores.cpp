@@ -6,12 +6,8 @@
 #include <string>
 #include <sys/stat.h>
 
-HighScoreTable highScores;
-int32_t newEntryIndex = 0;
-int32_t nameLetters[NameBytes];
-int32_t nameLength = 0;
+HighScoreBook scoreBook = {};
 FileBytesWriter scoreFileWriter = writeAllBytes;
-std::string scoreFileRefusal;
 ScoreRun scoreRun;
 
 // Any fixed bytes would do; these were drawn at random once so the file reads as noise.
@@ -181,7 +177,7 @@ static HighScoreTable withRunRows(const HighScoreTable &found)
     for (const RunRow &row : scoreRun.unsaved)
         placeRunRow(table, row);
     if (scoreRun.naming)
-        newEntryIndex = placeRunRow(table, scoreRun.own);
+        scoreBook.newEntryIndex = placeRunRow(table, scoreRun.own);
     return table;
 }
 
@@ -215,16 +211,16 @@ static void endNaming()
 void loadHighScores()
 {
     HighScoreTable found{};
-    scoreFileRefusal.clear();
+    scoreBook.scoreFileRefusal.clear();
     // No usable home: the table lives in memory, as start-up has said.
     if (!highScorePath().empty()) {
         const SmallFileReading file = readSmallFile(highScorePath(), ScoreFileKind);
         found = scoreReadingOf(file, highScorePath()).table;
-        scoreFileRefusal = refusalOf(file, highScorePath());
-        if (!scoreFileRefusal.empty())
-            warnScoresNotSaved(scoreFileRefusal);
+        scoreBook.scoreFileRefusal = refusalOf(file, highScorePath());
+        if (!scoreBook.scoreFileRefusal.empty())
+            warnScoresNotSaved(scoreBook.scoreFileRefusal);
     }
-    highScores = withRunRows(found);
+    scoreBook.highScores = withRunRows(found);
 }
 
 void encodeHighScoreFile(const HighScoreTable &table, uint8_t *fileBytes)
@@ -264,10 +260,10 @@ static bool keepDamagedTable(const FileUpdate &update, std::string &why)
 // be left alone; scoreFileRefusal says why it must.
 static bool writeInUpdate(const FileUpdate &update, const HighScoreTable &table, std::string &why)
 {
-    if (scoreFileRefusal.empty())
-        scoreFileRefusal = notATableReason(update.existing, highScorePath());
-    if (!scoreFileRefusal.empty()) {
-        why = scoreFileRefusal;
+    if (scoreBook.scoreFileRefusal.empty())
+        scoreBook.scoreFileRefusal = notATableReason(update.existing, highScorePath());
+    if (!scoreBook.scoreFileRefusal.empty()) {
+        why = scoreBook.scoreFileRefusal;
         return false;
     }
     if (!keepDamagedTable(update, why))
@@ -284,7 +280,7 @@ bool replaceHighScoreFile(const HighScoreTable &table, std::string &why)
 {
     FileUpdate update;
     const bool written =
-        beginUpdate(highScorePath(), ScoreFileKind, update, scoreFileRefusal, why) &&
+        beginUpdate(highScorePath(), ScoreFileKind, update, scoreBook.scoreFileRefusal, why) &&
         writeInUpdate(update, table, why);
     endUpdate(update);
     return written;
@@ -293,17 +289,17 @@ bool replaceHighScoreFile(const HighScoreTable &table, std::string &why)
 void saveHighScores()
 {
     if (highScorePath().empty()) {
-        highScores = withRunRows(HighScoreTable{});
+        scoreBook.highScores = withRunRows(HighScoreTable{});
         return; // no usable home: the table lives in memory, as start-up has said
     }
     FileUpdate update;
     std::string why;
     bool written = false;
-    if (beginUpdate(highScorePath(), ScoreFileKind, update, scoreFileRefusal, why)) {
-        highScores = withRunRows(scoreReadingOf(update.existing, highScorePath()).table);
-        written = writeInUpdate(update, highScores, why);
+    if (beginUpdate(highScorePath(), ScoreFileKind, update, scoreBook.scoreFileRefusal, why)) {
+        scoreBook.highScores = withRunRows(scoreReadingOf(update.existing, highScorePath()).table);
+        written = writeInUpdate(update, scoreBook.highScores, why);
     } else {
-        highScores = withRunRows(readHighScoreFile(highScorePath()).table);
+        scoreBook.highScores = withRunRows(readHighScoreFile(highScorePath()).table);
     }
     endUpdate(update);
     if (written)
@@ -312,7 +308,7 @@ void saveHighScores()
         warnScoresNotSaved(why);
 }
 
-int32_t insertHighScore(uint32_t newScore) { return insertInto(highScores, newScore); }
+int32_t insertHighScore(uint32_t newScore) { return insertInto(scoreBook.highScores, newScore); }
 
 int32_t recordFinalScore(uint32_t finalScore)
 {
@@ -320,16 +316,16 @@ int32_t recordFinalScore(uint32_t finalScore)
     scoreRun.own = RunRow{HighScoreEntry{finalScore, {}}, false, {}};
     scoreRun.naming = true;
     saveHighScores();
-    scoreRun.naming = newEntryIndex >= 0;
-    if (newEntryIndex >= 0)
-        nameLength = 0;
-    return newEntryIndex;
+    scoreRun.naming = scoreBook.newEntryIndex >= 0;
+    if (scoreBook.newEntryIndex >= 0)
+        scoreBook.nameLength = 0;
+    return scoreBook.newEntryIndex;
 }
 
 static void appendNameLetter(int32_t letter)
 {
-    if (nameLength < NameBytes)
-        nameLetters[nameLength++] = letter;
+    if (scoreBook.nameLength < NameBytes)
+        scoreBook.nameLetters[scoreBook.nameLength++] = letter;
 }
 
 static void typeCharacterKey(int32_t symbol)
@@ -345,25 +341,29 @@ static void typeCharacterKey(int32_t symbol)
 // Done on every key, so the row always shows exactly the letters typed.
 static void writeNameRow()
 {
-    if (newEntryIndex < 0 || newEntryIndex >= HighScoreRows)
+    if (scoreBook.newEntryIndex < 0 || scoreBook.newEntryIndex >= HighScoreRows)
         return; // no row is being named; there is nothing to write into
-    uint8_t *name = highScores.rows[newEntryIndex].name;
+    uint8_t *name = scoreBook.highScores.rows[scoreBook.newEntryIndex].name;
     std::memset(name, 0, NameBytes);
-    for (int i = 0; i < nameLength; ++i)
-        name[i] = nameLetters[i] == SpaceLetter ? NameSpaceByte
-                                                : static_cast<uint8_t>('a' + nameLetters[i]);
+    for (int i = 0; i < scoreBook.nameLength; ++i)
+        name[i] = scoreBook.nameLetters[i] == SpaceLetter
+                      ? NameSpaceByte
+                      : static_cast<uint8_t>('a' + scoreBook.nameLetters[i]);
 }
 
 // Enter with a name: the name goes into the game's own row as the file holds it now.
 static void confirmName()
 {
-    if (!scoreRun.naming && newEntryIndex >= 0 && newEntryIndex < HighScoreRows) {
+    if (!scoreRun.naming && scoreBook.newEntryIndex >= 0 &&
+        scoreBook.newEntryIndex < HighScoreRows) {
         // Name entry reached without a game over of this run: the row shown is taken to be on
         // disk as a game over leaves it, nameless.
-        scoreRun.own = RunRow{HighScoreEntry{highScores.rows[newEntryIndex].score, {}}, true, {}};
+        scoreRun.own = RunRow{
+            HighScoreEntry{scoreBook.highScores.rows[scoreBook.newEntryIndex].score, {}}, true, {}};
         scoreRun.naming = true;
     }
-    std::memcpy(scoreRun.own.entry.name, highScores.rows[newEntryIndex].name, NameBytes);
+    std::memcpy(scoreRun.own.entry.name, scoreBook.highScores.rows[scoreBook.newEntryIndex].name,
+                NameBytes);
     saveHighScores();
     endNaming();
 }
@@ -372,11 +372,11 @@ bool handleNameEntryKey(int32_t symbol)
 {
     if (symbol < FirstSpecialKey)
         typeCharacterKey(symbol);
-    if (symbol == KeyBackspace && nameLength > 0)
-        --nameLength;
+    if (symbol == KeyBackspace && scoreBook.nameLength > 0)
+        --scoreBook.nameLength;
     writeNameRow();
-    const bool confirmed = symbol == KeyReturn && nameLength >= 1;
-    if (confirmed && newEntryIndex >= 0 && newEntryIndex < HighScoreRows)
+    const bool confirmed = symbol == KeyReturn && scoreBook.nameLength >= 1;
+    if (confirmed && scoreBook.newEntryIndex >= 0 && scoreBook.newEntryIndex < HighScoreRows)
         confirmName();
     return confirmed;
 }

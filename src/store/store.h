@@ -77,10 +77,6 @@ struct HighScoreTable {
 };
 static_assert(sizeof(HighScoreTable) == 128, "the table is stored byte for byte");
 
-extern HighScoreTable highScores;
-extern int32_t newEntryIndex;
-extern int32_t nameLetters[NameBytes];
-extern int32_t nameLength;
 extern const uint8_t highScoreMask[HighScoreTableBytes];
 
 void encodeHighScoreFile(const HighScoreTable &table, uint8_t *fileBytes); // HighScoreFileBytes
@@ -105,9 +101,17 @@ struct ScoreFileReading {
     std::string notATable; // ScoreFileRead: why no save replaces it, for a file of the wrong length
 };
 
-// Why saves leave the score file alone, as the last load or save found it (unreadable, not a
-// regular file, made read-only by its owner); empty while a save may replace it.
-extern std::string scoreFileRefusal;
+// The table in memory and its name editor, for the whole run.
+struct HighScoreBook {
+    HighScoreTable highScores;
+    int32_t newEntryIndex;          // the row being named; -1 when the last game earned none
+    int32_t nameLetters[NameBytes]; // 0 to 25 for a to z, -1 for a space
+    int32_t nameLength;
+    // Why saves leave the score file alone, as the last load or save found it (unreadable, not
+    // a regular file, made read-only by its owner); empty while a save may replace it.
+    std::string scoreFileRefusal;
+};
+extern HighScoreBook scoreBook;
 
 // Reads a score file as the game does: follows symbolic links where the kernel's protected-
 // symlinks rule would, never waits on a FIFO or a device, and takes the first HighScoreFileBytes
@@ -145,9 +149,12 @@ constexpr uint64_t MaxDataFileBytes = 16u << 20;
 // The data files, each with its CRC-32; every picture and sound the game loads is one of them.
 extern const DataFileEntry dataFileTable[];
 extern const int DataFileCount;
-extern int32_t dataFilesChecked; // files read by the last checkDataFiles, for diagnosis
-// What the last checkDataFiles found wrong: the file's path and the trouble, empty after a pass.
-extern std::string dataCheckFailure;
+// What the last checkDataFiles found.
+struct DataCheckReport {
+    int32_t dataFilesChecked;     // files read, for diagnosis
+    std::string dataCheckFailure; // the file's path and the trouble; empty after a pass
+};
+extern DataCheckReport dataCheck;
 
 bool checkDataFiles();
 

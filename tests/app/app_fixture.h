@@ -10,9 +10,9 @@ inline void resetShell()
 {
     world = worldAtProgramStart();
     shell.loop = LoopState{};
-    highScores = HighScoreTable{}; // and the name editor with nothing typed
-    newEntryIndex = 0;
-    nameLength = 0;
+    scoreBook.highScores = HighScoreTable{}; // and the name editor with nothing typed
+    scoreBook.newEntryIndex = 0;
+    scoreBook.nameLength = 0;
 }
 
 inline SDL_Event keyEvent(Uint8 type, SDLKey sym, SDLMod mod = KMOD_NONE)

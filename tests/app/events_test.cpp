@@ -292,7 +292,7 @@ TEST(HandleEvent, ReachesTheRules)
         EXPECT_EQ(world.run.paused, c.expected.paused);
         EXPECT_EQ(world.game.diving, c.expected.dives);
         EXPECT_EQ(world.run.upHeld, c.expected.upHeld);
-        EXPECT_EQ(nameLength, c.expected.typed);
+        EXPECT_EQ(scoreBook.nameLength, c.expected.typed);
         // Nor does a new game reset the loop's clock: the simulation carries on without a jump.
         EXPECT_EQ(shell.loop.stepAccumulator, 0.01f);
     }

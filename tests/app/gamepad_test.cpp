@@ -329,7 +329,7 @@ TEST_F(Gamepad, ButtonsStateByState)
         EXPECT_EQ(heardCues, c.dives ? std::vector<SoundCue>{CueDive} : std::vector<SoundCue>{});
         EXPECT_EQ(world.run.quitRequested, c.quits);
         if (c.to == StateNameEntry) {
-            EXPECT_EQ(nameLength, 1);
+            EXPECT_EQ(scoreBook.nameLength, 1);
         }
     }
 }

@@ -165,9 +165,9 @@ TEST_F(Screen, F11SwitchesInEveryStateAndIsRemembered)
         TempDir dir;
         ScopedWorkingDir cwd(dir.path);
         resetShell();
-        highScores = HighScoreTable{};
-        newEntryIndex = 0;
-        nameLength = 0;
+        scoreBook.highScores = HighScoreTable{};
+        scoreBook.newEntryIndex = 0;
+        scoreBook.nameLength = 0;
         world.run.gameState = state;
         pressF11();
         expectFullscreen();
@@ -177,7 +177,7 @@ TEST_F(Screen, F11SwitchesInEveryStateAndIsRemembered)
         EXPECT_FALSE(settings.fullscreen);
         // The key belongs to the window: the game goes on where it was, nothing typed.
         EXPECT_EQ(world.run.gameState, state);
-        EXPECT_EQ(nameLength, 0);
+        EXPECT_EQ(scoreBook.nameLength, 0);
         EXPECT_FALSE(world.run.paused);
         EXPECT_FALSE(world.run.quitRequested);
     }

@@ -76,9 +76,9 @@ TEST_F(SoundKeys, EachKeyInEachStateDoesItsOneThing)
         resetShell();
         world.run.gameState = c.state;
         world.run.paused = c.paused;
-        highScores = HighScoreTable{};
-        newEntryIndex = 0;
-        nameLength = 0;
+        scoreBook.highScores = HighScoreTable{};
+        scoreBook.newEntryIndex = 0;
+        scoreBook.nameLength = 0;
         settings = Settings{false, StartVolume, false};
 
         handleEvent(keyEvent(SDL_KEYDOWN, c.sym, c.mod));
@@ -90,7 +90,7 @@ TEST_F(SoundKeys, EachKeyInEachStateDoesItsOneThing)
         EXPECT_EQ(world.run.paused, c.paused);
         EXPECT_FALSE(world.run.quitRequested);
         if (c.state == StateNameEntry) {
-            EXPECT_EQ(nameAsText(highScores.rows[0], ' '), c.typed);
+            EXPECT_EQ(nameAsText(scoreBook.highScores.rows[0], ' '), c.typed);
         }
         const bool changed = c.volume != StartVolume || c.muted;
         EXPECT_EQ(access(file.c_str(), F_OK) == 0, changed) << "saved on a change only";

@@ -16,15 +16,15 @@ struct FlowTest : GameTest {
         world = worldAtProgramStart();
         world.run.gameState = state;
         world.run.paused = paused;
-        highScores = HighScoreTable{};
-        newEntryIndex = 0;
-        nameLength = 0;
+        scoreBook.highScores = HighScoreTable{};
+        scoreBook.newEntryIndex = 0;
+        scoreBook.nameLength = 0;
         heardCues.clear();
     }
     void TearDown() override
     {
-        newEntryIndex = 0;
-        nameLength = 0;
+        scoreBook.newEntryIndex = 0;
+        scoreBook.nameLength = 0;
         GameTest::TearDown();
     }
 };
@@ -341,7 +341,7 @@ TEST_F(FlowTest, EachKeyInEachState)
         EXPECT_EQ(world.game.diving, c.expected.dives);
         EXPECT_EQ(heardCues,
                   c.expected.dives ? std::vector<SoundCue>{CueDive} : std::vector<SoundCue>{});
-        EXPECT_EQ(nameLength, c.expected.typed);
+        EXPECT_EQ(scoreBook.nameLength, c.expected.typed);
         if (c.expected.dives) {
             EXPECT_EQ(world.game.diveTimer, 0.0f);
             EXPECT_EQ(world.game.comboTimer, 0.0f);
@@ -383,7 +383,7 @@ TEST_F(FlowTest, ArrowsSetTheirFlagsOutsideNameEntryAndClearThemEverywhere)
             startIn(state);
             pressKey(arrow.key, 0u);
             EXPECT_EQ(world.run.*arrow.held, state != StateNameEntry);
-            EXPECT_EQ(nameLength, 0);
+            EXPECT_EQ(scoreBook.nameLength, 0);
             world.run.*arrow.held = true;
             releaseKey(arrow.key);
             EXPECT_FALSE(world.run.*arrow.held);
@@ -432,11 +432,11 @@ TEST_F(FlowTest, NameEntryHandsKeysToTheNameEditor)
 {
     startIn(StateNameEntry);
     pressAll({'b', KeyPause, KeyUp, KeyRightCtrl, KeyLetterP, KeySpace, KeyLetterP});
-    ASSERT_EQ(nameLength, 4);
-    EXPECT_EQ(highScores.rows[0].name[0], 'b');
-    EXPECT_EQ(highScores.rows[0].name[1], 'p');
-    EXPECT_EQ(highScores.rows[0].name[2], NameSpaceByte);
-    EXPECT_EQ(highScores.rows[0].name[3], 'p');
+    ASSERT_EQ(scoreBook.nameLength, 4);
+    EXPECT_EQ(scoreBook.highScores.rows[0].name[0], 'b');
+    EXPECT_EQ(scoreBook.highScores.rows[0].name[1], 'p');
+    EXPECT_EQ(scoreBook.highScores.rows[0].name[2], NameSpaceByte);
+    EXPECT_EQ(scoreBook.highScores.rows[0].name[3], 'p');
     EXPECT_FALSE(world.run.paused);
     EXPECT_FALSE(world.run.upHeld);
     EXPECT_FALSE(world.game.diving);
@@ -471,7 +471,7 @@ TEST_F(FlowTest, LostFocusPausesOnlyAGameInProgress)
         EXPECT_EQ(gameFrozen(), c.paused);
         EXPECT_EQ(world.run.gameState, c.state);
         EXPECT_FALSE(world.game.diving);
-        EXPECT_EQ(nameLength, 0);
+        EXPECT_EQ(scoreBook.nameLength, 0);
         EXPECT_FALSE(world.run.quitRequested);
     }
 }

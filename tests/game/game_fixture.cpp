@@ -50,7 +50,7 @@ int putInSlot(int slot, const Actor &actor)
 void GameTest::SetUp()
 {
     world = worldAtProgramStart();
-    std::memset(&highScores, 0, sizeof highScores);
+    std::memset(&scoreBook.highScores, 0, sizeof scoreBook.highScores);
     world.run.gameState = StatePlaying;
     scriptDraws({});
     randomSource = scriptedRandom;

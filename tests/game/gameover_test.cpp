@@ -51,7 +51,7 @@ TEST_F(GameOverTest, HandOffRunsInTheHundredAndFirstTickAfterTheDeath)
         simulationTick();
         EXPECT_TRUE(world.game.gameOverHandled);
         EXPECT_EQ(world.run.gameState, c.after) << "score " << c.score;
-        EXPECT_EQ(newEntryIndex, c.entry);
+        EXPECT_EQ(scoreBook.newEntryIndex, c.entry);
         EXPECT_TRUE(fileExists(highScorePath().c_str()));
         EXPECT_GT(world.game.gameOverTimer, 2.0f);
     }

@@ -140,7 +140,7 @@ TEST(Soak, AnHourOfRandomPlayKeepsTheWorldValid)
     ScopedWorkingDir inFolder(folder.path);
     createWorldPools();
     resetGameVariables(ResetProgramStart);
-    std::memset(&highScores, 0, sizeof highScores);
+    std::memset(&scoreBook.highScores, 0, sizeof scoreBook.highScores);
     setupPlayer();
     world.run.gameState = StateTitle;
     world.run.upHeld = world.run.downHeld = world.run.leftHeld = world.run.rightHeld = false;

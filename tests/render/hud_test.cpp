@@ -154,11 +154,11 @@ TEST_F(HudDrawing, PausedWordIsCentredInWhite)
 
 using TableDrawing = DrawingTest;
 
-void setRow(int r, uint32_t score, const char *name, size_t nameLength)
+void setRow(int r, uint32_t score, const char *name, size_t nameBytes)
 {
-    highScores.rows[r].score = score;
-    std::memset(highScores.rows[r].name, 0, NameBytes);
-    std::memcpy(highScores.rows[r].name, name, nameLength);
+    scoreBook.highScores.rows[r].score = score;
+    std::memset(scoreBook.highScores.rows[r].name, 0, NameBytes);
+    std::memcpy(scoreBook.highScores.rows[r].name, name, nameBytes);
 }
 
 float tableRowMiddle(int r) { return 3.3f - 0.7f * r; }
@@ -231,14 +231,14 @@ TEST_F(TableDrawing, RowBeingNamedBlinksBlueOnlyInNameEntry)
     };
     for (int r = 0; r < HighScoreRows; ++r)
         setRow(r, 5, "ab", 2);
-    newEntryIndex = 2;
+    scoreBook.newEntryIndex = 2;
     for (const NamingBlinkCase &c : cases) {
         beginFrame();
         world.run.gameState = c.state;
         world.game.gameOverTimer = c.gameOverTimer;
         drawScoreTable();
         for (int r = 1; r <= 3; ++r) {
-            const bool blue = c.blue && r == newEntryIndex;
+            const bool blue = c.blue && r == scoreBook.newEntryIndex;
             const Rgb digit = blue ? Rgb{0, 0, 255} : Rgb{digitCode(5), 255, 0};
             const Rgb letter = blue ? Rgb{0, 0, 255} : Rgb{letterCode(1), 255, 0};
             EXPECT_TRUE(colourNear(worldPixel(-4.6f, tableRowMiddle(r)), digit, 2))

@@ -103,8 +103,8 @@ void resetDrawingWorld()
     world = worldAtProgramStart();
     world.run.gameState = StatePlaying;
     world.run.paused = false;
-    std::memset(&highScores, 0, sizeof highScores);
-    newEntryIndex = 0;
+    std::memset(&scoreBook.highScores, 0, sizeof scoreBook.highScores);
+    scoreBook.newEntryIndex = 0;
 }
 
 void beginFrame()

@@ -531,9 +531,9 @@ void fillTable()
                 {10, "max"},
                 {0, ""}};
     for (int r = 0; r < HighScoreRows; ++r) {
-        highScores.rows[r].score = rows[r].score;
-        std::memset(highScores.rows[r].name, 0, NameBytes);
-        std::memcpy(highScores.rows[r].name, rows[r].name, std::strlen(rows[r].name));
+        scoreBook.highScores.rows[r].score = rows[r].score;
+        std::memset(scoreBook.highScores.rows[r].name, 0, NameBytes);
+        std::memcpy(scoreBook.highScores.rows[r].name, rows[r].name, std::strlen(rows[r].name));
     }
 }
 
@@ -543,12 +543,12 @@ void fillTable()
 void expectTableShown(const Frame &frame)
 {
     for (int r = 0; r < HighScoreRows; ++r) {
-        const bool blue = world.run.gameState == StateNameEntry && r == newEntryIndex &&
+        const bool blue = world.run.gameState == StateNameEntry && r == scoreBook.newEntryIndex &&
                           blinkOn(world.game.gameOverTimer, NamingBlinkSeconds);
         const Tint &tint = blue ? NamingBlue : Yellow;
         const Rgb rowColour = pixelOf(tint);
         const float base = TableTopRowBase - TableRowPitch * static_cast<float>(r);
-        const std::string digits = std::to_string(highScores.rows[r].score);
+        const std::string digits = std::to_string(scoreBook.highScores.rows[r].score);
         for (int k = 0; k < TableScoreSlots; ++k) {
             const Area slot = glyphSlot(TableScoreFirstSlot, k, base, base + TextHeight);
             const int d = k - (TableScoreSlots - static_cast<int>(digits.size()));
@@ -559,7 +559,7 @@ void expectTableShown(const Frame &frame)
                 EXPECT_EQ(pixelsNear(frame, slot, rowColour, 60), 0)
                     << "row " << r << " blank score slot " << k;
         }
-        const std::string name = nameAsText(highScores.rows[r], ' ');
+        const std::string name = nameAsText(scoreBook.highScores.rows[r], ' ');
         for (int j = 0; j < NameBytes; ++j) {
             const Area slot = glyphSlot(TableNameFirstSlot, j, base, base + TextHeight);
             const bool letter = j < static_cast<int>(name.size()) && name[j] != ' ';
@@ -584,7 +584,7 @@ TEST_F(Screenshots, NameEntry)
 {
     fillTable();
     world.run.gameState = StateNameEntry;
-    newEntryIndex = 2;
+    scoreBook.newEntryIndex = 2;
     world.game.score = 2170;
     writeScoreText();
     world.game.gameOverTimer = 2.1f; // in a blue phase of the blink

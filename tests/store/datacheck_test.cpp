@@ -40,7 +40,7 @@ TEST(DataFileCheck, ShippedDataPasses)
 {
     ScopedWorkingDir inSource(sourcePath(""));
     EXPECT_TRUE(checkDataFiles());
-    EXPECT_EQ(dataFilesChecked, DataFileCount);
+    EXPECT_EQ(dataCheck.dataFilesChecked, DataFileCount);
 }
 
 struct Damage {
@@ -110,7 +110,7 @@ TEST_P(DamagedDataTest, FailsAtTheDamagedFileAndReadsNoFurther)
     GetParam().apply(folder.file("data"));
     ScopedWorkingDir inFolder(folder.path);
     EXPECT_EQ(checkDataFiles(), GetParam().passes) << GetParam().what;
-    EXPECT_EQ(dataFilesChecked, filesReadUpTo(GetParam().lastRead)) << GetParam().what;
+    EXPECT_EQ(dataCheck.dataFilesChecked, filesReadUpTo(GetParam().lastRead)) << GetParam().what;
 }
 
 INSTANTIATE_TEST_SUITE_P(Data, DamagedDataTest, ::testing::ValuesIn(damages));
@@ -120,7 +120,7 @@ TEST(DataFileCheck, EmptyWorkingFolderFailsAtTheFirstFile)
     TempDir folder;
     ScopedWorkingDir inFolder(folder.path);
     EXPECT_FALSE(checkDataFiles());
-    EXPECT_EQ(dataFilesChecked, 1);
+    EXPECT_EQ(dataCheck.dataFilesChecked, 1);
 }
 
 } // namespace

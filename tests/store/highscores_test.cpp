@@ -44,9 +44,9 @@ TEST_F(HighScores, SavedTableLoadsBackUnchanged)
     saved.rows[0].name[11] = NameSpaceByte;
     std::string why;
     ASSERT_TRUE(replaceHighScoreFile(saved, why)) << why;
-    highScores = tableOf({1, 1, 1});
+    scoreBook.highScores = tableOf({1, 1, 1});
     loadHighScores();
-    EXPECT_TRUE(sameTable(highScores, saved));
+    EXPECT_TRUE(sameTable(scoreBook.highScores, saved));
 }
 
 TEST_F(HighScores, LoadingTakesTheFirst132BytesAndRejectsDamage)
@@ -75,20 +75,20 @@ TEST_F(HighScores, LoadingTakesTheFirst132BytesAndRejectsDamage)
     };
     for (const Case &c : cases) {
         writeWholeFile(highScorePath(), c.file);
-        highScores = tableOf({1, 2, 3, 4, 5, 6, 7, 8});
+        scoreBook.highScores = tableOf({1, 2, 3, 4, 5, 6, 7, 8});
         loadHighScores();
         if (c.keepsTable)
-            EXPECT_TRUE(sameTable(highScores, saved)) << c.what;
+            EXPECT_TRUE(sameTable(scoreBook.highScores, saved)) << c.what;
         else
-            EXPECT_TRUE(sameTable(highScores, HighScoreTable{})) << c.what;
+            EXPECT_TRUE(sameTable(scoreBook.highScores, HighScoreTable{})) << c.what;
     }
 }
 
 TEST_F(HighScores, MissingFileGivesAnEmptyTable)
 {
-    highScores = tableOf({1, 2, 3});
+    scoreBook.highScores = tableOf({1, 2, 3});
     loadHighScores();
-    EXPECT_TRUE(sameTable(highScores, HighScoreTable{}));
+    EXPECT_TRUE(sameTable(scoreBook.highScores, HighScoreTable{}));
 }
 
 TEST_F(HighScores, ShortFileCountsMissingChecksumBytesAsZero)
@@ -101,7 +101,7 @@ TEST_F(HighScores, ShortFileCountsMissingChecksumBytesAsZero)
     std::string file = fileBytesOf(table);
     writeWholeFile(highScorePath(), file.substr(0, 130));
     loadHighScores();
-    EXPECT_TRUE(sameTable(highScores, table));
+    EXPECT_TRUE(sameTable(scoreBook.highScores, table));
 }
 
 TEST_F(HighScores, NewScoreGoesBelowEqualOnesAndPushesTheRestDown)
@@ -124,27 +124,28 @@ TEST_F(HighScores, NewScoreGoesBelowEqualOnesAndPushesTheRestDown)
         {{0x80000000u}, 5, 1, {0x80000000u, 5, 0, 0, 0, 0, 0, 0}},
     };
     for (const Case &c : cases) {
-        highScores = tableOf(c.before);
-        HighScoreTable before = highScores;
+        scoreBook.highScores = tableOf(c.before);
+        HighScoreTable before = scoreBook.highScores;
         int32_t row = insertHighScore(c.newScore);
         EXPECT_EQ(row, c.row) << "score " << c.newScore;
-        EXPECT_EQ(scoresOf(highScores), c.after) << "score " << c.newScore;
+        EXPECT_EQ(scoresOf(scoreBook.highScores), c.after) << "score " << c.newScore;
         if (row < 0) {
-            EXPECT_TRUE(sameTable(highScores, before));
+            EXPECT_TRUE(sameTable(scoreBook.highScores, before));
             continue;
         }
-        EXPECT_EQ(nameOf(highScores.rows[row]), std::string(NameBytes, '\0'));
+        EXPECT_EQ(nameOf(scoreBook.highScores.rows[row]), std::string(NameBytes, '\0'));
         for (int r = 0; r < row; ++r)
-            EXPECT_EQ(nameOf(highScores.rows[r]), nameOf(before.rows[r]));
+            EXPECT_EQ(nameOf(scoreBook.highScores.rows[r]), nameOf(before.rows[r]));
         for (int r = row + 1; r < HighScoreRows; ++r)
-            EXPECT_EQ(nameOf(highScores.rows[r]), nameOf(before.rows[r - 1])) << "row " << r;
+            EXPECT_EQ(nameOf(scoreBook.highScores.rows[r]), nameOf(before.rows[r - 1]))
+                << "row " << r;
     }
 }
 
 TEST_F(HighScores, ZeroOnAnEmptyTableShowsTheListAndWritesAnEmptyFile)
 {
     EXPECT_EQ(recordFinalScore(0), -1) << "no row: the list follows";
-    EXPECT_EQ(newEntryIndex, -1);
+    EXPECT_EQ(scoreBook.newEntryIndex, -1);
     EXPECT_EQ(readWholeFile(highScorePath()), fileBytesOf(HighScoreTable{}));
 }
 
@@ -153,22 +154,22 @@ TEST_F(HighScores, ScoreBelowAFullTableSavesTheTableUnchanged)
     const HighScoreTable full = tableOf({800, 700, 600, 500, 400, 300, 200, 100});
     writeWholeFile(highScorePath(), fileBytesOf(full));
     EXPECT_EQ(recordFinalScore(99), -1) << "no row: the list follows";
-    EXPECT_EQ(newEntryIndex, -1);
-    EXPECT_TRUE(sameTable(highScores, full));
+    EXPECT_EQ(scoreBook.newEntryIndex, -1);
+    EXPECT_TRUE(sameTable(scoreBook.highScores, full));
     EXPECT_EQ(readWholeFile(highScorePath()), fileBytesOf(full));
 }
 
 TEST_F(HighScores, ScoreThatEarnsARowIsOnDiskAtOnceWithAnEmptyName)
 {
     writeWholeFile(highScorePath(), fileBytesOf(tableOf({500, 400, 400, 300})));
-    nameLength = 5;
+    scoreBook.nameLength = 5;
     EXPECT_EQ(recordFinalScore(400), 3) << "a row: the name entry follows";
-    EXPECT_EQ(newEntryIndex, 3);
-    EXPECT_EQ(nameLength, 0);
+    EXPECT_EQ(scoreBook.newEntryIndex, 3);
+    EXPECT_EQ(scoreBook.nameLength, 0);
     HighScoreTable expected = tableOf({500, 400, 400, 0, 300});
     expected.rows[3] = HighScoreEntry{400, {}};
     expected.rows[4].name[0] = 'd';
-    EXPECT_TRUE(sameTable(highScores, expected));
+    EXPECT_TRUE(sameTable(scoreBook.highScores, expected));
     EXPECT_EQ(readWholeFile(highScorePath()), fileBytesOf(expected));
 }
 
@@ -178,9 +179,9 @@ TEST_F(HighScores, DamagedFileCountsAsEmptyAtGameOver)
     file[5] = static_cast<char>(file[5] ^ 0x10);
     writeWholeFile(highScorePath(), file);
     recordFinalScore(30);
-    EXPECT_EQ(newEntryIndex, 0);
-    EXPECT_EQ(scoresOf(highScores), (std::vector<uint32_t>{30, 0, 0, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(readWholeFile(highScorePath()), fileBytesOf(highScores));
+    EXPECT_EQ(scoreBook.newEntryIndex, 0);
+    EXPECT_EQ(scoresOf(scoreBook.highScores), (std::vector<uint32_t>{30, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(readWholeFile(highScorePath()), fileBytesOf(scoreBook.highScores));
 }
 
 TEST_F(HighScores, NameKeysBuildTheRowName)
@@ -210,14 +211,15 @@ TEST_F(HighScores, NameKeysBuildTheRowName)
          none},
     };
     for (const Case &c : cases) {
-        highScores = tableOf({900, 800, 700});
-        newEntryIndex = 1;
-        nameLength = 0;
+        scoreBook.highScores = tableOf({900, 800, 700});
+        scoreBook.newEntryIndex = 1;
+        scoreBook.nameLength = 0;
         bool confirmed = false;
         for (int32_t key : c.keys)
             confirmed = handleNameEntryKey(key) || confirmed;
-        EXPECT_EQ(nameOf(highScores.rows[1]), c.name) << c.what;
-        EXPECT_EQ(nameOf(highScores.rows[0]), std::string("a") + std::string(11, '\0')) << c.what;
+        EXPECT_EQ(nameOf(scoreBook.highScores.rows[1]), c.name) << c.what;
+        EXPECT_EQ(nameOf(scoreBook.highScores.rows[0]), std::string("a") + std::string(11, '\0'))
+            << c.what;
         EXPECT_FALSE(confirmed) << c.what;
     }
     EXPECT_FALSE(std::filesystem::exists(highScorePath())) << "only Enter writes the file";
@@ -243,7 +245,7 @@ TEST_F(HighScores, EnterWithLettersSavesTheNameAndShowsTheList)
     HighScoreTable expected = tableOf({500, 0, 100});
     expected.rows[1] = HighScoreEntry{250, {'r', 'i', 'v', NameSpaceByte, 'a'}};
     expected.rows[2].name[0] = 'b';
-    EXPECT_TRUE(sameTable(highScores, expected));
+    EXPECT_TRUE(sameTable(scoreBook.highScores, expected));
     EXPECT_EQ(readWholeFile(highScorePath()), fileBytesOf(expected));
 }
 
@@ -252,8 +254,8 @@ TEST_F(HighScores, EscapeAfterTypingReloadsTheNamelessEntry)
     recordFinalScore(250);
     handleNameEntryKey('z');
     loadHighScores(); // what Escape in name entry does
-    EXPECT_EQ(highScores.rows[0].score, 250u);
-    EXPECT_EQ(nameOf(highScores.rows[0]), std::string(NameBytes, '\0'));
+    EXPECT_EQ(scoreBook.highScores.rows[0].score, 250u);
+    EXPECT_EQ(nameOf(scoreBook.highScores.rows[0]), std::string(NameBytes, '\0'));
 }
 
 // ---- saves that fail -----------------------------------------------------------------------
@@ -270,7 +272,8 @@ TEST_F(HighScores, FailedWriteKeepsTheOldFileAndLeavesNoTemporary)
     writeWholeFile(highScorePath(), fileBytesOf(old));
     scoreFileWriter = writeHalfThenFail;
     EXPECT_EQ(recordFinalScore(700), 1) << "the row must not depend on the write";
-    EXPECT_EQ(scoresOf(highScores), (std::vector<uint32_t>{800, 700, 600, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(scoresOf(scoreBook.highScores),
+              (std::vector<uint32_t>{800, 700, 600, 0, 0, 0, 0, 0}));
     EXPECT_EQ(readWholeFile(highScorePath()), fileBytesOf(old));
     EXPECT_EQ(filesIn("."), std::vector<std::string>{highScorePath()});
 
@@ -281,7 +284,7 @@ TEST_F(HighScores, FailedWriteKeepsTheOldFileAndLeavesNoTemporary)
 
     scoreFileWriter = writeAllBytes;
     saveHighScores(); // the next save that works brings the file up to date
-    EXPECT_EQ(readWholeFile(highScorePath()), fileBytesOf(highScores));
+    EXPECT_EQ(readWholeFile(highScorePath()), fileBytesOf(scoreBook.highScores));
 }
 
 TEST_F(HighScores, FileSizeLimitHitMidWriteKeepsTheOldFile)
@@ -296,7 +299,7 @@ TEST_F(HighScores, FileSizeLimitHitMidWriteKeepsTheOldFile)
         struct rlimit limit = {100, 100};
         setrlimit(RLIMIT_FSIZE, &limit);
         const int32_t row = recordFinalScore(700);
-        _exit(row == 1 && highScores.rows[1].score == 700 ? 0 : 1);
+        _exit(row == 1 && scoreBook.highScores.rows[1].score == 700 ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -313,10 +316,10 @@ TEST_F(HighScores, UnwritableFolderChangesNothingButMemory)
     ScopedWorkingDir inGone(gone.path);
     ASSERT_EQ(rmdir(gone.path.c_str()), 0);
     EXPECT_EQ(recordFinalScore(42), 0);
-    EXPECT_EQ(highScores.rows[0].score, 42u);
+    EXPECT_EQ(scoreBook.highScores.rows[0].score, 42u);
     handleNameEntryKey('a');
     EXPECT_TRUE(handleNameEntryKey(KeyReturn));
-    EXPECT_EQ(highScores.rows[0].name[0], 'a');
+    EXPECT_EQ(scoreBook.highScores.rows[0].name[0], 'a');
 }
 
 // Something that cannot be renamed over takes the file's place while the temporary is written.
@@ -348,10 +351,17 @@ TEST_F(HighScores, NewFileGetsTheUsualModeAndAReplacedOneKeepsItsPermissionBits)
         int existingMode; // -1 when there is no file yet
         mode_t expected;
     } cases[] = {
-        {022, -1, 0644},    {077, -1, 0600},    {002, -1, 0664},    {022, 0640, 0640},
-        {077, 0664, 0664},  {000, 0604, 0604},  {022, 04644, 0644}, // setuid, setgid and sticky
-                                                                    // bits are not passed on
-        {022, 02664, 0664}, {022, 01640, 0640}, {077, 06777, 0777},
+        {022, -1, 0644},
+        {077, -1, 0600},
+        {002, -1, 0664},
+        {022, 0640, 0640},
+        {077, 0664, 0664},
+        {000, 0604, 0604},
+        {022, 04644, 0644}, // setuid, setgid and sticky
+                            // bits are not passed on
+        {022, 02664, 0664},
+        {022, 01640, 0640},
+        {077, 06777, 0777},
     };
     for (const Case &c : cases) {
         std::filesystem::remove(highScorePath());
@@ -366,7 +376,7 @@ TEST_F(HighScores, NewFileGetsTheUsualModeAndAReplacedOneKeepsItsPermissionBits)
         ASSERT_EQ(stat(highScorePath().c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, c.expected)
             << "umask " << c.umaskBits << " existing " << c.existingMode;
-        EXPECT_EQ(readWholeFile(highScorePath()), fileBytesOf(highScores));
+        EXPECT_EQ(readWholeFile(highScorePath()), fileBytesOf(scoreBook.highScores));
     }
 }
 

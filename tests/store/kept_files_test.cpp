@@ -47,10 +47,10 @@ void playTwoGames(ChildChecks &checks, uint32_t first, uint32_t second, int32_t 
     handleNameEntryKey('k');
     checks.check(handleNameEntryKey(KeyReturn), "the name is confirmed");
     checks.check(recordFinalScore(second) == firstRow + 1, "the second score goes below the first");
-    checks.check(highScores.rows[firstRow].score == first &&
-                     highScores.rows[firstRow].name[0] == 'k',
+    checks.check(scoreBook.highScores.rows[firstRow].score == first &&
+                     scoreBook.highScores.rows[firstRow].name[0] == 'k',
                  "the first row is kept with its name");
-    checks.check(highScores.rows[firstRow + 1].score == second, "the second row");
+    checks.check(scoreBook.highScores.rows[firstRow + 1].score == second, "the second row");
 }
 
 std::string fileState(const std::string &path)
@@ -260,13 +260,15 @@ TEST_F(HighScores, RowsNoSaveCanKeepStayUntilTheGameEnds)
                 return 100;
             playTwoGames(checks, 500, 40, 0);
             loadHighScores(); // what Escape in name entry does
-            checks.check(scoresOf(highScores) == std::vector<uint32_t>{500, 40, 0, 0, 0, 0, 0, 0},
+            checks.check(scoresOf(scoreBook.highScores) ==
+                             std::vector<uint32_t>{500, 40, 0, 0, 0, 0, 0, 0},
                          "a reload keeps both rows");
-            checks.check(newEntryIndex == 1, "and highlights the row being named");
+            checks.check(scoreBook.newEntryIndex == 1, "and highlights the row being named");
             checks.check(recordFinalScore(700) == 0, "a third game over");
-            checks.check(scoresOf(highScores) == std::vector<uint32_t>{700, 500, 40, 0, 0, 0, 0, 0},
+            checks.check(scoresOf(scoreBook.highScores) ==
+                             std::vector<uint32_t>{700, 500, 40, 0, 0, 0, 0, 0},
                          "builds on both rows");
-            checks.check(highScores.rows[1].name[0] == 'k', "and keeps the name");
+            checks.check(scoreBook.highScores.rows[1].name[0] == 'k', "and keeps the name");
             return 0;
         });
         EXPECT_EQ(status, 0) << c.what;

@@ -16,12 +16,12 @@
 void HighScores::SetUp()
 {
     setHighScorePath(HighScoreFileName);
-    highScores = HighScoreTable{};
-    newEntryIndex = 0;
-    nameLength = 0;
-    std::memset(nameLetters, 0, sizeof nameLetters);
+    scoreBook.highScores = HighScoreTable{};
+    scoreBook.newEntryIndex = 0;
+    scoreBook.nameLength = 0;
+    std::memset(scoreBook.nameLetters, 0, sizeof scoreBook.nameLetters);
     scoreFileWriter = writeAllBytes;
-    scoreFileRefusal.clear();
+    scoreBook.scoreFileRefusal.clear();
     scoreRun = ScoreRun{}; // each test is a run of its own
     messagesSaid = OncePerRunMessages{};
     unnamedTemporaries = true;
@@ -31,7 +31,7 @@ void HighScores::TearDown()
 {
     setHighScorePath(HighScoreFileName);
     scoreFileWriter = writeAllBytes;
-    scoreFileRefusal.clear();
+    scoreBook.scoreFileRefusal.clear();
     scoreRun = ScoreRun{};
     unnamedTemporaries = true;
 }

@@ -58,7 +58,8 @@ void playGameOverAndName(ChildChecks &checks, uint32_t finalScore)
     checks.check(recordFinalScore(finalScore) == 0, "the score takes row 0 and name entry follows");
     handleNameEntryKey('k');
     checks.check(handleNameEntryKey(KeyReturn), "the name is confirmed");
-    checks.check(highScores.rows[0].score == finalScore && highScores.rows[0].name[0] == 'k',
+    checks.check(scoreBook.highScores.rows[0].score == finalScore &&
+                     scoreBook.highScores.rows[0].name[0] == 'k',
                  "the new row stays in memory");
 }
 
@@ -87,9 +88,10 @@ TEST_F(HighScores, EmptyPathKeepsTheTableInMemoryAndTouchesNoFile)
             writeWholeFile(HighScoreFileName, onDisk);
         const std::string before = snapshotOf(".");
         setHighScorePath("");
-        highScores = tableOf({1, 2, 3});
+        scoreBook.highScores = tableOf({1, 2, 3});
         loadHighScores();
-        EXPECT_TRUE(sameTable(highScores, HighScoreTable{})) << "file in folder " << fileInFolder;
+        EXPECT_TRUE(sameTable(scoreBook.highScores, HighScoreTable{}))
+            << "file in folder " << fileInFolder;
         ChildChecks checks;
         playGameOverAndName(checks, 50);
         saveHighScores();
@@ -130,7 +132,7 @@ TEST_F(HighScores, FirstSaveMakesEveryMissingFolderPrivate)
             EXPECT_EQ(modeOf(folder), S_IFDIR | (wasThere ? 0755u : 0700u))
                 << c.file << ": " << folder;
         }
-        EXPECT_EQ(readWholeFile("a/b/c/hiscores.dat"), fileBytesOf(highScores)) << c.file;
+        EXPECT_EQ(readWholeFile("a/b/c/hiscores.dat"), fileBytesOf(scoreBook.highScores)) << c.file;
     }
 }
 
@@ -166,7 +168,7 @@ TEST_F(HighScores, FirstGameOverMakesTheUserDataFolder)
         for (const std::string &folder : c.made)
             EXPECT_EQ(modeOf(folder), S_IFDIR | 0700u) << folder;
         EXPECT_EQ(modeOf(home), S_IFDIR | 0755u) << "a folder already there keeps its mode";
-        EXPECT_EQ(readWholeFile(path), fileBytesOf(highScores));
+        EXPECT_EQ(readWholeFile(path), fileBytesOf(scoreBook.highScores));
         EXPECT_EQ(filesIn(c.made.back()), std::vector<std::string>{"hiscores.dat"});
     }
 }
@@ -198,15 +200,17 @@ TEST_F(HighScores, UnreadableFileOfThePlayerIsNeverReplaced)
                          "the file must really be unreadable to its owner");
             if (probe >= 0)
                 close(probe);
-            highScores = tableOf({5});
+            scoreBook.highScores = tableOf({5});
             saveHighScores(); // a save with no load before it looks for itself
-            checks.check(scoreFileRefusal.find("Permission denied") != std::string::npos,
-                         "a save alone refuses: '" + scoreFileRefusal + "'");
+            checks.check(scoreBook.scoreFileRefusal.find("Permission denied") != std::string::npos,
+                         "a save alone refuses: '" + scoreBook.scoreFileRefusal + "'");
             loadHighScores();
-            checks.check(sameTable(highScores, HighScoreTable{}), "an empty table in memory");
-            checks.check(scoreFileRefusal.find("hiscores.dat") != std::string::npos &&
-                             scoreFileRefusal.find("Permission denied") != std::string::npos,
-                         "the reason names the file and why: '" + scoreFileRefusal + "'");
+            checks.check(sameTable(scoreBook.highScores, HighScoreTable{}),
+                         "an empty table in memory");
+            checks.check(scoreBook.scoreFileRefusal.find("hiscores.dat") != std::string::npos &&
+                             scoreBook.scoreFileRefusal.find("Permission denied") !=
+                                 std::string::npos,
+                         "the reason names the file and why: '" + scoreBook.scoreFileRefusal + "'");
             playGameOverAndName(checks, 500);
             return checks.failures == 0 ? 0 : 1;
         });
@@ -245,14 +249,15 @@ TEST_F(HighScores, FifoOrDeviceIsNeitherWaitedOnNorReplaced)
         const std::string reason = c.reason;
         const int status = runInChild([&reason] {
             ChildChecks checks;
-            highScores = tableOf({5});
+            scoreBook.highScores = tableOf({5});
             saveHighScores(); // a save with no load before it looks for itself
-            checks.check(scoreFileRefusal.find(reason) != std::string::npos,
-                         "a save alone refuses: '" + scoreFileRefusal + "'");
+            checks.check(scoreBook.scoreFileRefusal.find(reason) != std::string::npos,
+                         "a save alone refuses: '" + scoreBook.scoreFileRefusal + "'");
             loadHighScores();
-            checks.check(sameTable(highScores, HighScoreTable{}), "an empty table in memory");
-            checks.check(scoreFileRefusal.find(reason) != std::string::npos,
-                         "loading refuses: '" + scoreFileRefusal + "'");
+            checks.check(sameTable(scoreBook.highScores, HighScoreTable{}),
+                         "an empty table in memory");
+            checks.check(scoreBook.scoreFileRefusal.find(reason) != std::string::npos,
+                         "loading refuses: '" + scoreBook.scoreFileRefusal + "'");
             playGameOverAndName(checks, 500);
             return checks.failures == 0 ? 0 : 1;
         });
@@ -269,18 +274,19 @@ TEST_F(HighScores, FileRefusedAtTheGameOverTakesTheNamedRowOnceItIsATable)
     // in, and keeps every row it had that is better.
     ASSERT_EQ(mkfifo(HighScoreFileName, 0644), 0);
     EXPECT_EQ(recordFinalScore(500), 0);
-    ASSERT_NE(scoreFileRefusal.find("a FIFO"), std::string::npos) << scoreFileRefusal;
+    ASSERT_NE(scoreBook.scoreFileRefusal.find("a FIFO"), std::string::npos)
+        << scoreBook.scoreFileRefusal;
     ASSERT_EQ(unlink(HighScoreFileName), 0);
     writeWholeFile(HighScoreFileName, fileBytesOf(tableOf({800, 700, 600, 500, 400})));
     handleNameEntryKey('f');
     EXPECT_TRUE(handleNameEntryKey(KeyReturn));
-    EXPECT_TRUE(scoreFileRefusal.empty()) << scoreFileRefusal;
+    EXPECT_TRUE(scoreBook.scoreFileRefusal.empty()) << scoreBook.scoreFileRefusal;
     HighScoreTable expected = tableOf({800, 700, 600, 500, 0, 400});
     expected.rows[4] = HighScoreEntry{500, {'f'}};
     expected.rows[5].name[0] = 'e';
     EXPECT_EQ(readWholeFile(HighScoreFileName), fileBytesOf(expected));
-    EXPECT_TRUE(sameTable(highScores, expected));
-    EXPECT_EQ(newEntryIndex, 4) << "the row as it stands now";
+    EXPECT_TRUE(sameTable(scoreBook.highScores, expected));
+    EXPECT_EQ(scoreBook.newEntryIndex, 4) << "the row as it stands now";
 }
 
 TEST_F(HighScores, FileMadeReadOnlyIsLeftAlone)
@@ -304,15 +310,16 @@ TEST_F(HighScores, FileMadeReadOnlyIsLeftAlone)
         std::ostringstream what;
         what << "mode " << std::oct << c.mode << (c.throughLink ? " through a link" : "");
 
-        highScores = tableOf({5});
+        scoreBook.highScores = tableOf({5});
         saveHighScores(); // a save with no load before it looks for itself
-        EXPECT_NE(scoreFileRefusal.find("read-only"), std::string::npos)
-            << what.str() << ": " << scoreFileRefusal;
+        EXPECT_NE(scoreBook.scoreFileRefusal.find("read-only"), std::string::npos)
+            << what.str() << ": " << scoreBook.scoreFileRefusal;
         loadHighScores();
-        EXPECT_TRUE(sameTable(highScores, stored))
+        EXPECT_TRUE(sameTable(scoreBook.highScores, stored))
             << what.str() << ": the rows are readable and shown";
-        EXPECT_NE(scoreFileRefusal.find(file + " is read-only"), std::string::npos)
-            << what.str() << ": the file is named as it is, not by its link: " << scoreFileRefusal;
+        EXPECT_NE(scoreBook.scoreFileRefusal.find(file + " is read-only"), std::string::npos)
+            << what.str()
+            << ": the file is named as it is, not by its link: " << scoreBook.scoreFileRefusal;
         ChildChecks checks;
         playGameOverAndName(checks, 5000);
         EXPECT_EQ(checks.failures, 0) << what.str();
@@ -353,14 +360,15 @@ TEST_F(HighScores, LinkedFileIsReadThroughAndReplacedAtItsTarget)
         const std::vector<std::string> beside = filesIn(".");
 
         loadHighScores();
-        EXPECT_TRUE(sameTable(highScores, c.targetThere ? stored : HighScoreTable{})) << c.what;
+        EXPECT_TRUE(sameTable(scoreBook.highScores, c.targetThere ? stored : HighScoreTable{}))
+            << c.what;
         EXPECT_EQ(recordFinalScore(500), c.targetThere ? 1 : 0) << c.what;
         handleNameEntryKey('l');
         EXPECT_TRUE(handleNameEntryKey(KeyReturn)) << c.what;
 
         for (const auto &link : c.links)
             EXPECT_EQ(linkTextOf(link.first), link.second) << c.what << ": the link is kept";
-        EXPECT_EQ(readWholeFile("synced/real.dat"), fileBytesOf(highScores)) << c.what;
+        EXPECT_EQ(readWholeFile("synced/real.dat"), fileBytesOf(scoreBook.highScores)) << c.what;
         EXPECT_EQ(modeOf("synced/real.dat"), S_IFREG | (c.targetThere ? 0640u : 0644u)) << c.what;
         EXPECT_EQ(filesIn("."), beside) << c.what;
         EXPECT_EQ(temporariesIn("synced", HighScoreFileName), std::vector<std::string>{}) << c.what;
@@ -369,9 +377,10 @@ TEST_F(HighScores, LinkedFileIsReadThroughAndReplacedAtItsTarget)
                 ? std::vector<std::string>{"hop"}
                 : std::vector<std::string>{};
         EXPECT_EQ(filesIn("synced/deeper"), expectedDeeper) << c.what;
-        const HighScoreTable written = highScores;
+        const HighScoreTable written = scoreBook.highScores;
         loadHighScores();
-        EXPECT_TRUE(sameTable(highScores, written)) << c.what << ": read back through the link";
+        EXPECT_TRUE(sameTable(scoreBook.highScores, written))
+            << c.what << ": read back through the link";
     }
     umask(previousUmask);
 }
@@ -450,10 +459,10 @@ TEST_F(HighScores, StaleTemporariesOfOurOwnGoBeforeASave)
                 kept.push_back(c.name);
         }
         std::sort(kept.begin(), kept.end());
-        highScores = tableOf({42});
+        scoreBook.highScores = tableOf({42});
         saveHighScores();
         EXPECT_EQ(filesIn("."), kept) << "unnamed " << unnamed;
-        EXPECT_EQ(readWholeFile(HighScoreFileName), fileBytesOf(highScores));
+        EXPECT_EQ(readWholeFile(HighScoreFileName), fileBytesOf(scoreBook.highScores));
     }
 }
 
@@ -484,12 +493,12 @@ TEST_F(HighScores, TemporaryHasNoNameWhileItIsWritten)
         unnamedTemporaries = c.unnamed;
         scoreFileWriter = writeAndLook;
         seenWhileWriting = {99, {}};
-        highScores = tableOf({8, 6});
+        scoreBook.highScores = tableOf({8, 6});
         saveHighScores();
         EXPECT_EQ(seenWhileWriting.links, c.links) << "unnamed " << c.unnamed;
         EXPECT_EQ(seenWhileWriting.temporaries.size(), c.namedTemporaries)
             << "unnamed " << c.unnamed;
-        EXPECT_EQ(readWholeFile(HighScoreFileName), fileBytesOf(highScores));
+        EXPECT_EQ(readWholeFile(HighScoreFileName), fileBytesOf(scoreBook.highScores));
         EXPECT_EQ(filesIn("."), std::vector<std::string>{HighScoreFileName});
     }
 }

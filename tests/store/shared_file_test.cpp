@@ -32,11 +32,11 @@ struct GameProcess {
 
 std::string highlightedRow()
 {
-    if (newEntryIndex < 0 || newEntryIndex >= HighScoreRows)
-        return std::to_string(newEntryIndex);
-    const HighScoreEntry &row = highScores.rows[newEntryIndex];
+    if (scoreBook.newEntryIndex < 0 || scoreBook.newEntryIndex >= HighScoreRows)
+        return std::to_string(scoreBook.newEntryIndex);
+    const HighScoreEntry &row = scoreBook.highScores.rows[scoreBook.newEntryIndex];
     const std::string name = nameAsText(row, '_');
-    return std::to_string(newEntryIndex) + " " + std::to_string(row.score) + " " +
+    return std::to_string(scoreBook.newEntryIndex) + " " + std::to_string(row.score) + " " +
            (name.empty() ? "-" : name);
 }
 

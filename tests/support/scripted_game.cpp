@@ -95,7 +95,8 @@ static void noteStateChange()
         return;
     loggedState = world.run.gameState;
     unshownChanges += std::to_string(ticksStarted) + " " + stateName(world.run.gameState) + " " +
-                      std::to_string(world.game.score) + " " + std::to_string(newEntryIndex) + "\n";
+                      std::to_string(world.game.score) + " " +
+                      std::to_string(scoreBook.newEntryIndex) + "\n";
 }
 
 static void writeShownChanges()
@@ -169,7 +170,7 @@ static void openStateLog(const char *path)
     if (!stateLog)
         fail(std::string("cannot write ") + path + ": " + std::strerror(errno));
     std::fprintf(stateLog, "0 %s 0 %d\n", stateName(world.run.gameState),
-                 static_cast<int>(newEntryIndex));
+                 static_cast<int>(scoreBook.newEntryIndex));
     std::fflush(stateLog);
 }
 
