@@ -136,16 +136,44 @@ static bool holdsControlCharacters(const std::string &text)
     return false;
 }
 
+// The line without the carriage return a file saved on Windows ends it with.
+static std::string withoutCarriageReturn(const std::string &line)
+{
+    return !line.empty() && line.back() == '\r' ? line.substr(0, line.size() - 1) : line;
+}
+
+static bool isFileHeading(const std::string &line)
+{
+    return withoutCarriageReturn(line) + "\n" == FileHeading;
+}
+
+static bool isKnownKey(const std::string &key) { return key == "fullscreen" || key == "muted" || key == "volume"; }
+
+// The game owns its heading and the lines of the keys it knows: it writes them itself. Every
+// other line (comments, blank lines, keys of a later version) is kept as it stands, byte for
+// byte, a '#' inside its value included.
 static void parseSettingLine(const std::string &line, int32_t lineNumber, SettingsParse &parse)
 {
+    if (isFileHeading(line))
+        return;
     // Values never hold a '#', so one starts a comment wherever it stands.
     const std::string content = trimmed(line.substr(0, line.find('#')));
-    if (content.empty())
+    if (content.empty()) {
+        if (!holdsControlCharacters(withoutCarriageReturn(line)))
+            parse.foreignLines.push_back(line);
         return;
+    }
     const size_t equals = content.find('=');
     const std::string key = equals == std::string::npos ? "" : lowerCase(trimmed(content.substr(0, equals)));
     if (key.empty() || holdsControlCharacters(content)) {
         noteProblem(parse, lineNumber, shownValue(content) + " is not a \"key = value\" line");
+        return;
+    }
+    if (!isKnownKey(key)) {
+        if (holdsControlCharacters(withoutCarriageReturn(line)))
+            noteProblem(parse, lineNumber, shownValue(line) + " holds control characters");
+        else
+            parse.foreignLines.push_back(line);
         return;
     }
     const std::string value = trimmed(content.substr(equals + 1));
@@ -156,8 +184,6 @@ static void parseSettingLine(const std::string &line, int32_t lineNumber, Settin
         noteProblem(parse, lineNumber, "muted must be yes or no, not " + shownValue(value));
     else if (key == "volume" && !parseTenths(value, chosen.volumeTenths))
         noteProblem(parse, lineNumber, "volume must be a whole number from 0 to 10, not " + shownValue(value));
-    else if (key != "fullscreen" && key != "muted" && key != "volume")
-        parse.foreignLines.push_back(content);
 }
 
 SettingsParse parseSettingsText(const std::string &text, const Settings &base)
@@ -178,14 +204,21 @@ SettingsParse parseSettingsText(const std::string &text, const Settings &base)
 
 static const char *yesNo(bool value) { return value ? "yes" : "no"; }
 
-std::string settingsText(const Settings &chosen, const std::vector<std::string> &foreignLines)
+std::string settingsText(const Settings &chosen, const std::vector<std::string> &foreignLines, size_t &linesKept)
 {
     std::string text = FileHeading;
     text += std::string("fullscreen = ") + yesNo(chosen.fullscreen) + "\n";
     text += "volume = " + std::to_string(chosen.volumeTenths) + "\n";
     text += std::string("muted = ") + yesNo(chosen.muted) + "\n";
-    for (const std::string &line : foreignLines)
+    // The reader refuses a longer file: the lines that would make it so are left out, from the
+    // first that does not fit on, so that what is kept stays in its order.
+    linesKept = 0;
+    for (const std::string &line : foreignLines) {
+        if (text.size() + line.size() + 1 > MaxSettingsFileBytes)
+            break;
         text += line + "\n";
+        ++linesKept;
+    }
     return text;
 }
 
@@ -229,6 +262,21 @@ void loadSettings()
                  path.c_str(), parse.firstProblem.c_str(), more.c_str());
 }
 
+// The lines left out to keep the file within what the reader takes are gone for good: they are
+// dropped from memory too, so that the player is told once, not at every save.
+static void dropLinesPastTheLimit(size_t linesKept)
+{
+    std::vector<std::string> &lines = settingsFile().foreignLines;
+    if (linesKept == lines.size())
+        return;
+    std::fprintf(stderr,
+                 "zathrowe: settings: %zu of the lines this version does not know left out of %s, "
+                 "which may hold no more than %llu bytes\n",
+                 lines.size() - linesKept, settingsPath().c_str(),
+                 static_cast<unsigned long long>(MaxSettingsFileBytes));
+    lines.resize(linesKept);
+}
+
 void saveSettings()
 {
     if (settingsPath().empty()) {
@@ -239,7 +287,10 @@ void saveSettings()
         warnSettingsNotSaved(settingsFileRefusal());
         return;
     }
-    const SmallFileSave save = {settingsText(settings, settingsFile().foreignLines), CreatedFileMode, writeAllBytes};
+    size_t linesKept = 0;
+    const SmallFileSave save = {settingsText(settings, settingsFile().foreignLines, linesKept), CreatedFileMode,
+                                writeAllBytes};
+    dropLinesPastTheLimit(linesKept);
     std::string why;
     if (!saveSmallFile(settingsPath(), SettingsFileKind, save, settingsFile().refusal, why))
         warnSettingsNotSaved(why);

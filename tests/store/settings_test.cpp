@@ -138,11 +138,133 @@ TEST_F(SettingsFile, ASaveKeepsTheFilesModeAndWhatALaterVersionWrote)
     EXPECT_EQ(modeOf("config/settings"), S_IFREG | 0640u);
     const std::string text = readWholeFile("config/settings");
     EXPECT_NE(text.find("\nlanguage = fr\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("\nHUD Size=large\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n# mine\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nHUD Size=large # big\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("volume = 3"), std::string::npos) << "a known key is written once, as it is now: " << text;
     settings = Settings{};
     EXPECT_EQ(loadSaying(), "");
     EXPECT_TRUE(sameSettings(settings, Settings{false, 4, true})) << describe(settings);
+}
+
+// What the game writes of its own: the heading and its three keys, with no other line.
+std::string ownText(const Settings &chosen)
+{
+    size_t linesKept = 0;
+    return settingsText(chosen, {}, linesKept);
+}
+
+TEST_F(SettingsFile, LinesTheGameDoesNotOwnComeBackByteForByte)
+{
+    struct Case {
+        const char *what;
+        std::string text;
+        std::string kept; // what follows the game's own lines after a save
+    } cases[] = {
+        {"a value holding a '#'", "window_colour = #336699\nvolume = 3\n", "window_colour = #336699\n"},
+        {"comments and blank lines", "# my settings\n\n   # indented\t\nvolume = 3\n# the end\n",
+         "# my settings\n\n   # indented\t\n# the end\n"},
+        {"a comment after an unknown key's value", "hud = large   # big\n", "hud = large   # big\n"},
+        {"CRLF lines", "language = fr\r\n# note\r\nvolume = 2\r\n", "language = fr\r\n# note\r\n"},
+        {"tabs, spaces and capitals", "\tHUD Size\t=\t large  \t\n", "\tHUD Size\t=\t large  \t\n"},
+        {"a repeated unknown key", "speed = 1\nspeed = 2\n", "speed = 1\nspeed = 2\n"},
+        {"UTF-8 in a value and a comment", "name = Zo\xc3\xab # \xe2\x9c\x93\n", "name = Zo\xc3\xab # \xe2\x9c\x93\n"},
+        {"no newline at the end", "volume = 2\nlanguage = fr", "language = fr\n"},
+        {"the game's keys are its own, with their comments", "volume = 3 # quiet\nMUTED=yes\nlanguage = fr\n",
+         "language = fr\n"},
+        {"the game's heading is not repeated", ownText(Settings{}) + "language = fr\n", "language = fr\n"},
+        {"damaged lines are not kept", "volume 5\nlanguage = fr\ncolour = gr\x1b[2Jeen\n# \x01\n",
+         "language = fr\n"},
+    };
+    for (const Case &c : cases) {
+        std::filesystem::remove_all("config");
+        ASSERT_EQ(mkdir("config", 0700), 0);
+        writeWholeFile("config/settings", c.text);
+        loadSaying();
+        settings.muted = !settings.muted;
+        saveSettings();
+        const std::string saved = readWholeFile("config/settings");
+        EXPECT_EQ(saved, ownText(settings) + c.kept) << c.what;
+        // Round and round: a load and a save give the same bytes again.
+        const Settings chosen = settings;
+        EXPECT_EQ(loadSaying(), "") << c.what;
+        EXPECT_TRUE(sameSettings(settings, chosen)) << c.what << ": " << describe(settings);
+        saveSettings();
+        EXPECT_EQ(readWholeFile("config/settings"), saved) << c.what;
+    }
+}
+
+// Foreign lines of 64 bytes each, the last one as long as it takes to make `bytes` in all.
+std::string foreignLinesOf(size_t bytes)
+{
+    constexpr size_t LineBytes = 64;
+    std::string text;
+    for (int line = 0; text.size() < bytes; ++line) {
+        std::string key = "later key " + std::to_string(line) + " = ";
+        const size_t left = bytes - text.size();
+        const size_t length = left < 2 * LineBytes ? left : LineBytes;
+        text += key + std::string(length - key.size() - 1, 'v') + "\n";
+    }
+    return text;
+}
+
+int32_t linesIn(const std::string &text) { return lineCount(text); }
+
+// The reader refuses a file over MaxSettingsFileBytes, so the writer never makes one: what does
+// not fit is left out, from the end, and said once.
+TEST_F(SettingsFile, ASaveNeverMakesAFileTheReaderRefuses)
+{
+    const size_t own = ownText(Settings{}).size();
+    const size_t limit = MaxSettingsFileBytes;
+    struct Case {
+        const char *what;
+        size_t foreignBytes;
+        bool allKept;
+    } cases[] = {
+        {"a few lines", 640, true},
+        {"exactly what fills the file", limit - own, true},
+        {"one byte more", limit - own + 1, false},
+        {"65,494 bytes", 65494, false},
+        {"a file as large as the reader takes", limit, false},
+    };
+    for (const Case &c : cases) {
+        std::filesystem::remove_all("config");
+        ASSERT_EQ(mkdir("config", 0700), 0);
+        const std::string foreign = foreignLinesOf(c.foreignBytes);
+        ASSERT_EQ(foreign.size(), c.foreignBytes);
+        writeWholeFile("config/settings", foreign);
+        EXPECT_EQ(loadSaying(), "") << c.what;
+        ::testing::internal::CaptureStderr();
+        settings.volumeTenths = 3; // one digit fewer, then "yes" for "no": as long as the defaults
+        saveSettings();
+        settings.muted = true;
+        saveSettings();
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        const std::string saved = readWholeFile("config/settings");
+        EXPECT_LE(saved.size(), limit) << c.what;
+        const std::string keptLines = saved.substr(std::min(own, saved.size()));
+        EXPECT_EQ(foreign.compare(0, keptLines.size(), keptLines), 0) << c.what << ": the first lines, whole";
+        if (c.allKept) {
+            EXPECT_EQ(keptLines, foreign) << c.what;
+            EXPECT_EQ(said, "") << c.what;
+        } else {
+            EXPECT_LT(keptLines.size(), foreign.size()) << c.what;
+            const size_t firstLeftOut = foreign.find('\n', keptLines.size()) + 1 - keptLines.size();
+            EXPECT_GT(keptLines.size() + firstLeftOut, limit - own) << c.what << ": only what does not fit is left out";
+            EXPECT_EQ(linesIn(said), 1) << c.what << ": said once for two saves: " << said;
+            EXPECT_EQ(said.rfind(std::string(MessageStart) + std::to_string(linesIn(foreign) - linesIn(keptLines)) +
+                                     " of the lines",
+                                 0),
+                      0u)
+                << c.what << ": " << said;
+        }
+        settings = Settings{};
+        EXPECT_EQ(loadSaying(), "") << c.what << ": the next start reads it";
+        EXPECT_TRUE(sameSettings(settings, Settings{false, 3, true})) << c.what << ": " << describe(settings);
+    }
+    size_t linesKept = 1;
+    const std::string huge = "later = " + std::string(limit, 'v');
+    EXPECT_EQ(settingsText(Settings{}, {"a = 1", huge, "b = 2"}, linesKept), ownText(Settings{}) + "a = 1\n");
+    EXPECT_EQ(linesKept, 1u) << "a line larger than the file can be is left out with all after it";
 }
 
 TEST_F(SettingsFile, LinkedFileIsReplacedAtItsTarget)
