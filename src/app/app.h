@@ -103,8 +103,10 @@ bool startsFullscreen(ScreenChoice choice, bool rememberedFullscreen);
 void openScreen(bool fullscreen);
 // F11: from the window to fullscreen and back, remembered for the next run.
 void toggleFullscreen();
-// The player resized the window; ignored in fullscreen.
+// The player resized the window; ignored in fullscreen. Noted only: the main loop applies the
+// last size noted once it has drained the queue (applyPendingResize).
 void resizeWindow(int width, int height);
+void applyPendingResize();
 
 // ---- gamepad.cpp: the first gamepad, through SDL 1.2's joystick interface -----------------
 // The button numbers are those SDL gives an XInput-style pad (the Xbox 360 pad and the many

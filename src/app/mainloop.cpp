@@ -48,6 +48,7 @@ static void drainEvents()
     SDL_Event event;
     while (loopHooks.pollEvent(&event))
         handleEvent(event);
+    applyPendingResize();
 }
 
 static float measuredStep()

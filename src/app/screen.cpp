@@ -19,6 +19,8 @@ constexpr bool SwapControl = false;
 static int desktopWidth = 0, desktopHeight = 0;
 // The window comes back at the size the player last gave it.
 static int windowWidth = StartWindowWidth, windowHeight = StartWindowHeight;
+// A size the player gave the window that no mode has been set for yet.
+static bool resizePending = false;
 
 ScreenRect pictureRect(int width, int height)
 {
@@ -87,6 +89,7 @@ static void restoreLostContext()
 // does the game end, as it does when the first window fails.
 static void switchScreen(bool fullscreen)
 {
+    resizePending = false; // every new mode takes the latest window size
     int width = 0, height = 0;
     modeSize(fullscreen, width, height);
     if (const char *failure = tryVideoMode(fullscreen, SwapControl, width, height, DesktopDepth)) {
@@ -109,12 +112,25 @@ void toggleFullscreen()
 void resizeWindow(int width, int height)
 {
     // SDL reports the window's size as it enters and leaves fullscreen too: those are not the
-    // player's, and the current size needs no new mode.
+    // player's.
     if (fullscreenShown || width <= 0 || height <= 0)
-        return;
-    if (videoSurface && videoSurface->w == width && videoSurface->h == height)
         return;
     windowWidth = width;
     windowHeight = height;
+    resizePending = true;
+}
+
+// Every mode set resizes the window itself, and the window system answers with a resize event
+// of its own; a burst of resizes applied one by one would keep answering older sizes and could
+// leave the window at one of them. So only the last size of a drain is applied.
+void applyPendingResize()
+{
+    if (!resizePending)
+        return;
+    resizePending = false;
+    if (fullscreenShown)
+        return;
+    if (videoSurface && videoSurface->w == windowWidth && videoSurface->h == windowHeight)
+        return; // the current size needs no new mode
     switchScreen(false);
 }
