@@ -1,11 +1,13 @@
 // The main loop: drains the events, turns real time into whole 0.02 s ticks and draws a frame
-// whenever the world advanced (or every pass while the game is frozen by the pause key).
+// whenever the world advanced (or every pass while the game is frozen by the pause key); saves
+// the settings once the player's changes have settled, and at the end.
 #include <SDL/SDL.h>
 #include <GL/gl.h>
 
 #include "app/app.h"
 #include "game/game.h"
 #include "render/render.h"
+#include "store/store.h"
 
 float stepAccumulator = 0.0f;
 bool firstFrame = true;
@@ -77,8 +79,11 @@ int runMainLoop()
 {
     for (;;) {
         drainEvents();
-        if (quitRequested)
+        if (quitRequested) {
+            saveChangedSettings();
             return 0;
+        }
+        saveSettledSettings(loopHooks.readClockMs());
         lookForGamepadOnTitle();
         stepAccumulator += measuredStep();
         bool advanced = runDueTicks();

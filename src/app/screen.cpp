@@ -106,7 +106,7 @@ void toggleFullscreen()
 {
     switchScreen(!fullscreenShown);
     settings.fullscreen = fullscreenShown;
-    saveSettings();
+    markSettingsChanged();
 }
 
 void resizeWindow(int width, int height)

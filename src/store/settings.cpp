@@ -2,18 +2,38 @@
 #include "store/store_local.h"
 
 #include <cctype>
+#include <condition_variable>
 #include <cstdio>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 Settings settings;
+FileBytesWriter settingsFileWriter = writeAllBytes;
 
 static constexpr mode_t CreatedFileMode = 0600;   // a new file is the player's own
 static constexpr size_t ShownValueLetters = 24;   // of a bad value quoted on standard error
 static constexpr const char *FileHeading = "# Zathrowe's settings. The game rewrites this file when they change.\n";
 // A longer file is refused rather than cut, so that a save never drops the lines past the cut.
 static constexpr SmallFileKind SettingsFileKind = {MaxSettingsFileBytes, false, "settings file"};
+
+// A save on its way to the disk on a thread of its own, with copies of all it needs: a disk that
+// takes seconds over the fsyncs holds up that thread, never the game's. Shared by both threads
+// until the saving one has said it is done.
+struct SettingsSaveJob {
+    std::string path;
+    SmallFileSave save;
+    std::mutex lock;
+    std::condition_variable doneSignal;
+    bool done = false; // the rest is the outcome, set once done
+    bool saved = false;
+    std::string refusal;
+    std::string why;
+};
 
 // What the game knows of its settings file. Built on first use, as the test programs' child
 // processes load and save settings before main, and so before any global would be constructed.
@@ -23,6 +43,12 @@ struct SettingsFileRecord {
     std::string refusal;                  // see settingsFileRefusal()
     std::vector<std::string> foreignLines; // read, to be written back
     bool notSavedSaid = false;            // once per run: ten changes on a read-only disk, one line
+    // Changes are counted rather than flagged, so that one made while a save runs is not lost.
+    uint32_t changes = 0;
+    uint32_t changesSaved = 0;                 // as many as were made when the last save began
+    uint32_t changesSeen = 0;                  // by the last look of the main loop
+    uint32_t changesSeenMs = 0;                // its clock then
+    std::shared_ptr<SettingsSaveJob> saving;   // the save under way, if any
 };
 
 static SettingsFileRecord recordFromEnvironment()
@@ -49,8 +75,11 @@ std::string chooseSettingsPath(std::string &why)
 const std::string &settingsPath() { return settingsFile().path; }
 
 // The warning said stays said: the new place is as much this run's as the old one.
+static void finishRunningSave();
+
 static void moveSettings(const SettingsFileRecord &moved)
 {
+    finishRunningSave();
     const bool said = settingsFile().notSavedSaid;
     settingsFile() = moved;
     settingsFile().notSavedSaid = said;
@@ -234,6 +263,7 @@ static void warnSettingsNotSaved(const std::string &why)
 
 void loadSettings()
 {
+    finishRunningSave();
     SettingsFileRecord &file = settingsFile();
     settings = Settings{};
     file.foreignLines.clear();
@@ -277,21 +307,105 @@ static void dropLinesPastTheLimit(size_t linesKept)
     lines.resize(linesKept);
 }
 
-void saveSettings()
+// What a save writes, taken on the game's thread; false, said once, when nothing may be saved.
+static bool prepareSave(SmallFileSave &save)
 {
     if (settingsPath().empty()) {
         warnSettingsNotSaved(settingsFile().whyNone);
-        return;
+        return false;
     }
     if (!settingsFileRefusal().empty()) {
         warnSettingsNotSaved(settingsFileRefusal());
-        return;
+        return false;
     }
     size_t linesKept = 0;
-    const SmallFileSave save = {settingsText(settings, settingsFile().foreignLines, linesKept), CreatedFileMode,
-                                writeAllBytes};
+    save = {settingsText(settings, settingsFile().foreignLines, linesKept), CreatedFileMode, settingsFileWriter};
     dropLinesPastTheLimit(linesKept);
-    std::string why;
-    if (!saveSmallFile(settingsPath(), SettingsFileKind, save, settingsFile().refusal, why))
+    return true;
+}
+
+static void noteSaveOutcome(bool saved, const std::string &refusal, const std::string &why)
+{
+    settingsFile().refusal = refusal;
+    if (!saved)
         warnSettingsNotSaved(why);
+}
+
+static void runSaveJob(const std::shared_ptr<SettingsSaveJob> &job)
+{
+    std::string refusal, why;
+    const bool saved = saveSmallFile(job->path, SettingsFileKind, job->save, refusal, why);
+    std::lock_guard<std::mutex> held(job->lock);
+    job->saved = saved;
+    job->refusal = refusal;
+    job->why = why;
+    job->done = true;
+    job->doneSignal.notify_all();
+}
+
+// Takes in the outcome of the save under way once it is done; with `wait`, waits for it.
+static void collectSave(bool wait)
+{
+    std::shared_ptr<SettingsSaveJob> job = settingsFile().saving;
+    if (!job)
+        return;
+    std::unique_lock<std::mutex> held(job->lock);
+    if (wait)
+        job->doneSignal.wait(held, [&job] { return job->done; });
+    if (!job->done)
+        return;
+    settingsFile().saving.reset();
+    noteSaveOutcome(job->saved, job->refusal, job->why);
+}
+
+static void finishRunningSave() { collectSave(true); }
+
+void saveSettings()
+{
+    finishRunningSave();
+    SettingsFileRecord &file = settingsFile();
+    file.changesSaved = file.changes;
+    SmallFileSave save;
+    if (!prepareSave(save))
+        return;
+    std::string refusal, why;
+    const bool saved = saveSmallFile(file.path, SettingsFileKind, save, refusal, why);
+    noteSaveOutcome(saved, refusal, why);
+}
+
+void markSettingsChanged() { ++settingsFile().changes; }
+
+bool saveSettledSettings(uint32_t nowMs)
+{
+    collectSave(false);
+    SettingsFileRecord &file = settingsFile();
+    if (file.changes == file.changesSaved)
+        return false;
+    if (file.changes != file.changesSeen) {
+        file.changesSeen = file.changes;
+        file.changesSeenMs = nowMs;
+        return false;
+    }
+    // Unsigned, so that the millisecond clock wrapping around changes nothing.
+    if (static_cast<uint32_t>(nowMs - file.changesSeenMs) < SettingsSettleMs || file.saving)
+        return false;
+    file.changesSaved = file.changes;
+    auto job = std::make_shared<SettingsSaveJob>();
+    if (!prepareSave(job->save))
+        return false;
+    job->path = file.path;
+    try {
+        std::thread(runSaveJob, job).detach();
+    } catch (const std::system_error &) {
+        runSaveJob(job); // no thread to be had: this once, the game waits for the disk
+    }
+    file.saving = job;
+    return true;
+}
+
+void saveChangedSettings()
+{
+    finishRunningSave();
+    if (settingsFile().changes != settingsFile().changesSaved)
+        saveSettings();
 }

@@ -198,5 +198,19 @@ void loadSettings();
 // folder renamed over the file a link leads to, so that a save killed at any moment leaves the
 // old file or the new one whole, and no temporary that outlives the next save. Makes the missing
 // folders owner-only on the way; a failure, or no usable home, is said once per run on standard
-// error and the game plays on with the settings in memory.
+// error and the game plays on with the settings in memory. Waits for the disk: the game itself
+// saves through the three calls below.
 void saveSettings();
+
+// How long the settings must stay unchanged before they are saved: a player pressing - ten
+// times makes one save, not ten.
+constexpr uint32_t SettingsSettleMs = 1000;
+// A change the player made to `settings`: saved once the changes have settled, and at exit.
+void markSettingsChanged();
+// Called by the main loop in every pass with its millisecond clock: once SettingsSettleMs have
+// passed since the loop first saw the latest change, starts a save on a thread of its own, so
+// that a slow disk never holds up play; one save at a time, the next once it is done. True when
+// a save began. A failure is said on the game's thread, in a later call.
+bool saveSettledSettings(uint32_t nowMs);
+// At exit: waits for a save under way, then saves what changed since, and waits for that too.
+void saveChangedSettings();

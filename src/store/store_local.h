@@ -86,3 +86,8 @@ bool saveSmallFile(const std::string &path, const SmallFileKind &kind, const Sma
 
 // How the score file's bytes reach the disk.
 extern FileBytesWriter scoreFileWriter;
+
+// ---- settings.cpp -------------------------------------------------------------------------------
+
+// How the settings file's bytes reach the disk; on the saving thread when the main loop saves.
+extern FileBytesWriter settingsFileWriter;

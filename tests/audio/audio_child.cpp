@@ -87,6 +87,7 @@ int changeLevelsIntoWaveFile()
     for (int step = 0; step < 5; ++step)
         stepVolume(+1);
     stretch();
+    saveChangedSettings(); // as the game does at exit
     shutdownAudio();
     return musicSource != 0 && eatBuffer != 0 ? 0 : 3;
 }

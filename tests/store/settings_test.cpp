@@ -1,9 +1,14 @@
 // The settings file on real folders: written and read back, through links, missing, damaged, in a
 // read-only folder, replaced by things that are not files, saves killed halfway, no usable home.
 #include "store/score_fixture.h"
+#include "store/store_local.h"
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
+#include <mutex>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
@@ -30,8 +35,10 @@ struct SettingsFile : ::testing::Test {
     }
     void TearDown() override
     {
+        saveChangedSettings();
         setSettingsPath(dir.file("config/settings"));
         unnamedTemporaries = true;
+        settingsFileWriter = writeAllBytes;
     }
 };
 
@@ -376,6 +383,138 @@ TEST_F(SettingsFile, KilledSavesLeaveNoTemporaryAndAnIntactFile)
         EXPECT_EQ(filesIn("config"), std::vector<std::string>{SettingsFileName}) << "unnamed " << unnamed;
         EXPECT_EQ(readWholeFile("config/settings"), texts[1]) << "unnamed " << unnamed;
     }
+}
+
+// ---- saved once the changes settle ----------------------------------------------------------------
+
+std::atomic<int> settingsWrites{0};
+
+bool countedWrite(int fd, const uint8_t *bytes, size_t length)
+{
+    ++settingsWrites;
+    return writeAllBytes(fd, bytes, length);
+}
+
+// A run of the main loop as the settings see it: at each step's time the player may change a
+// setting, then the loop looks.
+struct LoopStep {
+    uint32_t ms;
+    bool change;
+};
+
+std::vector<LoopStep> pressesEvery(uint32_t firstMs, uint32_t apartMs, int presses)
+{
+    std::vector<LoopStep> steps;
+    for (int i = 0; i < presses; ++i)
+        steps.push_back({firstMs + apartMs * static_cast<uint32_t>(i), true});
+    return steps;
+}
+
+std::vector<LoopStep> operator+(std::vector<LoopStep> a, const std::vector<LoopStep> &b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST_F(SettingsFile, ChangesAreSavedOnceTheyHaveSettledAndAtExit)
+{
+    const std::vector<LoopStep> quietSecond = {{0, false}, {500, false}, {1000, false}, {1500, false}};
+    struct Case {
+        const char *what;
+        std::vector<LoopStep> steps;
+        int writes;             // in all, the exit's included
+        int writesBeforeExit;   // of saves begun by the loop; -1: as the disk's speed has it
+    } cases[] = {
+        {"no change", quietSecond, 0, 0},
+        {"100 presses 10 ms apart, then a quiet second",
+         pressesEvery(0, 10, 100) + std::vector<LoopStep>{{1989, false}, {2000, false}, {2500, false}}, 1, 1},
+        {"a change the exit catches before it settles", {{0, true}, {999, false}}, 1, 0},
+        {"presses 900 ms apart never settle until the end", pressesEvery(0, 900, 5), 1, 0},
+        {"a change, settled; another, settled", {{0, true}, {1000, false}, {1100, true}, {2100, false},
+                                                 {5000, false}}, 2, -1},
+        {"a clock that wraps around", {{0xFFFFFF00u, true}, {0xFFFFFF00u + 999, false}, {0x000002E8u, false}}, 1, 1},
+    };
+    for (const Case &c : cases) {
+        std::filesystem::remove_all("config");
+        settingsWrites = 0;
+        settingsFileWriter = countedWrite;
+        loadSettings();
+        for (const LoopStep &step : c.steps) {
+            if (step.change) {
+                settings.muted = !settings.muted;
+                markSettingsChanged();
+            }
+            saveSettledSettings(step.ms);
+        }
+        const Settings last = settings;
+        loadSettings(); // waits for a save under way
+        if (c.writesBeforeExit >= 0) {
+            EXPECT_EQ(settingsWrites, c.writesBeforeExit) << c.what;
+        }
+        settings = last;
+        saveChangedSettings();
+        EXPECT_EQ(settingsWrites, c.writes) << c.what;
+        if (c.writes > 0) {
+            settings = Settings{};
+            EXPECT_EQ(loadSaying(), "") << c.what;
+            EXPECT_TRUE(sameSettings(settings, last)) << c.what << ": " << describe(settings);
+        }
+    }
+}
+
+TEST_F(SettingsFile, SavesBegunByTheLoopAreSeenOnlyAfterTheQuietSecond)
+{
+    for (int press = 0; press < 100; ++press) {
+        settings.volumeTenths = press % 11;
+        markSettingsChanged();
+        EXPECT_FALSE(saveSettledSettings(1000 + 10 * press)) << press;
+    }
+    EXPECT_FALSE(saveSettledSettings(1990 + SettingsSettleMs - 1));
+    EXPECT_TRUE(saveSettledSettings(1990 + SettingsSettleMs));
+    EXPECT_FALSE(saveSettledSettings(1990 + 10 * SettingsSettleMs)) << "saved once";
+    loadSettings();
+    EXPECT_EQ(settings.volumeTenths, 99 % 11);
+}
+
+// A disk that does not answer: the writer waits until the test lets it go. Were the save made
+// on the game's thread, the test could not let it go, and the writer would give up.
+std::mutex diskLock;
+std::condition_variable diskSignal;
+bool diskReleased = false;
+std::atomic<bool> diskGaveUp{false};
+
+bool stuckWrite(int fd, const uint8_t *bytes, size_t length)
+{
+    std::unique_lock<std::mutex> held(diskLock);
+    if (!diskSignal.wait_for(held, std::chrono::seconds(20), [] { return diskReleased; }))
+        diskGaveUp = true;
+    return writeAllBytes(fd, bytes, length);
+}
+
+TEST_F(SettingsFile, ASlowDiskHoldsUpOnlyTheSavingThread)
+{
+    diskReleased = false;
+    diskGaveUp = false;
+    settingsFileWriter = stuckWrite;
+    settings.volumeTenths = 4;
+    markSettingsChanged();
+    EXPECT_FALSE(saveSettledSettings(0));
+    EXPECT_TRUE(saveSettledSettings(SettingsSettleMs));
+    // The game plays on while the disk holds the save: more changes, more passes of the loop.
+    settings.volumeTenths = 7;
+    markSettingsChanged();
+    for (uint32_t ms = SettingsSettleMs; ms <= 10 * SettingsSettleMs; ms += 20)
+        EXPECT_FALSE(saveSettledSettings(ms)) << ms << ": one save at a time";
+    {
+        std::lock_guard<std::mutex> held(diskLock);
+        diskReleased = true;
+    }
+    diskSignal.notify_all();
+    saveChangedSettings();
+    EXPECT_FALSE(diskGaveUp) << "the save waited on the game's thread";
+    settings = Settings{};
+    EXPECT_EQ(loadSaying(), "");
+    EXPECT_EQ(settings.volumeTenths, 7) << "the change made during the slow save is saved at exit";
 }
 
 // ---- missing and damaged files ---------------------------------------------------------------
