@@ -138,11 +138,11 @@ static int handleCommandLine(int argc, char **argv)
     }
     if (gameOptions.showHelp) {
         std::fputs(usageText(), stdout);
-        return 0;
+        return finishStandardOutput("zathrowe", 0);
     }
     if (gameOptions.showVersion) {
         std::printf("zathrowe %s\n", ZATHROWE_VERSION);
-        return 0;
+        return finishStandardOutput("zathrowe", 0);
     }
     return -1;
 }

@@ -30,6 +30,13 @@ std::string chooseHighScorePath(const std::string &option, std::string &why);
 // Says once per run, on standard error, why the table is not being saved.
 void warnScoresNotSaved(const std::string &why);
 
+// ---- output.cpp: what the programs print -----------------------------------------------------
+
+// Flushes standard output and tells whether everything printed reached it: the status when it
+// did, else 1 after one "PROGRAM: write error: REASON" line on standard error, as coreutils do.
+// A program's last word before it returns from main.
+int finishStandardOutput(const char *program, int status);
+
 // ---- crc32.cpp -----------------------------------------------------------------------------
 
 struct Crc32 {
