@@ -39,7 +39,8 @@ constexpr const char *DataCorruptedMessage = "Game data corrupted";
 
 // Points the data folder at the first that exists of: the option's folder, else $ZATHROWE_DATA,
 // else the installed layout's beside the program and ./data of the working folder; false with
-// the message (which lists every folder tried) when none does.
+// the message (which lists every folder tried, and says why the installed one was not, when the
+// program's own folder could not be worked out) when none does.
 bool findDataFolder(const GameOptions &options, std::string &report);
 // Points the high-score file where the options and the environment say; with no usable home
 // the table stays in memory and the player is told once why.
