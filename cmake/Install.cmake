@@ -76,9 +76,12 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${ZATHROWE_HOMEPAGE})
-# The library packages come from what the program links, found by dpkg-shlibdeps; SDL opens
-# libGL for the window's OpenGL context only at run time, out of dpkg-shlibdeps's sight.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The library packages come from what the program links, found by dpkg-shlibdeps in
+# cmake/DebianDepends.cmake, which puts sdl12-compat first; SDL opens libGL for the window's
+# OpenGL context only at run time, out of dpkg-shlibdeps's sight.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS libgl1)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/cmake/DebianDepends.cmake)
+set(CPACK_ZATHROWE_PROGRAM ${CMAKE_BINARY_DIR}/zathrowe) # where the build puts the game
+set(CPACK_ZATHROWE_BINARY_DIR ${CMAKE_BINARY_DIR})
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -48,14 +48,19 @@ static int makeIconFolder(const char *folder)
     return 0;
 }
 
+constexpr const char *ToolName = "zathrowe-assets";
+constexpr const char *Usage = "usage: zathrowe-assets FOLDER | zathrowe-assets --icons FOLDER\n";
+
 int main(int argc, char **argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::fputs(Usage, stdout);
+        return finishStandardOutput(ToolName, 0);
+    }
     if (argc == 3 && std::strcmp(argv[1], "--icons") == 0)
-        return makeIconFolder(argv[2]);
+        return finishStandardOutput(ToolName, makeIconFolder(argv[2]));
     if (argc != 2 || argv[1][0] == '-') {
-        std::fprintf(
-            stderr,
-            "zathrowe-assets: usage: zathrowe-assets FOLDER | zathrowe-assets --icons FOLDER\n");
+        std::fprintf(stderr, "%s: %s", ToolName, Usage);
         return 2;
     }
     if (!openFont(FontPath))
@@ -66,5 +71,5 @@ int main(int argc, char **argv)
     closeFont();
     if (ok)
         printCrcTable(argv[1]);
-    return ok ? 0 : 1;
+    return finishStandardOutput(ToolName, ok ? 0 : 1);
 }

@@ -1,9 +1,11 @@
 // zathrowe-png: decodes a picture in one reader mode and writes the block back, to inspect it.
 #include "png/pngcodec.h"
+#include "store/store.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -31,6 +33,10 @@ bool parseMode(const char *text, int32_t &mode)
 
 int main(int argc, char **argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::printf("%s\n", usage);
+        return finishStandardOutput("zathrowe-png", 0);
+    }
     int32_t mode = 0;
     if (argc != 4 || !parseMode(argv[1], mode))
         return fail(usage);
@@ -43,5 +49,5 @@ int main(int argc, char **argv)
     releasePngImage(image);
     if (writeResult == 0)
         return fail(std::string("cannot write ") + argv[3]);
-    return 0;
+    return finishStandardOutput("zathrowe-png", 0);
 }

@@ -15,8 +15,9 @@
 #include "game/game.h"
 
 constexpr int UsageExit = 2;
-constexpr const char *Usage =
-    "usage: zathrowe-sim --ticks N [--every K] [--seed S | --random FILE] [--script FILE]\n";
+constexpr const char *ToolName = "zathrowe-sim";
+constexpr const char *Usage = "usage: zathrowe-sim --ticks N [--every K] [--seed S | --random "
+                              "FILE] [--script FILE] | zathrowe-sim --help\n";
 
 struct SimOptions {
     long ticks = -1;
@@ -25,6 +26,7 @@ struct SimOptions {
     uint32_t seed = 1;
     std::string randomPath;
     std::string scriptPath;
+    bool showHelp = false;
 };
 
 static std::vector<int32_t> scriptedValues;
@@ -53,6 +55,10 @@ static SimOptions parseOptions(int argc, char **argv)
     SimOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
+        if (flag == "--help") {
+            options.showHelp = true;
+            continue;
+        }
         if (i + 1 >= argc)
             fail("missing value after " + flag + "\n" + Usage);
         const std::string value = argv[++i];
@@ -71,7 +77,7 @@ static SimOptions parseOptions(int argc, char **argv)
         else
             fail("bad option " + flag + " " + value + "\n" + Usage);
     }
-    if (options.ticks < 0)
+    if (options.ticks < 0 && !options.showHelp)
         fail(std::string("--ticks is required\n") + Usage);
     if (options.seeded && !options.randomPath.empty())
         fail("--seed and --random exclude each other");
@@ -346,11 +352,15 @@ static void runTick()
 int main(int argc, char **argv)
 {
     const SimOptions options = parseOptions(argc, argv);
+    if (options.showHelp) {
+        std::fputs(Usage, stdout);
+        return finishStandardOutput(ToolName, 0);
+    }
     const std::vector<ScriptedKey> events = readScript(options.scriptPath);
     startUp(options);
     if (options.ticks == 0) {
         printLine(0);
-        return 0;
+        return finishStandardOutput(ToolName, 0);
     }
     size_t nextEvent = 0;
     for (long tick = 1; tick <= options.ticks; ++tick) {
@@ -358,11 +368,11 @@ int main(int argc, char **argv)
             sendScriptedKey(events[nextEvent]);
         if (world.run.quitRequested) {
             printLine(tick - 1);
-            return 0;
+            return finishStandardOutput(ToolName, 0);
         }
         runTick();
         if (tick % options.every == 0 || tick == options.ticks)
             printLine(tick);
     }
-    return 0;
+    return finishStandardOutput(ToolName, 0);
 }

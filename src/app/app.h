@@ -38,7 +38,8 @@ constexpr const char *DataCorruptedMessage = "Game data corrupted";
 
 // Points the data folder at the first that exists of: the option's folder, else $ZATHROWE_DATA,
 // else the installed layout's beside the program and ./data of the working folder; false with
-// the message (which lists every folder tried) when none does.
+// the message (which lists every folder tried, and says why the installed one was not, when the
+// program's own folder could not be worked out) when none does.
 bool findDataFolder(const GameOptions &options, std::string &report);
 // Points the high-score file where the options and the environment say; with no usable home
 // the table stays in memory and the player is told once why.
@@ -106,6 +107,7 @@ struct ScreenState {
     // The window comes back at the size the player last gave it.
     int windowWidth = StartWindowWidth;
     int windowHeight = StartWindowHeight;
+    bool resizePending = false; // a size the player gave the window that no mode is set for yet
 };
 
 // The largest 4:3 rectangle centred in a window of the given size: where the world is drawn.
@@ -116,8 +118,10 @@ bool startsFullscreen(ScreenChoice choice, bool rememberedFullscreen);
 void openScreen(bool fullscreen);
 // F11: from the window to fullscreen and back, remembered for the next run.
 void toggleFullscreen();
-// The player resized the window; ignored in fullscreen.
+// The player resized the window; ignored in fullscreen. Noted only: the main loop applies the
+// last size noted once it has drained the queue (applyPendingResize).
 void resizeWindow(int width, int height);
+void applyPendingResize();
 
 // ---- gamepad.cpp: the first gamepad, through SDL 1.2's joystick interface -----------------
 // The button numbers are those SDL gives an XInput-style pad (the Xbox 360 pad and the many

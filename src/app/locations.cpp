@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "app/app.h"
@@ -14,20 +16,32 @@ static bool isFolder(const std::string &path)
     return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+static constexpr const char *ProgramLink = "/proc/self/exe";
+
 // The folder of the running program, from the kernel rather than argv[0], which may be a bare
-// name found on the PATH or a link.
-static std::string programFolder()
+// name found on the PATH or a link; empty, with the reason, where /proc is not mounted or hidden.
+static std::string programFolder(std::string &why)
 {
     std::string path(4096, '\0');
-    const ssize_t length = readlink("/proc/self/exe", &path[0], path.size() - 1);
-    if (length <= 0)
+    const ssize_t length = readlink(ProgramLink, &path[0], path.size() - 1);
+    if (length <= 0) {
+        why = std::string("cannot read ") + ProgramLink + ": " +
+              (length < 0 ? std::strerror(errno) : "empty");
         return "";
+    }
     path.resize(static_cast<size_t>(length));
     const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "" : path.substr(0, slash);
+    if (slash == std::string::npos) {
+        why = std::string(ProgramLink) + " leads to " + path + ", which is no path";
+        return "";
+    }
+    return path.substr(0, slash);
 }
 
-static std::vector<std::string> dataFolderCandidates(const GameOptions &options)
+// The folders to look in, and why the installed one is missing from them when it could not be
+// worked out: a player who installed the game must not be left wondering why it was not looked in.
+static std::vector<std::string> dataFolderCandidates(const GameOptions &options,
+                                                     std::string &notLookedIn)
 {
     // A folder the player named is the only one tried: falling back to another would play
     // with data they did not ask for.
@@ -37,16 +51,22 @@ static std::vector<std::string> dataFolderCandidates(const GameOptions &options)
     if (fromEnvironment && fromEnvironment[0] != '\0')
         return {fromEnvironment};
     std::vector<std::string> candidates;
-    const std::string program = programFolder();
+    std::string why;
+    const std::string program = programFolder(why);
     if (!program.empty())
         candidates.push_back(program + "/" + ZATHROWE_DATA_FROM_PROGRAM);
+    else
+        notLookedIn = std::string("Not looked in the installed data folder, ") +
+                      ZATHROWE_DATA_FROM_PROGRAM +
+                      " from the program's folder, which is unknown: " + why;
     candidates.push_back("./data");
     return candidates;
 }
 
 bool findDataFolder(const GameOptions &options, std::string &report)
 {
-    const std::vector<std::string> candidates = dataFolderCandidates(options);
+    std::string notLookedIn;
+    const std::vector<std::string> candidates = dataFolderCandidates(options, notLookedIn);
     for (const std::string &folder : candidates) {
         if (isFolder(folder)) {
             setDataFolder(folder);
@@ -57,6 +77,8 @@ bool findDataFolder(const GameOptions &options, std::string &report)
     report += "\nLooked in:";
     for (const std::string &folder : candidates)
         report += "\n" + folder;
+    if (!notLookedIn.empty())
+        report += "\n" + notLookedIn;
     return false;
 }
 

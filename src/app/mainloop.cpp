@@ -1,6 +1,7 @@
 // The main loop: drains the events, turns real time into whole 0.02 s ticks and draws a frame
 // whenever the world advanced (or every pass while the game is frozen by the pause key, which
-// also holds the music).
+// also holds the music); saves the settings once the player's changes have settled, and at the
+// end.
 #include <GL/gl.h>
 #include <SDL/SDL.h>
 
@@ -8,6 +9,7 @@
 #include "audio/audio.h"
 #include "game/game.h"
 #include "render/render.h"
+#include "store/store.h"
 
 static uint32_t readSdlClock() { return SDL_GetTicks(); }
 static void sleepSdl(uint32_t ms) { SDL_Delay(ms); }
@@ -46,6 +48,7 @@ static void drainEvents()
     SDL_Event event;
     while (loopHooks.pollEvent(&event))
         handleEvent(event);
+    applyPendingResize();
 }
 
 static float measuredStep()
@@ -74,8 +77,11 @@ int runMainLoop()
 {
     for (;;) {
         drainEvents();
-        if (world.run.quitRequested)
+        if (world.run.quitRequested) {
+            saveChangedSettings();
             return 0;
+        }
+        saveSettledSettings(loopHooks.readClockMs());
         lookForGamepadOnTitle();
         shell.loop.stepAccumulator += measuredStep();
         bool advanced = runDueTicks();

@@ -131,6 +131,7 @@ static void restoreLostContext()
 // does the game end, as it does when the first window fails.
 static void switchScreen(bool fullscreen)
 {
+    shell.screen.resizePending = false; // every new mode takes the latest window size
     int width = 0, height = 0;
     modeSize(fullscreen, width, height);
     if (const char *failure = tryVideoMode(fullscreen, SwapControl, width, height, DesktopDepth)) {
@@ -147,19 +148,32 @@ void toggleFullscreen()
 {
     switchScreen(!shell.screen.fullscreenShown);
     settings.fullscreen = shell.screen.fullscreenShown;
-    saveSettings();
+    markSettingsChanged();
 }
 
 void resizeWindow(int width, int height)
 {
     // SDL reports the window's size as it enters and leaves fullscreen too: those are not the
-    // player's, and the current size needs no new mode.
+    // player's.
     if (shell.screen.fullscreenShown || width <= 0 || height <= 0)
-        return;
-    if (shell.screen.videoSurface && shell.screen.videoSurface->w == width &&
-        shell.screen.videoSurface->h == height)
         return;
     shell.screen.windowWidth = width;
     shell.screen.windowHeight = height;
+    shell.screen.resizePending = true;
+}
+
+// Every mode set resizes the window itself, and the window system answers with a resize event
+// of its own; a burst of resizes applied one by one would keep answering older sizes and could
+// leave the window at one of them. So only the last size of a drain is applied.
+void applyPendingResize()
+{
+    if (!shell.screen.resizePending)
+        return;
+    shell.screen.resizePending = false;
+    if (shell.screen.fullscreenShown)
+        return;
+    if (shell.screen.videoSurface && shell.screen.videoSurface->w == shell.screen.windowWidth &&
+        shell.screen.videoSurface->h == shell.screen.windowHeight)
+        return; // the current size needs no new mode
     switchScreen(false);
 }

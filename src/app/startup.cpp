@@ -90,11 +90,11 @@ static int handleCommandLine(int argc, char **argv)
     }
     if (shell.options.showHelp) {
         std::fputs(usageText(), stdout);
-        return 0;
+        return finishStandardOutput("zathrowe", 0);
     }
     if (shell.options.showVersion) {
         std::printf("zathrowe %s\n", ZATHROWE_VERSION);
-        return 0;
+        return finishStandardOutput("zathrowe", 0);
     }
     return -1;
 }

@@ -25,8 +25,8 @@ void applySoundLevel()
 void toggleMute()
 {
     settings.muted = !settings.muted;
-    applySoundLevel(); // heard at once; the save may wait on the disk
-    saveSettings();
+    applySoundLevel(); // heard at once; saved once the keys have settled
+    markSettingsChanged();
 }
 
 void stepVolume(int32_t tenths)
@@ -36,5 +36,5 @@ void stepVolume(int32_t tenths)
         return; // already at the end the key pushes towards: nothing to remember
     settings.volumeTenths = level;
     applySoundLevel();
-    saveSettings();
+    markSettingsChanged();
 }

@@ -2,12 +2,18 @@
 #include "store/store_local.h"
 
 #include <cctype>
+#include <condition_variable>
 #include <cstdio>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 Settings settings;
+FileBytesWriter settingsFileWriter = writeAllBytes;
 
 static constexpr mode_t CreatedFileMode = 0600; // a new file is the player's own
 static constexpr size_t ShownValueLetters = 24; // of a bad value quoted on standard error
@@ -15,6 +21,20 @@ static constexpr const char *FileHeading =
     "# Zathrowe's settings. The game rewrites this file when they change.\n";
 // A longer file is refused rather than cut, so that a save never drops the lines past the cut.
 static constexpr SmallFileKind SettingsFileKind = {MaxSettingsFileBytes, false, "settings file"};
+
+// A save on its way to the disk on a thread of its own, with copies of all it needs: a disk that
+// takes seconds over the fsyncs holds up that thread, never the game's. Shared by both threads
+// until the saving one has said it is done.
+struct SettingsSaveJob {
+    std::string path;
+    SmallFileSave save;
+    std::mutex lock;
+    std::condition_variable doneSignal;
+    bool done = false; // the rest is the outcome, set once done
+    bool saved = false;
+    std::string refusal;
+    std::string why;
+};
 
 // What the game knows of its settings file. Built on first use, as the test programs' child
 // processes load and save settings before main, and so before any global would be constructed.
@@ -24,6 +44,12 @@ struct SettingsFileRecord {
     std::string refusal;                   // see settingsFileRefusal()
     std::vector<std::string> foreignLines; // read, to be written back
     bool notSavedSaid = false; // once per run: ten changes on a read-only disk, one line
+    // Changes are counted rather than flagged, so that one made while a save runs is not lost.
+    uint32_t changes = 0;
+    uint32_t changesSaved = 0;               // as many as were made when the last save began
+    uint32_t changesSeen = 0;                // by the last look of the main loop
+    uint32_t changesSeenMs = 0;              // its clock then
+    std::shared_ptr<SettingsSaveJob> saving; // the save under way, if any
 };
 
 static SettingsFileRecord recordFromEnvironment()
@@ -50,8 +76,11 @@ std::string chooseSettingsPath(std::string &why)
 const std::string &settingsPath() { return settingsFile().path; }
 
 // The warning said stays said: the new place is as much this run's as the old one.
+static void finishRunningSave();
+
 static void moveSettings(const SettingsFileRecord &moved)
 {
+    finishRunningSave();
     const bool said = settingsFile().notSavedSaid;
     settingsFile() = moved;
     settingsFile().notSavedSaid = said;
@@ -137,17 +166,48 @@ static bool holdsControlCharacters(const std::string &text)
     return false;
 }
 
+// The line without the carriage return a file saved on Windows ends it with.
+static std::string withoutCarriageReturn(const std::string &line)
+{
+    return !line.empty() && line.back() == '\r' ? line.substr(0, line.size() - 1) : line;
+}
+
+static bool isFileHeading(const std::string &line)
+{
+    return withoutCarriageReturn(line) + "\n" == FileHeading;
+}
+
+static bool isKnownKey(const std::string &key)
+{
+    return key == "fullscreen" || key == "muted" || key == "volume";
+}
+
+// The game owns its heading and the lines of the keys it knows: it writes them itself. Every
+// other line (comments, blank lines, keys of a later version) is kept as it stands, byte for
+// byte, a '#' inside its value included.
 static void parseSettingLine(const std::string &line, int32_t lineNumber, SettingsParse &parse)
 {
+    if (isFileHeading(line))
+        return;
     // Values never hold a '#', so one starts a comment wherever it stands.
     const std::string content = trimmed(line.substr(0, line.find('#')));
-    if (content.empty())
+    if (content.empty()) {
+        if (!holdsControlCharacters(withoutCarriageReturn(line)))
+            parse.foreignLines.push_back(line);
         return;
+    }
     const size_t equals = content.find('=');
     const std::string key =
         equals == std::string::npos ? "" : lowerCase(trimmed(content.substr(0, equals)));
     if (key.empty() || holdsControlCharacters(content)) {
         noteProblem(parse, lineNumber, shownValue(content) + " is not a \"key = value\" line");
+        return;
+    }
+    if (!isKnownKey(key)) {
+        if (holdsControlCharacters(withoutCarriageReturn(line)))
+            noteProblem(parse, lineNumber, shownValue(line) + " holds control characters");
+        else
+            parse.foreignLines.push_back(line);
         return;
     }
     const std::string value = trimmed(content.substr(equals + 1));
@@ -159,8 +219,6 @@ static void parseSettingLine(const std::string &line, int32_t lineNumber, Settin
     else if (key == "volume" && !parseTenths(value, chosen.volumeTenths))
         noteProblem(parse, lineNumber,
                     "volume must be a whole number from 0 to 10, not " + shownValue(value));
-    else if (key != "fullscreen" && key != "muted" && key != "volume")
-        parse.foreignLines.push_back(content);
 }
 
 SettingsParse parseSettingsText(const std::string &text, const Settings &base)
@@ -181,14 +239,22 @@ SettingsParse parseSettingsText(const std::string &text, const Settings &base)
 
 static const char *yesNo(bool value) { return value ? "yes" : "no"; }
 
-std::string settingsText(const Settings &chosen, const std::vector<std::string> &foreignLines)
+std::string settingsText(const Settings &chosen, const std::vector<std::string> &foreignLines,
+                         size_t &linesKept)
 {
     std::string text = FileHeading;
     text += std::string("fullscreen = ") + yesNo(chosen.fullscreen) + "\n";
     text += "volume = " + std::to_string(chosen.volumeTenths) + "\n";
     text += std::string("muted = ") + yesNo(chosen.muted) + "\n";
-    for (const std::string &line : foreignLines)
+    // The reader refuses a longer file: the lines that would make it so are left out, from the
+    // first that does not fit on, so that what is kept stays in its order.
+    linesKept = 0;
+    for (const std::string &line : foreignLines) {
+        if (text.size() + line.size() + 1 > MaxSettingsFileBytes)
+            break;
         text += line + "\n";
+        ++linesKept;
+    }
     return text;
 }
 
@@ -204,6 +270,7 @@ static void warnSettingsNotSaved(const std::string &why)
 
 void loadSettings()
 {
+    finishRunningSave();
     SettingsFileRecord &file = settingsFile();
     settings = Settings{};
     file.foreignLines.clear();
@@ -234,19 +301,121 @@ void loadSettings()
                  path.c_str(), parse.firstProblem.c_str(), more.c_str());
 }
 
-void saveSettings()
+// The lines left out to keep the file within what the reader takes are gone for good: they are
+// dropped from memory too, so that the player is told once, not at every save.
+static void dropLinesPastTheLimit(size_t linesKept)
+{
+    std::vector<std::string> &lines = settingsFile().foreignLines;
+    if (linesKept == lines.size())
+        return;
+    std::fprintf(stderr,
+                 "zathrowe: settings: %zu of the lines this version does not know left out of %s, "
+                 "which may hold no more than %llu bytes\n",
+                 lines.size() - linesKept, settingsPath().c_str(),
+                 static_cast<unsigned long long>(MaxSettingsFileBytes));
+    lines.resize(linesKept);
+}
+
+// What a save writes, taken on the game's thread; false, said once, when nothing may be saved.
+static bool prepareSave(SmallFileSave &save)
 {
     if (settingsPath().empty()) {
         warnSettingsNotSaved(settingsFile().whyNone);
-        return;
+        return false;
     }
     if (!settingsFileRefusal().empty()) {
         warnSettingsNotSaved(settingsFileRefusal());
-        return;
+        return false;
     }
-    const SmallFileSave save = {settingsText(settings, settingsFile().foreignLines),
-                                CreatedFileMode, writeAllBytes};
-    std::string why;
-    if (!saveSmallFile(settingsPath(), SettingsFileKind, save, settingsFile().refusal, why))
+    size_t linesKept = 0;
+    save = {settingsText(settings, settingsFile().foreignLines, linesKept), CreatedFileMode,
+            settingsFileWriter};
+    dropLinesPastTheLimit(linesKept);
+    return true;
+}
+
+static void noteSaveOutcome(bool saved, const std::string &refusal, const std::string &why)
+{
+    settingsFile().refusal = refusal;
+    if (!saved)
         warnSettingsNotSaved(why);
+}
+
+static void runSaveJob(const std::shared_ptr<SettingsSaveJob> &job)
+{
+    std::string refusal, why;
+    const bool saved = saveSmallFile(job->path, SettingsFileKind, job->save, refusal, why);
+    std::lock_guard<std::mutex> held(job->lock);
+    job->saved = saved;
+    job->refusal = refusal;
+    job->why = why;
+    job->done = true;
+    job->doneSignal.notify_all();
+}
+
+// Takes in the outcome of the save under way once it is done; with `wait`, waits for it.
+static void collectSave(bool wait)
+{
+    std::shared_ptr<SettingsSaveJob> job = settingsFile().saving;
+    if (!job)
+        return;
+    std::unique_lock<std::mutex> held(job->lock);
+    if (wait)
+        job->doneSignal.wait(held, [&job] { return job->done; });
+    if (!job->done)
+        return;
+    settingsFile().saving.reset();
+    noteSaveOutcome(job->saved, job->refusal, job->why);
+}
+
+static void finishRunningSave() { collectSave(true); }
+
+void saveSettings()
+{
+    finishRunningSave();
+    SettingsFileRecord &file = settingsFile();
+    file.changesSaved = file.changes;
+    SmallFileSave save;
+    if (!prepareSave(save))
+        return;
+    std::string refusal, why;
+    const bool saved = saveSmallFile(file.path, SettingsFileKind, save, refusal, why);
+    noteSaveOutcome(saved, refusal, why);
+}
+
+void markSettingsChanged() { ++settingsFile().changes; }
+
+bool saveSettledSettings(uint32_t nowMs)
+{
+    collectSave(false);
+    SettingsFileRecord &file = settingsFile();
+    if (file.changes == file.changesSaved)
+        return false;
+    if (file.changes != file.changesSeen) {
+        file.changesSeen = file.changes;
+        file.changesSeenMs = nowMs;
+        return false;
+    }
+    // Unsigned, so that the millisecond clock wrapping around changes nothing.
+    if (static_cast<uint32_t>(nowMs - file.changesSeenMs) < SettingsSettleMs || file.saving)
+        return false;
+    file.changesSaved = file.changes;
+    auto job = std::make_shared<SettingsSaveJob>();
+    if (!prepareSave(job->save))
+        return false;
+    job->path = file.path;
+    try {
+        std::thread(runSaveJob, job).detach();
+    } catch (const std::system_error &) {
+        runSaveJob(job); // no thread to be had: this once, the game waits for the disk
+    }
+    file.saving = job;
+    return true;
+}
+
+void saveChangedSettings()
+{
+    finishRunningSave();
+    if (settingsFile().changes != settingsFile().changesSaved)
+        saveSettings();
 }

@@ -32,6 +32,13 @@ void warnScoresNotSaved(const std::string &why);
 // Says once per run, on standard error, that a damaged score file was kept aside as `copy`.
 void warnDamagedScoresKept(const std::string &path, const std::string &copy);
 
+// ---- output.cpp: what the programs print -----------------------------------------------------
+
+// Flushes standard output and tells whether everything printed reached it: the status when it
+// did, else 1 after one "PROGRAM: write error: REASON" line on standard error, as coreutils do.
+// A program's last word before it returns from main.
+int finishStandardOutput(const char *program, int status);
+
 // ---- crc32.cpp -----------------------------------------------------------------------------
 
 struct Crc32 {
@@ -163,8 +170,8 @@ bool checkDataFiles();
 
 constexpr int32_t MaxVolumeTenths = 10;
 constexpr const char *SettingsFileName = "settings"; // in the game's folder below the config folder
-// The largest settings file read: the game writes a few dozen bytes, and a link to an endless
-// file must fail at once rather than be read for ever.
+// The largest settings file read, and so the largest written: the game's own lines are a few
+// dozen bytes, and a link to an endless file must fail at once rather than be read for ever.
 constexpr uint64_t MaxSettingsFileBytes = 64u << 10;
 
 // What the game remembers between runs, in $XDG_CONFIG_HOME/zathrowe/settings.
@@ -196,23 +203,45 @@ void chooseSettingsFileFromEnvironment();
 // costs only its own setting.
 struct SettingsParse {
     Settings settings;
+    // Every line the game does not write itself, as it stood (a final '\r' included): comments,
+    // blank lines and the keys of other versions. Not the game's heading, the lines of its keys,
+    // nor damaged lines.
     std::vector<std::string> foreignLines;
     std::string firstProblem; // "line N: ...", empty when every line was understood
     int32_t problemCount = 0;
 };
 SettingsParse parseSettingsText(const std::string &text, const Settings &base);
-std::string settingsText(const Settings &chosen, const std::vector<std::string> &foreignLines);
+// The file's text: the heading, the game's keys, then the foreign lines in their order, each
+// ended with a newline. Never longer than MaxSettingsFileBytes: linesKept tells how many of the
+// foreign lines fitted.
+std::string settingsText(const Settings &chosen, const std::vector<std::string> &foreignLines,
+                         size_t &linesKept);
 
 // Reads the settings file; a missing file means the defaults. An unreadable file (or a FIFO, a
 // device, a folder, one too large) means the defaults, one line on standard error, and saves
 // that leave it alone; a damaged one means the defaults for the damaged keys only, and one line
-// on standard error. The game plays on either way. Lines of keys this version does not know are
-// kept and written back by every save, so that what a newer version of the game remembers
-// survives a run of an older one.
+// on standard error. The game plays on either way. Lines of keys this version does not know, and
+// comments, are kept and written back byte for byte by every save, so that what a newer version
+// of the game remembers survives a run of an older one; only those that would make the file
+// larger than the reader takes are left out, said once on standard error.
 void loadSettings();
 // Writes the settings file atomically, as the score file is written: a temporary in the same
 // folder renamed over the file a link leads to, so that a save killed at any moment leaves the
 // old file or the new one whole, and no temporary that outlives the next save. Makes the missing
 // folders owner-only on the way; a failure, or no usable home, is said once per run on standard
-// error and the game plays on with the settings in memory.
+// error and the game plays on with the settings in memory. Waits for the disk: the game itself
+// saves through the three calls below.
 void saveSettings();
+
+// How long the settings must stay unchanged before they are saved: a player pressing - ten
+// times makes one save, not ten.
+constexpr uint32_t SettingsSettleMs = 1000;
+// A change the player made to `settings`: saved once the changes have settled, and at exit.
+void markSettingsChanged();
+// Called by the main loop in every pass with its millisecond clock: once SettingsSettleMs have
+// passed since the loop first saw the latest change, starts a save on a thread of its own, so
+// that a slow disk never holds up play; one save at a time, the next once it is done. True when
+// a save began. A failure is said on the game's thread, in a later call.
+bool saveSettledSettings(uint32_t nowMs);
+// At exit: waits for a save under way, then saves what changed since, and waits for that too.
+void saveChangedSettings();

@@ -149,3 +149,8 @@ extern ScoreRun scoreRun;
 // Writes exactly this table, with the care of every save (the lock, a damaged file kept aside,
 // a file that is no score table left alone); false, with the reason, when it did not.
 bool replaceHighScoreFile(const HighScoreTable &table, std::string &why);
+
+// ---- settings.cpp -------------------------------------------------------------------------------
+
+// How the settings file's bytes reach the disk; on the saving thread when the main loop saves.
+extern FileBytesWriter settingsFileWriter;

@@ -59,4 +59,20 @@ ln -s "$prefix/bin/zathrowe" "$work/links/zathrowe"
 run "$work/bare" "$work/links/zathrowe"
 check "through a link" 1 "Game data corrupted
 $prefix/bin/${ZATHROWE_DATA_FROM_PROGRAM}/az1.png: missing"
+
+# With /proc hidden (an empty folder mounted over it, in a mount namespace of the test's own) the
+# program cannot tell where it is: the message says which folder it could not look in, and why.
+hide_proc=(unshare --user --map-root-user --mount sh -c 'mount -t tmpfs none /proc && exec "$@"' sh)
+if ! "${hide_proc[@]}" test ! -e /proc/self/exe 2>/dev/null; then
+  echo "data_lookup: SKIPPED the case of a hidden /proc: this system lets no user make a mount namespace"
+else
+  run "$work/bare" "${hide_proc[@]}" "$prefix/bin/zathrowe"
+  check "a hidden /proc" 1 "Game data not found
+Looked in:
+./data
+Not looked in the installed data folder, ${ZATHROWE_DATA_FROM_PROGRAM} from the program's folder, which is unknown: cannot read /proc/self/exe: No such file or directory"
+  run "$work/cwd" "${hide_proc[@]}" "$prefix/bin/zathrowe"
+  check "a hidden /proc with data in the working folder" 1 "Game data corrupted
+./data/az1.png: missing"
+fi
 echo "data_lookup: ok"

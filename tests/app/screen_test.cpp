@@ -120,6 +120,13 @@ SDL_Event resizeEvent(int width, int height)
     return event;
 }
 
+// One resize as the main loop takes it: the event, then the end of the drain.
+void resizeTo(int width, int height)
+{
+    handleEvent(resizeEvent(width, height));
+    applyPendingResize();
+}
+
 // Each test starts from the start window, whatever the one before left.
 class Screen : public ::testing::Test {
 protected:
@@ -129,7 +136,7 @@ protected:
         ASSERT_NE(shell.screen.videoSurface, nullptr);
         if (shell.screen.fullscreenShown)
             toggleFullscreen();
-        handleEvent(resizeEvent(StartWindowWidth, StartWindowHeight));
+        resizeTo(StartWindowWidth, StartWindowHeight);
         ASSERT_FALSE(shell.screen.fullscreenShown);
         ASSERT_EQ(shell.screen.videoSurface->w, StartWindowWidth);
         ASSERT_EQ(shell.screen.videoSurface->h, StartWindowHeight);
@@ -194,16 +201,62 @@ TEST_F(Screen, ResizedWindowKeepsThePictureFourByThree)
 {
     const int sizes[][2] = {{1000, 500}, {500, 600}, {1024, 700}};
     for (const auto &size : sizes) {
-        handleEvent(resizeEvent(size[0], size[1]));
+        resizeTo(size[0], size[1]);
         expectWindow(size[0], size[1]);
     }
 }
 
+// The main loop with its clock and queue scripted, on the real window: the first pass drains a
+// burst of resizes, the second a quit request. While the burst is being drained the window keeps
+// its size; once it is drained, the last size alone is set.
+struct ResizeBurst {
+    std::vector<SDL_Event> queue;
+    size_t next = 0;
+    int pass = 0;
+    int sizeChangesWhileDraining = 0;
+};
+ResizeBurst burst;
+
+int pollBurst(SDL_Event *event)
+{
+    if (burst.pass > 0) {
+        *event = quitEvent();
+        return burst.pass++ == 1;
+    }
+    if (burst.next > 0 && (shell.screen.videoSurface->w != StartWindowWidth ||
+                           shell.screen.videoSurface->h != StartWindowHeight))
+        ++burst.sizeChangesWhileDraining;
+    if (burst.next == burst.queue.size())
+        return 0;
+    *event = burst.queue[burst.next++];
+    return 1;
+}
+
+uint32_t burstClock() { return 1000; }
+void noTick() {}
+void noFrame() {}
+void endBurstPass(uint32_t) { ++burst.pass; }
+
+TEST_F(Screen, BurstOfResizesSetsTheLastSizeOnceDrained)
+{
+    burst = ResizeBurst{};
+    for (int i = 0; i < 30; ++i)
+        burst.queue.push_back(resizeEvent(640 + 10 * i, 480 + 7 * i));
+    burst.queue.push_back(resizeEvent(700, 400));
+    const LoopHooks saved = loopHooks;
+    loopHooks = {pollBurst, burstClock, noTick, noFrame, endBurstPass, saved.holdMusic};
+    EXPECT_EQ(runMainLoop(), 0);
+    loopHooks = saved;
+    EXPECT_EQ(burst.next, burst.queue.size());
+    EXPECT_EQ(burst.sizeChangesWhileDraining, 0) << "a size was set while more resizes were queued";
+    expectWindow(700, 400);
+}
+
 TEST_F(Screen, FullscreenIgnoresResizesAndGivesBackTheLastWindow)
 {
-    handleEvent(resizeEvent(900, 500));
+    resizeTo(900, 500);
     pressF11();
-    handleEvent(resizeEvent(640, 480));
+    resizeTo(640, 480);
     expectFullscreen();
     pressF11();
     expectWindow(900, 500);
@@ -283,7 +336,7 @@ TEST_F(ScreenPictures, SamePixelsAfterEverySwitch)
     };
     for (const auto &w : windows) {
         SCOPED_TRACE(testing::Message() << w.width << "x" << w.height);
-        handleEvent(resizeEvent(w.width, w.height));
+        resizeTo(w.width, w.height);
         ASSERT_EQ(shell.screen.videoSurface->w, w.width);
         const std::vector<uint8_t> frame = drawTitleFrame();
         EXPECT_TRUE(cut(frame, w.width, w.picture) == start)
@@ -301,7 +354,7 @@ TEST_F(ScreenPictures, PicturesComeBackWhenTheContextLosesThem)
     GLuint lost = textures.frames[PicturesTitle][0];
     glDeleteTextures(1, &lost);
     ASSERT_FALSE(glIsTexture(textures.frames[PicturesTitle][0]));
-    handleEvent(resizeEvent(1000, 600));
+    resizeTo(1000, 600);
     ASSERT_TRUE(glIsTexture(textures.frames[PicturesTitle][0]));
     EXPECT_TRUE(cut(drawTitleFrame(), 1000, {100, 0, 800, 600}) == start);
 }

@@ -1,8 +1,10 @@
 // The sound level keys, state by state: M, - and + (and the keypad's) set and remember the level
 // outside name entry, and in name entry reach the name editor as before. No audio runs here, as
 // with --nosound: the keys must still change and save the settings.
+#include <algorithm>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -83,6 +85,8 @@ TEST_F(SoundKeys, EachKeyInEachStateDoesItsOneThing)
 
         handleEvent(keyEvent(SDL_KEYDOWN, c.sym, c.mod));
         handleEvent(keyEvent(SDL_KEYUP, c.sym, c.mod));
+        EXPECT_NE(access(file.c_str(), F_OK), 0) << "the key itself saves nothing";
+        saveChangedSettings(); // as at exit
 
         EXPECT_EQ(settings.volumeTenths, c.volume);
         EXPECT_EQ(settings.muted, c.muted);
@@ -124,11 +128,90 @@ TEST_F(SoundKeys, RepeatedPressesWalkTheWholeRangeAndStopAtItsEnds)
             handleEvent(keyEvent(SDL_KEYDOWN, press.sym));
         EXPECT_EQ(settings.volumeTenths, press.volume) << press.sym << " x" << press.times;
         EXPECT_EQ(settings.muted, press.muted) << press.sym << " x" << press.times;
+        saveChangedSettings();
         const SettingsParse saved =
             parseSettingsText(readWholeFile(dir.file(SettingsFileName)), Settings{});
         EXPECT_EQ(saved.settings.volumeTenths, press.volume) << press.sym << " x" << press.times;
         EXPECT_EQ(saved.settings.muted, press.muted) << press.sym << " x" << press.times;
     }
+}
+
+// The main loop with a scripted clock and queue: one key a pass, every 10 ms, and the settings
+// file read after every pass. The settings are saved once, after the presses have settled.
+struct PressScript {
+    std::vector<std::vector<SDL_Event>> passes;
+    std::vector<uint32_t> clock;
+    size_t pass = 0;
+    size_t next = 0;
+    std::string file;
+    std::vector<std::string> contents; // each different content the file had, in order
+};
+PressScript pressScript;
+
+int pollPresses(SDL_Event *event)
+{
+    if (pressScript.pass >= pressScript.passes.size()) {
+        *event = quitEvent();
+        return pressScript.next++ == 0;
+    }
+    const std::vector<SDL_Event> &queue = pressScript.passes[pressScript.pass];
+    if (pressScript.next == queue.size())
+        return 0;
+    *event = queue[pressScript.next++];
+    return 1;
+}
+
+uint32_t pressClock()
+{
+    return pressScript.clock.at(std::min(pressScript.pass, pressScript.clock.size() - 1));
+}
+void noTick() {}
+void noFrame() {}
+
+void lookAtTheFile()
+{
+    const std::string content =
+        access(pressScript.file.c_str(), F_OK) == 0 ? readWholeFile(pressScript.file) : "";
+    if (content != (pressScript.contents.empty() ? "" : pressScript.contents.back()))
+        pressScript.contents.push_back(content);
+}
+
+void endPressPass(uint32_t)
+{
+    lookAtTheFile();
+    ++pressScript.pass;
+    pressScript.next = 0;
+}
+
+TEST_F(SoundKeys, HundredPressesInPlayMakeOneSave)
+{
+    TempDir dir;
+    setSettingsPath(dir.file(SettingsFileName));
+    resetShell();
+    world.run.gameState = StatePlaying;
+    settings = Settings{};
+    pressScript = PressScript{};
+    pressScript.file = dir.file(SettingsFileName);
+    for (int press = 0; press < 100; ++press) {
+        pressScript.passes.push_back({keyEvent(SDL_KEYDOWN, SDLK_m), keyEvent(SDL_KEYUP, SDLK_m)});
+        pressScript.clock.push_back(1000 + 10 * static_cast<uint32_t>(press));
+    }
+    for (uint32_t ms = 2000; ms <= 4000; ms += 100) {
+        pressScript.passes.push_back({});
+        pressScript.clock.push_back(ms);
+    }
+    const LoopHooks saved = loopHooks;
+    loopHooks = {pollPresses, pressClock, noTick, noFrame, endPressPass, saved.holdMusic};
+    EXPECT_EQ(runMainLoop(), 0);
+    loopHooks = saved;
+    lookAtTheFile(); // after the exit, which waits for a save under way
+    ASSERT_EQ(pressScript.contents.size(), 1u)
+        << "the file changed " << pressScript.contents.size() << " times";
+    const SettingsParse remembered =
+        parseSettingsText(pressScript.contents[0], Settings{true, 3, true});
+    EXPECT_EQ(remembered.problemCount, 0);
+    EXPECT_FALSE(remembered.settings.muted) << "an even number of presses";
+    EXPECT_EQ(remembered.settings.volumeTenths, MaxVolumeTenths);
 }
 
 } // namespace

@@ -29,6 +29,7 @@ inline void deliverQueuedEvents()
     SDL_Event event;
     while (SDL_PollEvent(&event))
         handleEvent(event);
+    applyPendingResize();
 }
 
 // Drops what the window system queued (the window's first focus, its first exposure), so that a

@@ -84,6 +84,7 @@ int changeLevelsIntoWaveFile()
     for (int step = 0; step < 5; ++step)
         stepVolume(+1);
     stretch();
+    saveChangedSettings(); // as the game does at exit
     shutdownAudio();
     return audio.musicSource != 0 && audio.cueBuffers[CueEat] != 0 ? 0 : 3;
 }

@@ -133,6 +133,7 @@ TEST_F(SoundLevel, EachChangeSetsTheListenerGainAndIsRemembered)
         EXPECT_EQ(settings.muted, step.muted) << step.what;
         EXPECT_NEAR(listenerGain(), step.gain, 1e-6f) << step.what;
         EXPECT_FLOAT_EQ(sourceGain(audio.musicSource), 0.3f) << step.what;
+        saveChangedSettings(); // as at exit
         if (&step == &levelSteps[0]) {
             EXPECT_NE(access(savedFile().c_str(), F_OK), 0) << "no change, nothing written";
             continue;
@@ -160,6 +161,7 @@ TEST_F(SoundLevel, WithoutAudioTheChangesAreRememberedAndTouchNoOpenAL)
         EXPECT_EQ(settings.muted, step.muted) << step.what;
         EXPECT_FLOAT_EQ(listenerGain(), 0.25f) << step.what;
     }
+    saveChangedSettings();
     const SettingsParse saved = parseSettingsText(readWholeFile(savedFile()), Settings{});
     EXPECT_EQ(saved.settings.volumeTenths, levelSteps[std::size(levelSteps) - 1].volume);
     applySoundLevel();

@@ -34,6 +34,15 @@ for library_package in libc6 libopenal1 libpng16-16 libvorbisfile3 libx11-6; do
     fail "Depends lacks $library_package: $(field Depends)"
 done
 
+# SDL 1.2 as the game is tested on it, sdl12-compat, for a fresh install; the classic library
+# still satisfies it where it is installed already.
+sdl=$(field Depends | tr ',' '\n' | sed 's/^ *//' | grep 'libsdl1\.2')
+case $sdl in
+  "libsdl1.2-compat-shim | libsdl1.2debian"*) ;;
+  *) fail "Depends on SDL 1.2 as '$sdl', not 'libsdl1.2-compat-shim | libsdl1.2debian': $(field Depends)" ;;
+esac
+[ "$(echo "$sdl" | wc -l)" -eq 1 ] || fail "SDL 1.2 named more than once: $(field Depends)"
+
 listing=$(dpkg-deb -c "$deb") || fail "dpkg-deb cannot list the package"
 owners=$(echo "$listing" | awk '{ print $2 }' | sort -u)
 [ "$owners" = root/root ] || fail "files owned by $owners"

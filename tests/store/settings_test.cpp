@@ -1,11 +1,16 @@
 // The settings file on real folders: written and read back, through links, missing, damaged, in a
 // read-only folder, replaced by things that are not files, saves killed halfway, no usable home.
 #include "store/score_fixture.h"
+#include "store/store_local.h"
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,8 +36,10 @@ struct SettingsFile : ::testing::Test {
     }
     void TearDown() override
     {
+        saveChangedSettings();
         setSettingsPath(dir.file("config/settings"));
         unnamedTemporaries = true;
+        settingsFileWriter = writeAllBytes;
     }
 };
 
@@ -149,12 +156,143 @@ TEST_F(SettingsFile, ASaveKeepsTheFilesModeAndWhatALaterVersionWrote)
     EXPECT_EQ(modeOf("config/settings"), S_IFREG | 0640u);
     const std::string text = readWholeFile("config/settings");
     EXPECT_NE(text.find("\nlanguage = fr\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("\nHUD Size=large\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n# mine\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nHUD Size=large # big\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("volume = 3"), std::string::npos)
         << "a known key is written once, as it is now: " << text;
     settings = Settings{};
     EXPECT_EQ(loadSaying(), "");
     EXPECT_TRUE(sameSettings(settings, Settings{false, 4, true})) << describe(settings);
+}
+
+// What the game writes of its own: the heading and its three keys, with no other line.
+std::string ownText(const Settings &chosen)
+{
+    size_t linesKept = 0;
+    return settingsText(chosen, {}, linesKept);
+}
+
+TEST_F(SettingsFile, LinesTheGameDoesNotOwnComeBackByteForByte)
+{
+    struct Case {
+        const char *what;
+        std::string text;
+        std::string kept; // what follows the game's own lines after a save
+    } cases[] = {
+        {"a value holding a '#'", "window_colour = #336699\nvolume = 3\n",
+         "window_colour = #336699\n"},
+        {"comments and blank lines", "# my settings\n\n   # indented\t\nvolume = 3\n# the end\n",
+         "# my settings\n\n   # indented\t\n# the end\n"},
+        {"a comment after an unknown key's value", "hud = large   # big\n",
+         "hud = large   # big\n"},
+        {"CRLF lines", "language = fr\r\n# note\r\nvolume = 2\r\n", "language = fr\r\n# note\r\n"},
+        {"tabs, spaces and capitals", "\tHUD Size\t=\t large  \t\n", "\tHUD Size\t=\t large  \t\n"},
+        {"a repeated unknown key", "speed = 1\nspeed = 2\n", "speed = 1\nspeed = 2\n"},
+        {"UTF-8 in a value and a comment", "name = Zo\xc3\xab # \xe2\x9c\x93\n",
+         "name = Zo\xc3\xab # \xe2\x9c\x93\n"},
+        {"no newline at the end", "volume = 2\nlanguage = fr", "language = fr\n"},
+        {"the game's keys are its own, with their comments",
+         "volume = 3 # quiet\nMUTED=yes\nlanguage = fr\n", "language = fr\n"},
+        {"the game's heading is not repeated", ownText(Settings{}) + "language = fr\n",
+         "language = fr\n"},
+        {"damaged lines are not kept", "volume 5\nlanguage = fr\ncolour = gr\x1b[2Jeen\n# \x01\n",
+         "language = fr\n"},
+    };
+    for (const Case &c : cases) {
+        std::filesystem::remove_all("config");
+        ASSERT_EQ(mkdir("config", 0700), 0);
+        writeWholeFile("config/settings", c.text);
+        loadSaying();
+        settings.muted = !settings.muted;
+        saveSettings();
+        const std::string saved = readWholeFile("config/settings");
+        EXPECT_EQ(saved, ownText(settings) + c.kept) << c.what;
+        // Round and round: a load and a save give the same bytes again.
+        const Settings chosen = settings;
+        EXPECT_EQ(loadSaying(), "") << c.what;
+        EXPECT_TRUE(sameSettings(settings, chosen)) << c.what << ": " << describe(settings);
+        saveSettings();
+        EXPECT_EQ(readWholeFile("config/settings"), saved) << c.what;
+    }
+}
+
+// Foreign lines of 64 bytes each, the last one as long as it takes to make `bytes` in all.
+std::string foreignLinesOf(size_t bytes)
+{
+    constexpr size_t LineBytes = 64;
+    std::string text;
+    for (int line = 0; text.size() < bytes; ++line) {
+        std::string key = "later key " + std::to_string(line) + " = ";
+        const size_t left = bytes - text.size();
+        const size_t length = left < 2 * LineBytes ? left : LineBytes;
+        text += key + std::string(length - key.size() - 1, 'v') + "\n";
+    }
+    return text;
+}
+
+int32_t linesIn(const std::string &text) { return lineCount(text); }
+
+// The reader refuses a file over MaxSettingsFileBytes, so the writer never makes one: what does
+// not fit is left out, from the end, and said once.
+TEST_F(SettingsFile, ASaveNeverMakesAFileTheReaderRefuses)
+{
+    const size_t own = ownText(Settings{}).size();
+    const size_t limit = MaxSettingsFileBytes;
+    struct Case {
+        const char *what;
+        size_t foreignBytes;
+        bool allKept;
+    } cases[] = {
+        {"a few lines", 640, true},
+        {"exactly what fills the file", limit - own, true},
+        {"one byte more", limit - own + 1, false},
+        {"65,494 bytes", 65494, false},
+        {"a file as large as the reader takes", limit, false},
+    };
+    for (const Case &c : cases) {
+        std::filesystem::remove_all("config");
+        ASSERT_EQ(mkdir("config", 0700), 0);
+        const std::string foreign = foreignLinesOf(c.foreignBytes);
+        ASSERT_EQ(foreign.size(), c.foreignBytes);
+        writeWholeFile("config/settings", foreign);
+        EXPECT_EQ(loadSaying(), "") << c.what;
+        ::testing::internal::CaptureStderr();
+        settings.volumeTenths = 3; // one digit fewer, then "yes" for "no": as long as the defaults
+        saveSettings();
+        settings.muted = true;
+        saveSettings();
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        const std::string saved = readWholeFile("config/settings");
+        EXPECT_LE(saved.size(), limit) << c.what;
+        const std::string keptLines = saved.substr(std::min(own, saved.size()));
+        EXPECT_EQ(foreign.compare(0, keptLines.size(), keptLines), 0)
+            << c.what << ": the first lines, whole";
+        if (c.allKept) {
+            EXPECT_EQ(keptLines, foreign) << c.what;
+            EXPECT_EQ(said, "") << c.what;
+        } else {
+            EXPECT_LT(keptLines.size(), foreign.size()) << c.what;
+            const size_t firstLeftOut = foreign.find('\n', keptLines.size()) + 1 - keptLines.size();
+            EXPECT_GT(keptLines.size() + firstLeftOut, limit - own)
+                << c.what << ": only what does not fit is left out";
+            EXPECT_EQ(linesIn(said), 1) << c.what << ": said once for two saves: " << said;
+            EXPECT_EQ(said.rfind(std::string(MessageStart) +
+                                     std::to_string(linesIn(foreign) - linesIn(keptLines)) +
+                                     " of the lines",
+                                 0),
+                      0u)
+                << c.what << ": " << said;
+        }
+        settings = Settings{};
+        EXPECT_EQ(loadSaying(), "") << c.what << ": the next start reads it";
+        EXPECT_TRUE(sameSettings(settings, Settings{false, 3, true}))
+            << c.what << ": " << describe(settings);
+    }
+    size_t linesKept = 1;
+    const std::string huge = "later = " + std::string(limit, 'v');
+    EXPECT_EQ(settingsText(Settings{}, {"a = 1", huge, "b = 2"}, linesKept),
+              ownText(Settings{}) + "a = 1\n");
+    EXPECT_EQ(linesKept, 1u) << "a line larger than the file can be is left out with all after it";
 }
 
 TEST_F(SettingsFile, LinkedFileIsReplacedAtItsTarget)
@@ -277,6 +415,147 @@ TEST_F(SettingsFile, KilledSavesLeaveNoTemporaryAndAnIntactFile)
             << "unnamed " << unnamed;
         EXPECT_EQ(readWholeFile("config/settings"), texts[1]) << "unnamed " << unnamed;
     }
+}
+
+// ---- saved once the changes settle
+// ----------------------------------------------------------------
+
+std::atomic<int> settingsWrites{0};
+
+bool countedWrite(int fd, const uint8_t *bytes, size_t length)
+{
+    ++settingsWrites;
+    return writeAllBytes(fd, bytes, length);
+}
+
+// A run of the main loop as the settings see it: at each step's time the player may change a
+// setting, then the loop looks.
+struct LoopStep {
+    uint32_t ms;
+    bool change;
+};
+
+std::vector<LoopStep> pressesEvery(uint32_t firstMs, uint32_t apartMs, int presses)
+{
+    std::vector<LoopStep> steps;
+    for (int i = 0; i < presses; ++i)
+        steps.push_back({firstMs + apartMs * static_cast<uint32_t>(i), true});
+    return steps;
+}
+
+std::vector<LoopStep> operator+(std::vector<LoopStep> a, const std::vector<LoopStep> &b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST_F(SettingsFile, ChangesAreSavedOnceTheyHaveSettledAndAtExit)
+{
+    const std::vector<LoopStep> quietSecond = {
+        {0, false}, {500, false}, {1000, false}, {1500, false}};
+    struct Case {
+        const char *what;
+        std::vector<LoopStep> steps;
+        int writes;           // in all, the exit's included
+        int writesBeforeExit; // of saves begun by the loop; -1: as the disk's speed has it
+    } cases[] = {
+        {"no change", quietSecond, 0, 0},
+        {"100 presses 10 ms apart, then a quiet second",
+         pressesEvery(0, 10, 100) +
+             std::vector<LoopStep>{{1989, false}, {2000, false}, {2500, false}},
+         1, 1},
+        {"a change the exit catches before it settles", {{0, true}, {999, false}}, 1, 0},
+        {"presses 900 ms apart never settle until the end", pressesEvery(0, 900, 5), 1, 0},
+        {"a change, settled; another, settled",
+         {{0, true}, {1000, false}, {1100, true}, {2100, false}, {5000, false}},
+         2,
+         -1},
+        {"a clock that wraps around",
+         {{0xFFFFFF00u, true}, {0xFFFFFF00u + 999, false}, {0x000002E8u, false}},
+         1,
+         1},
+    };
+    for (const Case &c : cases) {
+        std::filesystem::remove_all("config");
+        settingsWrites = 0;
+        settingsFileWriter = countedWrite;
+        loadSettings();
+        for (const LoopStep &step : c.steps) {
+            if (step.change) {
+                settings.muted = !settings.muted;
+                markSettingsChanged();
+            }
+            saveSettledSettings(step.ms);
+        }
+        const Settings last = settings;
+        loadSettings(); // waits for a save under way
+        if (c.writesBeforeExit >= 0) {
+            EXPECT_EQ(settingsWrites, c.writesBeforeExit) << c.what;
+        }
+        settings = last;
+        saveChangedSettings();
+        EXPECT_EQ(settingsWrites, c.writes) << c.what;
+        if (c.writes > 0) {
+            settings = Settings{};
+            EXPECT_EQ(loadSaying(), "") << c.what;
+            EXPECT_TRUE(sameSettings(settings, last)) << c.what << ": " << describe(settings);
+        }
+    }
+}
+
+TEST_F(SettingsFile, SavesBegunByTheLoopAreSeenOnlyAfterTheQuietSecond)
+{
+    for (int press = 0; press < 100; ++press) {
+        settings.volumeTenths = press % 11;
+        markSettingsChanged();
+        EXPECT_FALSE(saveSettledSettings(1000 + 10 * press)) << press;
+    }
+    EXPECT_FALSE(saveSettledSettings(1990 + SettingsSettleMs - 1));
+    EXPECT_TRUE(saveSettledSettings(1990 + SettingsSettleMs));
+    EXPECT_FALSE(saveSettledSettings(1990 + 10 * SettingsSettleMs)) << "saved once";
+    loadSettings();
+    EXPECT_EQ(settings.volumeTenths, 99 % 11);
+}
+
+// A disk that does not answer: the writer waits until the test lets it go. Were the save made
+// on the game's thread, the test could not let it go, and the writer would give up.
+std::mutex diskLock;
+std::condition_variable diskSignal;
+bool diskReleased = false;
+std::atomic<bool> diskGaveUp{false};
+
+bool stuckWrite(int fd, const uint8_t *bytes, size_t length)
+{
+    std::unique_lock<std::mutex> held(diskLock);
+    if (!diskSignal.wait_for(held, std::chrono::seconds(20), [] { return diskReleased; }))
+        diskGaveUp = true;
+    return writeAllBytes(fd, bytes, length);
+}
+
+TEST_F(SettingsFile, ASlowDiskHoldsUpOnlyTheSavingThread)
+{
+    diskReleased = false;
+    diskGaveUp = false;
+    settingsFileWriter = stuckWrite;
+    settings.volumeTenths = 4;
+    markSettingsChanged();
+    EXPECT_FALSE(saveSettledSettings(0));
+    EXPECT_TRUE(saveSettledSettings(SettingsSettleMs));
+    // The game plays on while the disk holds the save: more changes, more passes of the loop.
+    settings.volumeTenths = 7;
+    markSettingsChanged();
+    for (uint32_t ms = SettingsSettleMs; ms <= 10 * SettingsSettleMs; ms += 20)
+        EXPECT_FALSE(saveSettledSettings(ms)) << ms << ": one save at a time";
+    {
+        std::lock_guard<std::mutex> held(diskLock);
+        diskReleased = true;
+    }
+    diskSignal.notify_all();
+    saveChangedSettings();
+    EXPECT_FALSE(diskGaveUp) << "the save waited on the game's thread";
+    settings = Settings{};
+    EXPECT_EQ(loadSaying(), "");
+    EXPECT_EQ(settings.volumeTenths, 7) << "the change made during the slow save is saved at exit";
 }
 
 // ---- missing and damaged files ---------------------------------------------------------------

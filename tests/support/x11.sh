@@ -22,7 +22,8 @@ if [ -z "${ZATHROWE_OWN_X:-}" ]; then
   [ -s "$display_file" ] || { echo "FAIL: no X server of our own" >&2; exit 1; }
   DISPLAY=":$(head -n 1 "$display_file")" bash "$0" "$@"
   status=$?
-  [ $status -eq 0 ] || { echo "X server's messages:"; cat "$display_file.log"; } >&2
+  # 77: the test was skipped, which it has said.
+  [ $status -eq 0 ] || [ $status -eq 77 ] || { echo "X server's messages:"; cat "$display_file.log"; } >&2
   kill "$xvfb_pid" 2>/dev/null
   wait "$xvfb_pid" 2>/dev/null
   rm -f "$display_file" "$display_file.log"
