@@ -1,17 +1,23 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test under a virtual X server with
-# OpenAL Soft's silent backend: first the release build (all tests, the real game under X
-# included), then the unit tests and the headless soak again in an AddressSanitizer +
+# Installs what is missing, checks the format, builds everything with warnings as errors, runs
+# clang-tidy over src/ and tools/, and runs every test under a virtual X server with OpenAL
+# Soft's silent backend: first the release build (all tests, the real game under X included),
+# then the unit tests and the headless soak again in an AddressSanitizer +
 # UndefinedBehaviorSanitizer build. Prints the CTest summaries; exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh test
 jobs=$(nproc)
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+echo "== format"
+scripts/check.sh format
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DZATHROWE_WERROR=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 cmake --build build -j "$jobs"
+echo "== clang-tidy"
+scripts/check.sh tidy build
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
-  -DZATHROWE_SANITIZE=ON -DZATHROWE_BENCH=OFF >/dev/null
+  -DZATHROWE_SANITIZE=ON -DZATHROWE_BENCH=OFF -DZATHROWE_WERROR=ON >/dev/null
 cmake --build build-sanitize -j "$jobs" --target test_app test_game test_render test_audio test_store test_png
 
 export ALSOFT_DRIVERS=null

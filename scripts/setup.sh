@@ -7,6 +7,8 @@ game_packages=(build-essential cmake pkg-config libsdl1.2-compat-dev libgl-dev l
   libopenal-dev libalut-dev libvorbis-dev libpng-dev libgl1-mesa-dri)
 test_packages=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick sox
   clang libclang-rt-14-dev libfreetype-dev fonts-dejavu-core)
+# The format check and the static analysis that ./test.sh runs before the tests.
+test_packages+=(clang-format clang-tidy)
 # Packaging: the validators of the installed desktop parts, and building and checking the .deb.
 test_packages+=(desktop-file-utils appstream lintian mandoc dpkg-dev file)
 # A window manager, so that fullscreen and the keyboard focus behave as on a desktop; the SDL 2

@@ -108,8 +108,9 @@ static ScoreFileReading scoreReadingOf(const SmallFileReading &file, const std::
     reading.length = file.bytes.size();
     reading.mode = file.mode;
     reading.notATable = notATableReason(file, path);
+    // Bytes a short file lacks count as zero.
     uint8_t fileBytes[HighScoreFileBytes] = {};
-    std::memcpy(fileBytes, file.bytes.data(), std::min(file.bytes.size(), sizeof fileBytes));
+    std::copy_n(file.bytes.begin(), std::min(file.bytes.size(), sizeof fileBytes), fileBytes);
     decodeScoreFile(fileBytes, reading);
     return reading;
 }
