@@ -1,6 +1,6 @@
 // Audio engine: OpenAL through ALUT, every sound decoded whole at start-up with vorbisfile, one
 // looping music source and a ring of cue sources taken in turn.
-#include "audio/audio.h"
+#include "audio/audio_local.h"
 
 #include <AL/al.h>
 #include <AL/alut.h>

@@ -28,15 +28,7 @@ extern const char *const musicFile;
 
 void initAudio();
 uint32_t loadOggBuffer(const char *path);
-void setupSource(uint32_t source, uint32_t buffer, float gain, bool looping);
 void playCue(uint32_t buffer, float gain);
-void playBiteCue();
-void playCrashCue();
-void playDeathCue();
-void playEatCue();
-void playDiveCue();
-void pauseMusic();
-void resumeMusic();
 // The music is silent exactly while the game is frozen by the pause; the main loop says which.
 void holdMusic(bool held);
 void shutdownAudio();
@@ -45,10 +37,6 @@ void shutdownAudio();
 // The level is the listener's gain, which multiplies every source's own gain: the music keeps
 // its place under the cues at every level.
 
-// The listener's gain the settings ask for: the volume in tenths, nothing while muted.
-float listenerGainOf(const Settings &chosen);
-// Gives the listener the gain of the settings; touches no OpenAL while no audio runs.
-void applySoundLevel();
 // The M key: mutes or unmutes, remembers it and applies it.
 void toggleMute();
 // The - and + keys: moves the volume by that many tenths within 0 to 10, and on a change

@@ -1,5 +1,5 @@
 // The player's sound level: volume and mute as the listener's gain, remembered in the settings.
-#include "audio/audio.h"
+#include "audio/audio_local.h"
 
 #include <AL/al.h>
 

@@ -84,7 +84,7 @@ static int32_t streamShares(int32_t stream)
 // The kind whose share holds the draw, the kinds taken in the table's order.
 static ActorKind kindOfShare(int32_t stream, int32_t draw)
 {
-    ActorKind last = KindPlayer;
+    ActorKind last = static_cast<ActorKind>(0); // replaced below: every stream has a kind
     for (int32_t k = 0; k < kindTable.count; ++k) {
         if (kindTable.rows[k].spawnStream != stream)
             continue;

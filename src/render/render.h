@@ -47,36 +47,7 @@ void loadPictureFile(const PictureFile &picture);
 void loadTextures(); // every picture of the data folder, in the game's loading order
 // The textures of one of the game's picture sets, frame 0 first; an empty set for PicturesNone.
 const TextureName *picturesOf(PictureSet set);
-TextureName loadTextureRgb(const char *path);
-TextureName loadTextureRgba(const char *path);
-void loadSheetRgba(TextureName *destination, int32_t count, const char *path);
-void loadSheetAlpha(TextureName *destination, int32_t count, const char *path);
-// The colour-keyed loaders: the game's own pictures carry their transparency, so it uses
-// neither; they are kept for pictures drawn against a key colour.
-TextureName loadTextureKeyed(const char *path, uint32_t key, uint32_t replacement);
-void loadSheetKeyed(TextureName *destination, int32_t count, const char *path, uint32_t key,
-                    uint32_t replacement);
-
-// ---- sprites.cpp: actors, effects and glyphs ------------------------------------------------
-
-float lerp(float a, float b, float t);
-void drawActor(const Actor &actor, float shiftX);
-void drawActorInLayer(const Actor &actor, int32_t layer);
-void drawEffect(const Effect &effect);
-void drawGlyphQuad(TextureName texture, float slotX, float bottom, float top);
-
 // ---- scene.cpp: one whole frame -----------------------------------------------------------
 
+// Draws the world as it is; reads it and changes nothing in it.
 void drawFrame();
-void drawWater();
-void drawDivingPlayer();
-void drawPlayerAboveObstacles();
-
-// ---- hud.cpp: heads-up display and screens -----------------------------------------------
-
-void drawHud();
-void drawScore();
-void drawPausedWord();
-void drawScoreTable();
-void drawTitlePicture();
-void drawTablePicture();

@@ -1,18 +1,46 @@
-// What only the renderer's own files share: the red crocodile's loader and the drawing steps
-// that the scene composes.
+// What only the renderer's own files share: the loaders behind the picture table and the
+// drawing steps that the scene composes.
 #pragma once
 
 #include "render/render.h"
 
 // ---- textures.cpp ----------------------------------------------------------------------------
 
+TextureName loadTextureRgb(const char *path);
+TextureName loadTextureRgba(const char *path);
+void loadSheetRgba(TextureName *destination, int32_t count, const char *path);
+void loadSheetAlpha(TextureName *destination, int32_t count, const char *path);
+// The colour-keyed loaders: the game's own pictures carry their transparency, so it uses
+// neither; they are kept for pictures drawn against a key colour.
+TextureName loadTextureKeyed(const char *path, uint32_t key, uint32_t replacement);
+void loadSheetKeyed(TextureName *destination, int32_t count, const char *path, uint32_t key,
+                    uint32_t replacement);
+
 void loadSheetRed(TextureName *destination, int32_t count, const char *path);
 
 // ---- sprites.cpp -----------------------------------------------------------------------------
+
+float lerp(float a, float b, float t);
+void drawActor(const Actor &actor, float shiftX);
+void drawActorInLayer(const Actor &actor, int32_t layer);
+void drawEffect(const Effect &effect);
+void drawGlyphQuad(TextureName texture, float slotX, float bottom, float top);
 
 // Every textured quad shows its whole texture upright.
 void drawTexturedQuad(float left, float right, float bottom, float top, float z);
 
 // ---- scene.cpp -------------------------------------------------------------------------------
 
+void drawWater();
+void drawDivingPlayer();
 void drawDyingPlayer();
+void drawPlayerAboveObstacles();
+
+// ---- hud.cpp: heads-up display and screens -----------------------------------------------
+
+void drawHud();
+void drawScore();
+void drawPausedWord();
+void drawScoreTable();
+void drawTitlePicture();
+void drawTablePicture();

@@ -1,7 +1,7 @@
 // The start-up check that every data file is present and exactly the one the game shipped with.
 #include <vector>
 
-#include "store/store.h"
+#include "store/store_local.h"
 
 // CRC-32 of each shipped file; regenerating the data means updating these (a test compares
 // them with the files in data/).

@@ -177,9 +177,44 @@ static bool isFileHeading(const std::string &line)
     return withoutCarriageReturn(line) + "\n" == FileHeading;
 }
 
-static bool isKnownKey(const std::string &key)
+// How a remembered choice is written: yes or no, or a whole number of tenths from 0 to 10.
+enum SettingKind { SettingYesNo, SettingTenths };
+
+// The keys the game owns, in the order it writes them. A new remembered choice is a member of
+// Settings and a row here.
+struct SettingKey {
+    const char *name;
+    SettingKind kind;
+    bool Settings::*flag;      // SettingYesNo
+    int32_t Settings::*tenths; // SettingTenths
+};
+
+static const SettingKey settingKeys[] = {
+    {"fullscreen", SettingYesNo, &Settings::fullscreen, nullptr},
+    {"volume", SettingTenths, nullptr, &Settings::volumeTenths},
+    {"muted", SettingYesNo, &Settings::muted, nullptr},
+};
+
+static const SettingKey *knownKey(const std::string &key)
 {
-    return key == "fullscreen" || key == "muted" || key == "volume";
+    for (const SettingKey &known : settingKeys)
+        if (key == known.name)
+            return &known;
+    return nullptr;
+}
+
+static bool parseSettingValue(const SettingKey &known, const std::string &value, Settings &chosen)
+{
+    if (known.kind == SettingYesNo)
+        return parseYesNo(value, chosen.*known.flag);
+    return parseTenths(value, chosen.*known.tenths);
+}
+
+static std::string settingValueProblem(const SettingKey &known, const std::string &value)
+{
+    const char *range = known.kind == SettingYesNo ? " must be yes or no, not "
+                                                   : " must be a whole number from 0 to 10, not ";
+    return known.name + std::string(range) + shownValue(value);
 }
 
 // The game owns its heading and the lines of the keys it knows: it writes them itself. Every
@@ -203,7 +238,8 @@ static void parseSettingLine(const std::string &line, int32_t lineNumber, Settin
         noteProblem(parse, lineNumber, shownValue(content) + " is not a \"key = value\" line");
         return;
     }
-    if (!isKnownKey(key)) {
+    const SettingKey *known = knownKey(key);
+    if (!known) {
         if (holdsControlCharacters(withoutCarriageReturn(line)))
             noteProblem(parse, lineNumber, shownValue(line) + " holds control characters");
         else
@@ -211,14 +247,8 @@ static void parseSettingLine(const std::string &line, int32_t lineNumber, Settin
         return;
     }
     const std::string value = trimmed(content.substr(equals + 1));
-    Settings &chosen = parse.settings;
-    if (key == "fullscreen" && !parseYesNo(value, chosen.fullscreen))
-        noteProblem(parse, lineNumber, "fullscreen must be yes or no, not " + shownValue(value));
-    else if (key == "muted" && !parseYesNo(value, chosen.muted))
-        noteProblem(parse, lineNumber, "muted must be yes or no, not " + shownValue(value));
-    else if (key == "volume" && !parseTenths(value, chosen.volumeTenths))
-        noteProblem(parse, lineNumber,
-                    "volume must be a whole number from 0 to 10, not " + shownValue(value));
+    if (!parseSettingValue(*known, value, parse.settings))
+        noteProblem(parse, lineNumber, settingValueProblem(*known, value));
 }
 
 SettingsParse parseSettingsText(const std::string &text, const Settings &base)
@@ -243,9 +273,12 @@ std::string settingsText(const Settings &chosen, const std::vector<std::string> 
                          size_t &linesKept)
 {
     std::string text = FileHeading;
-    text += std::string("fullscreen = ") + yesNo(chosen.fullscreen) + "\n";
-    text += "volume = " + std::to_string(chosen.volumeTenths) + "\n";
-    text += std::string("muted = ") + yesNo(chosen.muted) + "\n";
+    for (const SettingKey &known : settingKeys) {
+        text += known.name + std::string(" = ");
+        text += known.kind == SettingYesNo ? yesNo(chosen.*known.flag)
+                                           : std::to_string(chosen.*known.tenths);
+        text += "\n";
+    }
     // The reader refuses a longer file: the lines that would make it so are left out, from the
     // first that does not fit on, so that what is kept stays in its order.
     linesKept = 0;

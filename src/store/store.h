@@ -29,8 +29,6 @@ std::string userFolder(const char *variable, const char *belowHome, std::string 
 std::string chooseHighScorePath(const std::string &option, std::string &why);
 // Says once per run, on standard error, why the table is not being saved.
 void warnScoresNotSaved(const std::string &why);
-// Says once per run, on standard error, that a damaged score file was kept aside as `copy`.
-void warnDamagedScoresKept(const std::string &path, const std::string &copy);
 
 // ---- output.cpp: what the programs print -----------------------------------------------------
 
@@ -52,10 +50,6 @@ void buildCrcTable(Crc32 &table);
 void crcUpdate(const Crc32 &table, uint32_t &crcRegister, const void *data, size_t length);
 uint32_t crcOfBuffer(const Crc32 &table, const void *data, size_t length);
 uint32_t crcOfFile(const Crc32 &table, const char *path); // 0xFFFFFFFF when it cannot be opened
-// The CRC-32 of a regular file of at most maxBytes; false, with what is wrong, for a file that
-// is missing, unreadable, not a regular file (a FIFO, a device, a folder) or too large.
-bool crcOfRegularFile(const Crc32 &table, const char *path, uint64_t maxBytes, uint32_t &crc,
-                      std::string &problem);
 
 // ---- highscores.cpp ---------------------------------------------------------------------------
 
@@ -85,8 +79,6 @@ struct HighScoreTable {
 static_assert(sizeof(HighScoreTable) == 128, "the table is stored byte for byte");
 
 extern const uint8_t highScoreMask[HighScoreTableBytes];
-
-void encodeHighScoreFile(const HighScoreTable &table, uint8_t *fileBytes); // HighScoreFileBytes
 
 // What the game finds at a score file. A file it cannot use, or one that cannot be a score table
 // (any length but HighScoreFileBytes), is never replaced, so that what it could not read is not
@@ -127,10 +119,6 @@ ScoreFileReading readHighScoreFile(const std::string &path);
 // The file's table with the rows this run earned merged in, those no save could put on disk
 // among them; newEntryIndex follows the row being named to where it stands now.
 void loadHighScores();
-// With the file's folder locked against other instances of the game: reads the file again,
-// merges this run's rows (the one being named with the name it has now) into what it holds, and
-// writes that back. highScores becomes the merged table whether or not the file could be written.
-void saveHighScores();
 int32_t insertHighScore(uint32_t newScore);
 // Enters the score into the table the file holds now and saves it at once, nameless; returns
 // the row it took, or -1 for none.
@@ -187,16 +175,11 @@ extern Settings settings;
 // a function, so that code running before main finds it made.
 const std::string &settingsFileRefusal();
 
-// The settings file by the XDG rules: $XDG_CONFIG_HOME/zathrowe/settings, else
-// ~/.config/zathrowe/settings; empty, with the reason, when there is no usable home.
-std::string chooseSettingsPath(std::string &why);
 // The settings file every load and save uses. Chosen from the environment on first use; tests
 // point it at a temporary file. Empty: the settings live in memory only. Pointing it elsewhere
 // forgets what was learnt about the previous file.
 const std::string &settingsPath();
 void setSettingsPath(const std::string &path);
-// Back to the file the environment names, as on first use.
-void chooseSettingsFileFromEnvironment();
 
 // What the text of a settings file says. Each line that cannot be understood, or gives a known
 // key a value it cannot have, leaves that setting as it was in `base`, so one damaged line
@@ -211,11 +194,6 @@ struct SettingsParse {
     int32_t problemCount = 0;
 };
 SettingsParse parseSettingsText(const std::string &text, const Settings &base);
-// The file's text: the heading, the game's keys, then the foreign lines in their order, each
-// ended with a newline. Never longer than MaxSettingsFileBytes: linesKept tells how many of the
-// foreign lines fitted.
-std::string settingsText(const Settings &chosen, const std::vector<std::string> &foreignLines,
-                         size_t &linesKept);
 
 // Reads the settings file; a missing file means the defaults. An unreadable file (or a FIFO, a
 // device, a folder, one too large) means the defaults, one line on standard error, and saves
@@ -225,13 +203,6 @@ std::string settingsText(const Settings &chosen, const std::vector<std::string> 
 // of the game remembers survives a run of an older one; only those that would make the file
 // larger than the reader takes are left out, said once on standard error.
 void loadSettings();
-// Writes the settings file atomically, as the score file is written: a temporary in the same
-// folder renamed over the file a link leads to, so that a save killed at any moment leaves the
-// old file or the new one whole, and no temporary that outlives the next save. Makes the missing
-// folders owner-only on the way; a failure, or no usable home, is said once per run on standard
-// error and the game plays on with the settings in memory. Waits for the disk: the game itself
-// saves through the three calls below.
-void saveSettings();
 
 // How long the settings must stay unchanged before they are saved: a player pressing - ten
 // times makes one save, not ten.

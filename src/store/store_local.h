@@ -154,3 +154,41 @@ bool replaceHighScoreFile(const HighScoreTable &table, std::string &why);
 
 // How the settings file's bytes reach the disk; on the saving thread when the main loop saves.
 extern FileBytesWriter settingsFileWriter;
+
+// ---- crc32.cpp, highscores.cpp, paths.cpp, settings.cpp: what no other subsystem calls ------
+
+// Says once per run, on standard error, that a damaged score file was kept aside as `copy`.
+void warnDamagedScoresKept(const std::string &path, const std::string &copy);
+
+// The CRC-32 of a regular file of at most maxBytes; false, with what is wrong, for a file that
+// is missing, unreadable, not a regular file (a FIFO, a device, a folder) or too large.
+bool crcOfRegularFile(const Crc32 &table, const char *path, uint64_t maxBytes, uint32_t &crc,
+                      std::string &problem);
+
+void encodeHighScoreFile(const HighScoreTable &table, uint8_t *fileBytes); // HighScoreFileBytes
+
+// With the file's folder locked against other instances of the game: reads the file again,
+// merges this run's rows (the one being named with the name it has now) into what it holds, and
+// writes that back. highScores becomes the merged table whether or not the file could be written.
+void saveHighScores();
+
+// The settings file by the XDG rules: $XDG_CONFIG_HOME/zathrowe/settings, else
+// ~/.config/zathrowe/settings; empty, with the reason, when there is no usable home.
+std::string chooseSettingsPath(std::string &why);
+
+// Back to the file the environment names, as on first use.
+void chooseSettingsFileFromEnvironment();
+
+// The file's text: the heading, the game's keys, then the foreign lines in their order, each
+// ended with a newline. Never longer than MaxSettingsFileBytes: linesKept tells how many of the
+// foreign lines fitted.
+std::string settingsText(const Settings &chosen, const std::vector<std::string> &foreignLines,
+                         size_t &linesKept);
+
+// Writes the settings file atomically, as the score file is written: a temporary in the same
+// folder renamed over the file a link leads to, so that a save killed at any moment leaves the
+// old file or the new one whole, and no temporary that outlives the next save. Makes the missing
+// folders owner-only on the way; a failure, or no usable home, is said once per run on standard
+// error and the game plays on with the settings in memory. Waits for the disk: the game itself
+// saves through markSettingsChanged and saveSettledSettings.
+void saveSettings();

@@ -1,6 +1,6 @@
 // Scenarios that need OpenAL started afresh (another backend, or none): the test program runs
 // itself again with ZATHROWE_AUDIO_CHILD set, and the scenario runs before GoogleTest does.
-#include "audio/audio.h"
+#include "audio/audio_local.h"
 
 #include <AL/al.h>
 

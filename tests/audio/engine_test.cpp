@@ -1,7 +1,7 @@
 // The engine on OpenAL Soft's null backend: start-up, the cue ring and pausing the music,
 // checked through OpenAL's own view of its sources.
-#include "audio/audio.h"
 #include "audio/audio_fixtures.h"
+#include "audio/audio_local.h"
 #include "support/test_support.h"
 
 #include <AL/al.h>

@@ -1,7 +1,7 @@
 // The sound level on OpenAL Soft's null backend: the listener's gain at start-up and after each
 // change the M, - and + keys make, what is remembered, and no OpenAL at all without audio.
-#include "audio/audio.h"
 #include "audio/audio_fixtures.h"
+#include "audio/audio_local.h"
 #include "support/test_support.h"
 
 #include <AL/al.h>

@@ -1,6 +1,6 @@
 // Decoding Ogg Vorbis files into OpenAL buffers, and files that cannot be decoded.
-#include "audio/audio.h"
 #include "audio/audio_fixtures.h"
+#include "audio/audio_local.h"
 #include "support/test_support.h"
 
 #include <AL/al.h>

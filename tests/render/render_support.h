@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "render/render.h"
+#include "render/render_local.h"
 
 struct Rgb {
     int r;
