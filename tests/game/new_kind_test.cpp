@@ -3,52 +3,12 @@
 #include <vector>
 
 #include "game/game_fixture.h"
+#include "support/leaf_kind.h"
 
 namespace {
 
-constexpr ActorKind LeafKind = static_cast<ActorKind>(ActorKindCount);
-constexpr PictureSet LeafPictures = static_cast<PictureSet>(PictureSetCount);
-constexpr int32_t ObstacleStream = 1; // the attempt that sends trunks and stones
-constexpr int32_t LeafShare = 5;      // with trunks 3 and stones 7: a kind draw of 10 to 14
-
-// A floating leaf that only blocks: a crash like any obstacle, slow, not held by stones.
-const ActorKindInfo leafRow = {"leaf",
-                               1.0f,
-                               1.0f,
-                               1.4f,
-                               1.4f,
-                               15.0f,
-                               -2.0,
-                               0.0,
-                               0,
-                               0.0,
-                               ContactCrash,
-                               false,
-                               false,
-                               ObstacleStream,
-                               LeafShare,
-                               4,
-                               Tint{0.2f, 0.8f, 0.2f, 1.0f},
-                               LeafPictures,
-                               1,
-                               1,
-                               stillSequence,
-                               1};
-
 struct NewKind : GameTest {
-    std::vector<ActorKindInfo> rows;
-    void SetUp() override
-    {
-        rows.assign(actorKinds, actorKinds + ActorKindCount);
-        rows.push_back(leafRow);
-        kindTable = KindTable{rows.data(), static_cast<int32_t>(rows.size())};
-        GameTest::SetUp();
-    }
-    void TearDown() override
-    {
-        GameTest::TearDown();
-        kindTable = KindTable{actorKinds, ActorKindCount};
-    }
+    ScopedLeafKind leafInForce;
 };
 
 // Generator values: randomBelow(10000) of 0 sends an obstacle, row 75 is y = 0, and a kind
@@ -72,7 +32,7 @@ TEST_F(NewKind, SpawnsByItsShareFromItsSide)
     EXPECT_EQ(leaf.vx, -2.0f);
     EXPECT_EQ(leaf.layer, 4);
     EXPECT_EQ(leaf.frameSet, LeafPictures);
-    EXPECT_EQ(leaf.drawWidth, 1.4f);
+    EXPECT_EQ(leaf.drawWidth, 2.0f);
     EXPECT_FALSE(leaf.grounded);
 
     // The old kinds keep their draws: a kind draw below 3 shares is still a trunk.

@@ -5,36 +5,10 @@
 
 #include "png/pngcodec.h"
 #include "render/render_support.h"
+#include "support/leaf_kind.h"
 #include "support/test_support.h"
 
 namespace {
-
-constexpr ActorKind LeafKind = static_cast<ActorKind>(ActorKindCount);
-constexpr PictureSet LeafPictures = static_cast<PictureSet>(PictureSetCount);
-constexpr int32_t LeafLayer = 4; // above the trunks
-
-const ActorKindInfo leafRow = {"leaf",
-                               1.0f,
-                               1.0f,
-                               2.0f,
-                               2.0f,
-                               15.0f,
-                               -2.0,
-                               0.0,
-                               0,
-                               0.0,
-                               ContactCrash,
-                               false,
-                               false,
-                               1,
-                               5,
-                               LeafLayer,
-                               Tint{1.0f, 0.5f, 1.0f, 1.0f},
-                               LeafPictures,
-                               1,
-                               1,
-                               stillSequence,
-                               1};
 
 // A 4 x 4 yellow picture in data/leaf.png of a fresh working folder.
 void writeLeafPicture(const TempDir &folder)
@@ -47,21 +21,17 @@ void writeLeafPicture(const TempDir &folder)
 }
 
 struct NewKindDrawing : DrawingTest {
-    std::vector<ActorKindInfo> rows;
+    ScopedLeafKind leafInForce;
     TempDir folder;
     void SetUp() override
     {
         DrawingTest::SetUp();
-        rows.assign(actorKinds, actorKinds + ActorKindCount);
-        rows.push_back(leafRow);
-        kindTable = KindTable{rows.data(), static_cast<int32_t>(rows.size())};
         std::filesystem::create_directory(folder.file("data"));
         writeLeafPicture(folder);
         ScopedWorkingDir inFolder(folder.path);
         loadPictureFile(PictureFile{LeafPictures, "leaf.png", 0, 1, LoadRgba});
         textures.frames[PicturesWater][0] = makeSolidTexture(0, 0, 0);
     }
-    void TearDown() override { kindTable = KindTable{actorKinds, ActorKindCount}; }
 };
 
 Actor leafAt(float x, float y)

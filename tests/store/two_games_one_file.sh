@@ -11,16 +11,12 @@ fail() {
   exit 1
 }
 
-# Enter, then the crocodile swims up and down for good, each leg the given number of ticks, the
-# first in the given direction; then the name typed and confirmed from the given tick on.
+source "${ZATHROWE_SOURCE_DIR:?}/tests/support/keyscripts.sh"
+
+# A sweeping game, then the name typed and confirmed from the given tick on.
 sweep_and_name() {
-  local leg=$1 key=$2 name=$3 at=$4 other tick
-  other=$([ "$key" = up ] && echo down || echo up)
-  printf '5 down return\n6 up return\n'
-  for ((tick = 7; tick < 3000; tick += 2 * leg)); do
-    printf '%d down %s\n%d up %s\n' "$tick" "$key" "$((tick + leg))" "$key"
-    printf '%d down %s\n%d up %s\n' "$((tick + leg))" "$other" "$((tick + 2 * leg))" "$other"
-  done
+  local leg=$1 key=$2 name=$3 at=$4
+  sweep_script "$leg" "$key"
   printf '%d down %s\n%d up %s\n%d down return\n%d up return\n' "$at" "$name" "$at" "$name" \
     "$((at + 1))" "$((at + 1))"
 }

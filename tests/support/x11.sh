@@ -30,6 +30,8 @@ if [ -z "${ZATHROWE_OWN_X:-}" ]; then
   exit $status
 fi
 
+source "${ZATHROWE_SOURCE_DIR:?}/tests/support/keyscripts.sh"
+
 game_binary="${ZATHROWE_BINARY_DIR:?}/zathrowe"
 scripted_binary="${ZATHROWE_BINARY_DIR:?}/tests/zathrowe-scripted"
 sim_tool="${ZATHROWE_BINARY_DIR:?}/tools/zathrowe-sim"
@@ -209,17 +211,6 @@ $expected"
 # How many times the real speed known games are played at; the pause test needs real time.
 game_speed=16
 
-# Enter, then the crocodile swims up and down the river for good, each leg the given number
-# of ticks, the first in the given direction.
-sweep_script() {
-  local leg=$1 key=$2 other tick
-  other=$([ "$key" = up ] && echo down || echo up)
-  printf '5 down return\n6 up return\n'
-  for ((tick = 7; tick < 3000; tick += 2 * leg)); do
-    printf '%d down %s\n%d up %s\n' "$tick" "$key" "$((tick + leg))" "$key"
-    printf '%d down %s\n%d up %s\n' "$((tick + leg))" "$other" "$((tick + 2 * leg))" "$other"
-  done
-}
 
 # Enter only: the crocodile waits where it starts until trunks, stones and piranhas have taken
 # its eight lives.

@@ -1,0 +1,50 @@
+// A kind of river object the game does not have, for the tests that add one: a floating leaf
+// that only blocks, one row added to a copy of the kind table, with a picture set of its own.
+#pragma once
+
+#include <vector>
+
+#include "game/game.h"
+
+constexpr ActorKind LeafKind = static_cast<ActorKind>(ActorKindCount);
+constexpr PictureSet LeafPictures = static_cast<PictureSet>(PictureSetCount);
+constexpr int32_t LeafStream = 1; // the attempt that sends trunks and stones
+constexpr int32_t LeafShare = 5;  // with trunks 3 and stones 7: a kind draw of 10 to 14
+constexpr int32_t LeafLayer = 4;  // drawn above the trunks
+
+// A crash like any obstacle, slow, not held by stones; drawn with green halved.
+inline const ActorKindInfo leafRow = {"leaf",
+                                      1.0f,
+                                      1.0f,
+                                      2.0f,
+                                      2.0f,
+                                      15.0f,
+                                      -2.0,
+                                      0.0,
+                                      0,
+                                      0.0,
+                                      ContactCrash,
+                                      false,
+                                      false,
+                                      LeafStream,
+                                      LeafShare,
+                                      LeafLayer,
+                                      Tint{1.0f, 0.5f, 1.0f, 1.0f},
+                                      LeafPictures,
+                                      1,
+                                      1,
+                                      stillSequence,
+                                      1};
+
+// The game's kinds and the leaf are in force for the record's lifetime.
+struct ScopedLeafKind {
+    std::vector<ActorKindInfo> rows;
+    ScopedLeafKind() : rows(actorKinds, actorKinds + ActorKindCount)
+    {
+        rows.push_back(leafRow);
+        kindTable = KindTable{rows.data(), static_cast<int32_t>(rows.size())};
+    }
+    ~ScopedLeafKind() { kindTable = KindTable{actorKinds, ActorKindCount}; }
+    ScopedLeafKind(const ScopedLeafKind &) = delete;
+    ScopedLeafKind &operator=(const ScopedLeafKind &) = delete;
+};
