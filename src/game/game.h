@@ -462,5 +462,5 @@ void startReplayRun(ReplayRun &run);
 // One tick with the keys that arrived before it; after the last tick, ReplayFinished.
 ReplayStep stepReplayRun(ReplayRun &run);
 // Runs the file as fast as it can: true with "score S in N ticks, as recorded", else false with
-// why. The world is left as the replay left it.
+// why. The world is as it was before.
 bool verifyReplay(const std::string &path, std::string &line);

@@ -134,11 +134,15 @@ bool verifyReplay(const std::string &path, std::string &line)
     ReplayRun run;
     if (!loadReplayFile(path, run.replay, line))
         return false;
+    const World before = world;
+    const RandomSource sourceBefore = randomSource;
     world = worldAtProgramStart();
     startReplayRun(run);
     ReplayStep step = ReplayRunning;
     while (step == ReplayRunning)
         step = stepReplayRun(run);
+    world = before;
+    randomSource = sourceBefore;
     if (step == ReplayDesync) {
         line = run.problem;
         return false;
