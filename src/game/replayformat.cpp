@@ -178,8 +178,8 @@ static bool getGap(ByteReader &in, size_t end, uint32_t &gap)
             return false;
         const uint32_t byte = getU8(in);
         gap |= (byte & 0x7Fu) << shift;
-        if ((byte & 0x80u) == 0)
-            return shift < 28 || byte < 0x10u; // no bits beyond the 32 of a tick count
+        if ((byte & 0x80u) == 0) // the shortest form only, and no bits beyond 32
+            return (byte != 0 || shift == 0) && (shift < 28 || byte < 0x10u);
     }
     return false;
 }
@@ -189,6 +189,7 @@ struct ReplayLayout {
     uint32_t eventCount;
     uint32_t checkCount;
     uint32_t eventBytes;
+    uint32_t reserved; // 0 in this format
 };
 
 static void readHeader(ByteReader &in, Replay &replay, ReplayLayout &layout)
@@ -207,7 +208,7 @@ static void readHeader(ByteReader &in, Replay &replay, ReplayLayout &layout)
     replay.row = static_cast<uint8_t>(getU8(in));
     replay.end = static_cast<ReplayEnd>(getU8(in));
     replay.startHeldArrows = static_cast<uint8_t>(getU8(in));
-    getU8(in); // reserved
+    layout.reserved = getU8(in);
     replay.startRandomState = getU32(in);
     replay.startWaterU = floatOf(getU32(in));
     replay.startWaterV = floatOf(getU32(in));
@@ -296,6 +297,19 @@ static std::string frameProblem(const std::string &bytes, ByteReader &in)
     return "";
 }
 
+// What this format writes is what it reads: anything else is damage, never a second spelling.
+static bool headerIsCanonical(const Replay &replay, const ReplayLayout &layout,
+                              const std::string &bytes)
+{
+    const size_t versionAt = FileLengthOffset + 4;
+    for (size_t i = replay.gameVersion.size(); i < ReplayVersionBytes; ++i)
+        if (bytes[versionAt + i] != '\0')
+            return false;
+    return layout.reserved == 0 && replay.end <= ReplayEndClosed &&
+           (replay.startHeldArrows & ~0x0Fu) == 0 &&
+           (replay.row == NoReplayRow || replay.row < HighScoreRows);
+}
+
 static bool layoutFits(const ReplayLayout &layout, size_t length)
 {
     const uint64_t body = static_cast<uint64_t>(layout.eventBytes) +
@@ -311,7 +325,7 @@ bool decodeReplay(const std::string &bytes, Replay &replay, std::string &why)
         return false;
     ReplayLayout layout{};
     readHeader(in, replay, layout);
-    if (!layoutFits(layout, bytes.size()) || replay.end > ReplayEndClosed) {
+    if (!layoutFits(layout, bytes.size()) || !headerIsCanonical(replay, layout, bytes)) {
         why = "damaged: the header does not match the body";
         return false;
     }
