@@ -257,7 +257,9 @@ static bool readChecks(ByteReader &in, const ReplayLayout &layout, Replay &repla
         check.randomState = getU32(in);
         check.score = getU32(in);
         check.positions = getU32(in);
-        check.lives = static_cast<int8_t>(getU8(in));
+        const uint32_t lives = getU8(in); // a signed byte: the lives never leave -128..127
+        check.lives =
+            lives < 0x80u ? static_cast<int32_t>(lives) : static_cast<int32_t>(lives) - 0x100;
         if (check.tick <= previous || check.tick > replay.tickCount) {
             why = "damaged: check value " + std::to_string(i + 1) + " is out of place";
             return false;
