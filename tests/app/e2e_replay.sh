@@ -79,6 +79,21 @@ if [ "$end_row" -ge 0 ]; then
   wait_for_exit
 fi
 
+# ---- the reference replays, watched at 4x in the real game, end as they verify ----
+for name in row no_row; do
+  expected=$(grep "^$name.zrp: " "$ZATHROWE_SOURCE_DIR/tests/replays/expected.txt" |
+    sed -E 's/^[^:]*: (score [0-9]+ in [0-9]+ ticks).*/\1/')
+  watched="$test_dir/$name.out"
+  set_game_command "$game_binary" --replay "$ZATHROWE_SOURCE_DIR/tests/replays/$name.zrp"
+  launch_game bash -c 'exec "$@" >"$0"' "$watched" "${game_command[@]}"
+  keys Right Right
+  wait_until 60 grep -q "watched to its end" "$watched" || fail "$name.zrp did not end: $(cat "$watched")"
+  grep -q ": watched to its end: $expected\$" "$watched" ||
+    fail "$name.zrp ended otherwise than it verifies ($expected): $(cat "$watched")"
+  keys Escape
+  wait_for_exit
+done
+
 # ---- a file that cannot be played: one line, status 1, no window ----
 head -c 100 "$replays/last.zrp" >"$test_dir/short.zrp"
 said=$("$game_binary" --replay "$test_dir/short.zrp" --data-dir "$game_dir/data" 2>&1)
