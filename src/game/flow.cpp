@@ -15,7 +15,9 @@ void startNewGame()
 
 void returnToTitle()
 {
-    finishRecording(ReplayEndLeft);
+    // Left while dying, the game still hands its score over: its recording goes on until then.
+    if (world.game.playerAlive || world.game.gameOverHandled)
+        finishRecording(ReplayEndLeft);
     world.run.gameState = StateTitle;
     world.game.secondsPlayed = 0;
     deactivatePools();

@@ -18,7 +18,10 @@ constexpr uint8_t ArrowUpBit = 1, ArrowDownBit = 2, ArrowRightBit = 4, ArrowLeft
 
 // The recorded keys, by their code in the file: an event's byte is its index times two, plus one
 // for a release. Its order is part of the format.
-static const int32_t recordedKeys[] = {KeyUp, KeyDown, KeyRight, KeyLeft, KeyRightCtrl, KeySpace};
+// Escape counts where it leaves a game in its dying seconds, whose hand-off then follows on the
+// title screen.
+static const int32_t recordedKeys[] = {KeyUp,        KeyDown,  KeyRight, KeyLeft,
+                                       KeyRightCtrl, KeySpace, KeyEscape};
 constexpr int RecordedKeyCount = sizeof recordedKeys / sizeof recordedKeys[0];
 
 const char *gameVersionText() { return ZATHROWE_VERSION; }

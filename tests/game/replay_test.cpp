@@ -111,12 +111,41 @@ TEST_F(ReplayTest, AGameLeftWithEscapeIsRecordedUpToTheEscapeAndTheTableIsNotTou
     const Replay replay = replayIn(folder.file("also.zrp"));
     EXPECT_EQ(replay.end, ReplayEndLeft);
     EXPECT_EQ(replay.tickCount, 600u);
-    EXPECT_EQ(replay.events.size(), 3u); // the dive and the up arrow's press and release
+    // The dive, the up arrow's press and release, and the Escape that ended it, after the last
+    // tick.
+    ASSERT_EQ(replay.events.size(), 4u);
+    EXPECT_EQ(replay.events[3].key, KeyEscape);
+    EXPECT_EQ(replay.events[3].tick, 600u);
     EXPECT_EQ(readWholeFile(folder.file("also.zrp")), readWholeFile(replays() + "/last.zrp"));
     std::string line;
     EXPECT_TRUE(verifyReplay(folder.file("also.zrp"), line)) << line;
     EXPECT_FALSE(access(folder.file("hiscores.dat").c_str(), F_OK) == 0)
         << "a game left with Escape and its replay wrote the table";
+}
+
+TEST_F(ReplayTest, AGameLeftInItsDyingSecondsKeepsRecordingUntilItsHandOffOnTheTitle)
+{
+    seedRandomGenerator(474);
+    pressKey(KeyReturn, 0);
+    pressKey(KeyDown, 0);
+    long ticks = 0;
+    for (; world.game.playerAlive && ticks < LongestGameTicks; ++ticks)
+        simulationTick();
+    ASSERT_FALSE(world.game.playerAlive);
+    pressKey(KeyEscape, 0);
+    ASSERT_EQ(world.run.gameState, StateTitle);
+    pressKey(KeyRightCtrl, 0); // a dive on the title screen, while the hand-off is still to come
+    while (!world.game.gameOverHandled)
+        simulationTick();
+    ASSERT_EQ(world.run.gameState, world.game.score > 0 ? StateNameEntry : StateScoreList);
+    const Replay replay = replayIn(replays() + "/last.zrp");
+    EXPECT_EQ(replay.end, ReplayEndGameOver);
+    EXPECT_EQ(replay.finalScore, world.game.score);
+    std::string line;
+    EXPECT_TRUE(verifyReplay(replays() + "/last.zrp", line)) << line;
+    if (world.game.score > 0) {
+        EXPECT_NE(rowReplayPath(0), "");
+    }
 }
 
 TEST_F(ReplayTest, AReplayOfAGameOverLeavesTheTableAlone)
