@@ -1,5 +1,30 @@
 // The replay file's bytes: a fixed header, the key events as tick gaps and key codes, the check
 // values, and a CRC-32 of everything, all little-endian. The reader trusts nothing it reads.
+//
+//   offset  bytes  field
+//   0       8      magic 89 'Z' 'R' 'P' 0D 0A 1A 0A
+//   8       2      file format version (1)
+//   10      2      rules version
+//   12      4      the file's length in bytes, trailer included
+//   16      16     the game's version, ASCII, zero-padded
+//   32      8      game id: microseconds since 1970 when the game started
+//   40      8      date: seconds since 1970, UTC
+//   48      12     the row's name as the table stores it; zeros before it is named
+//   60      1      row earned when the game ended, 0..7, or FF
+//   61      1      how it ended: 0 game over, 1 Escape, 2 window closed
+//   62      1      arrows held at the start: bits up, down, right, left
+//   63      1      reserved, 0
+//   64      4      generator state at the start
+//   68      8      water phases at the start (two floats)
+//   76      4      final score
+//   80      4      ticks played
+//   84      4      number of events E
+//   88      4      number of check values C
+//   92      4      bytes of events B
+//   96      B      E events: the ticks since the last event (7 bits a byte, high bit: more
+//                  follow), then the key's code: its index below times two, plus one for a release
+//   96+B    17 C   check values: tick, generator, score, CRC-32 of the positions, lives (1 byte)
+//   end-4   4      CRC-32 of all the bytes before
 #include <cstring>
 
 #include "game/game_local.h"
