@@ -17,7 +17,7 @@
 constexpr int UsageExit = 2;
 constexpr const char *ToolName = "zathrowe-sim";
 constexpr const char *Usage = "usage: zathrowe-sim --ticks N [--every K] [--seed S | --random "
-                              "FILE] [--script FILE] | zathrowe-sim --help\n";
+                              "FILE] [--script FILE] [--record FILE] | zathrowe-sim --help\n";
 
 struct SimOptions {
     long ticks = -1;
@@ -26,6 +26,7 @@ struct SimOptions {
     uint32_t seed = 1;
     std::string randomPath;
     std::string scriptPath;
+    std::string recordPath; // each game's replay, as the game records it (the last one wins)
     bool showHelp = false;
 };
 
@@ -74,6 +75,8 @@ static SimOptions parseOptions(int argc, char **argv)
             options.randomPath = value;
         else if (flag == "--script")
             options.scriptPath = value;
+        else if (flag == "--record")
+            options.recordPath = value;
         else
             fail("bad option " + flag + " " + value + "\n" + Usage);
     }
@@ -140,6 +143,7 @@ static void startUp(const SimOptions &options)
         seedRandomGenerator(options.seed);
         randomSource = nextRandom;
     }
+    recordGamesAlsoTo(options.recordPath);
 }
 
 static void appendText(std::string &out, const char *format, ...)
@@ -368,11 +372,13 @@ int main(int argc, char **argv)
             sendScriptedKey(events[nextEvent]);
         if (world.run.quitRequested) {
             printLine(tick - 1);
+            finishRecording(ReplayEndClosed);
             return finishStandardOutput(ToolName, 0);
         }
         runTick();
         if (tick % options.every == 0 || tick == options.ticks)
             printLine(tick);
     }
+    finishRecording(ReplayEndClosed); // a game still running when the ticks run out
     return finishStandardOutput(ToolName, 0);
 }

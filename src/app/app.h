@@ -23,6 +23,9 @@ struct GameOptions {
     ScreenChoice screen = ScreenRemembered;
     bool showHelp = false;
     bool showVersion = false;
+    std::string replayFile; // --replay: watch this replay in the window
+    std::string verifyFile; // --verify-replay: check this replay with no window and exit
+    std::string recordFile; // --record: also write each game's replay here
 };
 
 constexpr int UsageExitStatus = 2; // a bad command line
@@ -192,6 +195,33 @@ void countFrame(float dt);
 void setFrameRateReporter(FrameRateReporter reporter, int32_t userValue);
 void openDebugConsole();
 
+// ---- playback.cpp: watching a replay in the window -----------------------------------------
+
+// Quarters of a tick per loop tick: from a quarter of the speed to four times it.
+constexpr int32_t PlaybackSpeedQuarters[] = {1, 2, 4, 8, 16};
+constexpr int32_t PlaybackSpeedCount = 5;
+constexpr int32_t PlaybackNormalSpeed = 2; // index of 1x
+
+struct Playback {
+    bool active = false;
+    std::string path;
+    ReplayRun run;
+    World before; // where the player was: Escape or the replay's end goes back there
+    int32_t speed = PlaybackNormalSpeed;
+    int32_t owedQuarters = 0;     // of a tick, at slow speeds
+    void (*gameTick)() = nullptr; // the loop's own tick, back once the replay ends
+};
+
+// Loads and starts the replay: the loop's ticks play it, the keys steer the playback. False,
+// with one line on standard error saying why, for a file that cannot be played.
+bool startPlayback(const std::string &path);
+// Keys 1 to 8 on the score list: the row's replay; true when the key was taken.
+bool startRowPlaybackKey(int32_t sdlSymbol);
+// Space or P pause, Right and Left change the speed, Escape ends the replay. Every other key is
+// swallowed, so that the player's keys never reach the replayed game.
+void handlePlaybackKey(int32_t sdlSymbol);
+void endPlayback();
+
 // ---- startup.cpp: the shell's state ------------------------------------------------------------
 
 // Everything the shell keeps for the whole run, grouped by the file that owns it.
@@ -200,5 +230,6 @@ struct Shell {
     LoopState loop;
     ScreenState screen;
     FrameRateCounter fps;
+    Playback playback;
 };
 extern Shell shell;

@@ -57,6 +57,12 @@ static void handleKeyDown(const SDL_KeyboardEvent &key)
     }
     if (handleSoundLevelKey(key.keysym.sym))
         return;
+    if (shell.playback.active) {
+        handlePlaybackKey(key.keysym.sym);
+        return;
+    }
+    if (startRowPlaybackKey(key.keysym.sym))
+        return;
     pressKey(gameKeyOf(key.keysym.sym), gameModifiersOf(key.keysym.mod));
 }
 
@@ -71,14 +77,20 @@ void handleEvent(const SDL_Event &event)
 {
     switch (event.type) {
     case SDL_QUIT: world.run.quitRequested = true; break;
-    case SDL_KEYUP: releaseKey(gameKeyOf(event.key.keysym.sym)); break;
+    case SDL_KEYUP:
+        if (!shell.playback.active) // the replay's own keys are held as it held them
+            releaseKey(gameKeyOf(event.key.keysym.sym));
+        break;
     case SDL_KEYDOWN: handleKeyDown(event.key); break;
     case SDL_ACTIVEEVENT: handleActivity(event.active); break;
     case SDL_VIDEORESIZE: resizeWindow(event.resize.w, event.resize.h); break;
     case SDL_JOYAXISMOTION:
     case SDL_JOYHATMOTION:
     case SDL_JOYBUTTONDOWN:
-    case SDL_JOYBUTTONUP: handleGamepadEvent(event); break;
+    case SDL_JOYBUTTONUP:
+        if (!shell.playback.active)
+            handleGamepadEvent(event);
+        break;
     default: break;
     }
 }

@@ -13,6 +13,10 @@ static const char UsageText[] =
     "  --nosound        play silently, without opening an audio device\n"
     "  --fullscreen     start in fullscreen (F11 switches; the choice is remembered)\n"
     "  --window         start in a window\n"
+    "  --replay FILE    watch the replay in FILE\n"
+    "  --verify-replay FILE  check the replay in FILE with no window and no sound:\n"
+    "                   status 0 when it ends as recorded, else 1 and why\n"
+    "  --record FILE    write each game's replay to FILE too (the last game wins)\n"
     "  --help           show this help and exit\n"
     "  --version        show the version and exit\n"
     "\n"
@@ -20,12 +24,31 @@ static const char UsageText[] =
     "pauses, Enter starts a game, Escape goes back, F11 toggles fullscreen, M mutes, - and +\n"
     "set the volume. A gamepad works too: stick or d-pad swims, A dives, Start starts or\n"
     "pauses, Back goes back.\n"
+    "Replays: on the score list, 1 to 8 play that row's game again; while a replay\n"
+    "plays, Space or P pauses, Right and Left set the speed (1/4x to 4x), Escape ends it.\n"
     "\n"
     "Environment: ZATHROWE_DATA (the data folder), ZATHROWE_SCORES (the high-score file),\n"
-    "XDG_DATA_HOME (default ~/.local/share: scores in zathrowe/hiscores.dat there),\n"
+    "XDG_DATA_HOME (default ~/.local/share: scores in zathrowe/hiscores.dat there,\n"
+    "replays in zathrowe/replays: last.zrp for the last game, one for each row),\n"
     "XDG_CONFIG_HOME (default ~/.config: settings in zathrowe/settings there).\n";
 
 const char *usageText() { return UsageText; }
+
+static bool takeValue(int argc, char **argv, int &i, std::string &into, std::string &error);
+
+// The replay options; false with no error for an argument that is none of them.
+static bool takeReplayOption(int argc, char **argv, int &i, GameOptions &options,
+                             std::string &error)
+{
+    const char *arg = argv[i];
+    if (std::strcmp(arg, "--replay") == 0)
+        return takeValue(argc, argv, i, options.replayFile, error);
+    if (std::strcmp(arg, "--verify-replay") == 0)
+        return takeValue(argc, argv, i, options.verifyFile, error);
+    if (std::strcmp(arg, "--record") == 0)
+        return takeValue(argc, argv, i, options.recordFile, error);
+    return false;
+}
 
 // An option that takes a value: the value, or nullptr when the command line ends first.
 static const char *valueAfter(int argc, char **argv, int &i)
@@ -68,7 +91,9 @@ bool parseGameOptions(int argc, char **argv, GameOptions &options, std::string &
         } else if (std::strcmp(arg, "--scores") == 0) {
             if (!takeValue(argc, argv, i, options.scoresFile, error))
                 return false;
-        } else {
+        } else if (!takeReplayOption(argc, argv, i, options, error)) {
+            if (!error.empty())
+                return false;
             error = std::string("unknown option ") + arg;
             return false;
         }

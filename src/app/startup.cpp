@@ -80,6 +80,30 @@ static int leaveOnLostDisplay(Display *)
     _exit(1);
 }
 
+// --verify-replay: no window, no sound, no data; one line and the status.
+static int verifyReplayFile(const std::string &path)
+{
+    std::string line;
+    if (!verifyReplay(path, line)) {
+        std::fprintf(stderr, "zathrowe: %s: %s\n", path.c_str(), line.c_str());
+        return 1;
+    }
+    std::printf("%s: %s\n", path.c_str(), line.c_str());
+    return finishStandardOutput("zathrowe", 0);
+}
+
+// --replay of a file that cannot be played is refused before a window opens.
+static bool refuseUnplayableReplay()
+{
+    const std::string &path = shell.options.replayFile;
+    Replay replay;
+    std::string why;
+    if (path.empty() || loadReplayFile(path, replay, why))
+        return true;
+    std::fprintf(stderr, "zathrowe: %s: %s\n", path.c_str(), why.c_str());
+    return false;
+}
+
 // Handles the command line; returns -1 to go on, else the exit status.
 static int handleCommandLine(int argc, char **argv)
 {
@@ -96,6 +120,8 @@ static int handleCommandLine(int argc, char **argv)
         std::printf("zathrowe %s\n", ZATHROWE_VERSION);
         return finishStandardOutput("zathrowe", 0);
     }
+    if (!shell.options.verifyFile.empty())
+        return verifyReplayFile(shell.options.verifyFile);
     return -1;
 }
 
@@ -122,6 +148,9 @@ int gameMain(int argc, char **argv)
         return status;
     checkDataOrLeave();
     chooseScoreFile(shell.options);
+    recordGamesAlsoTo(shell.options.recordFile);
+    if (!refuseUnplayableReplay())
+        return 1;
     loadSettings(); // before the window opens, which may have to open fullscreen
     // Taken before SDL opens its connection, and again after, in case SDL set one of its own.
     XSetIOErrorHandler(leaveOnLostDisplay);
@@ -139,5 +168,9 @@ int gameMain(int argc, char **argv)
     seedRandom();
     loadAssets();
     SDL_ShowCursor(SDL_DISABLE);
-    return runMainLoop();
+    if (!shell.options.replayFile.empty())
+        startPlayback(shell.options.replayFile);
+    const int loopStatus = runMainLoop();
+    finishRecording(ReplayEndClosed); // a game left by closing the window is kept too
+    return loopStatus;
 }

@@ -10,10 +10,14 @@ void startNewGame()
     world.run.paused = false;
     world.game = freshGameVariables(ResetNewGame);
     deactivatePools();
+    beginRecording();
 }
 
 void returnToTitle()
 {
+    // Left while dying, the game still hands its score over: its recording goes on until then.
+    if (world.game.playerAlive || world.game.gameOverHandled)
+        finishRecording(ReplayEndLeft);
     world.run.gameState = StateTitle;
     world.game.secondsPlayed = 0;
     deactivatePools();
@@ -33,12 +37,18 @@ void startDive()
 
 void handOverFinalScore(uint32_t finalScore)
 {
+    if (world.run.replaying) {
+        world.run.gameState = StateScoreList; // a replay never touches the table
+        return;
+    }
     const int32_t row = recordFinalScore(finalScore);
     world.run.gameState = row < 0 ? StateScoreList : StateNameEntry;
+    endRecordingAtHandOff(row);
 }
 
 void releaseKey(int32_t key)
 {
+    recordKey(key, false);
     switch (key) {
     case KeyDown: world.run.downHeld = false; break;
     case KeyUp: world.run.upHeld = false; break;
@@ -96,12 +106,15 @@ static void runKeyCommand(int32_t key)
 
 static void typeNameKey(int32_t key)
 {
-    if (handleNameEntryKey(key))
+    if (handleNameEntryKey(key)) {
         world.run.gameState = StateScoreList; // the name is confirmed and saved
+        nameRowReplay();
+    }
 }
 
 void pressKey(int32_t key, uint32_t modifiers)
 {
+    recordKey(key, true);
     if (key == KeyF4 && (modifiers & ModLeftAlt)) {
         world.run.quitRequested = true; // only the left Alt: right Alt is AltGr on many layouts
         return;

@@ -219,6 +219,9 @@ struct RunState {
     bool rightHeld;
     bool leftHeld;
     bool quitRequested; // the main loop returns once the current drain of the queue is done
+    // A recorded game is being played back: the keys come from the replay, nothing is recorded
+    // and the game over leaves the high-score table alone.
+    bool replaying;
     uint32_t randomState;
     float waterPhaseU;
     float waterPhaseV;
@@ -352,3 +355,112 @@ bool parseWholeNumber(const std::string &text, long low, long high, long &value)
 // line: TEXT" for the first line that is not of the form.
 bool parseKeyScript(const std::string &text, std::vector<ScriptedKey> &script, std::string &error);
 void sendScriptedKey(const ScriptedKey &scripted);
+
+// ---- replayformat.cpp, recorder.cpp, replayrun.cpp: replays ----------------------------------
+// A game is fully decided by the world at its start and the keys at each tick, so a replay holds
+// just those, with check values of the world along the way to catch a replay that goes wrong.
+
+// Bumped whenever a change to the rules would change a replay's outcome; replays of other rules
+// versions are refused rather than played wrongly. The reference replays in tests/ are recorded
+// again on purpose whenever it changes.
+constexpr uint16_t RulesVersion = 1;
+constexpr uint16_t ReplayFormatVersion = 1;
+constexpr uint32_t ReplayCheckTicks = 250;             // a check value of the world this often
+constexpr const char *ReplayFolderName = "replays";    // beside the score file
+constexpr const char *LastReplayFileName = "last.zrp"; // the last game, always
+constexpr const char *ReplayFileSuffix = ".zrp";
+constexpr int ReplayVersionBytes = 16; // the game's version, zero-padded
+constexpr uint8_t NoReplayRow = 0xFF;
+
+// How a recorded game ended.
+enum ReplayEnd : uint8_t {
+    ReplayEndGameOver = 0, // the hand-off of the final score
+    ReplayEndLeft = 1,     // Escape back to the title
+    ReplayEndClosed = 2,   // the window closed, or left Alt with F4
+};
+
+// One rules-relevant key event; `tick` counts the ticks the game had run when it arrived.
+struct ReplayEvent {
+    uint32_t tick;
+    int32_t key;
+    bool press;
+};
+
+// What the world was after `tick` ticks: enough to say what went wrong on a desync.
+struct ReplayCheck {
+    uint32_t tick;
+    uint32_t randomState;
+    uint32_t score;
+    int32_t lives;
+    uint32_t positions; // CRC-32 of the crocodile's and the active river objects' places
+};
+
+struct Replay {
+    uint16_t formatVersion = ReplayFormatVersion;
+    uint16_t rulesVersion = RulesVersion;
+    std::string gameVersion;
+    uint64_t gameId = 0; // links a table row's replay to it; also tells games apart
+    int64_t date = 0;    // seconds since 1970, UTC, when the game started
+    uint8_t name[NameBytes] = {};
+    uint8_t row = NoReplayRow; // the row the game earned when it ended
+    ReplayEnd end = ReplayEndGameOver;
+    // The world a game starts from, beyond what a new game resets.
+    uint32_t startRandomState = 0;
+    uint8_t startHeldArrows = 0; // bits: up, down, right, left
+    float startWaterU = 0.0f;
+    float startWaterV = 0.0f;
+    uint32_t finalScore = 0;
+    uint32_t tickCount = 0;
+    std::vector<ReplayEvent> events;
+    std::vector<ReplayCheck> checks;
+};
+
+// The game's version as the build gives it.
+const char *gameVersionText();
+// The keys the recorder keeps: those that change a game's outcome.
+bool keyIsRecorded(int32_t key);
+ReplayCheck checkOfWorld(uint32_t tick);
+// "" when they agree, else what differs, e.g. "score 120, recorded 130".
+std::string differencesOf(const ReplayCheck &recorded, const ReplayCheck &now);
+std::string encodeReplay(const Replay &replay);
+// False with why for bytes that are no replay this game can play: an unknown format, a newer
+// one, a truncated or damaged file, another rules version.
+bool decodeReplay(const std::string &bytes, Replay &replay, std::string &why);
+// Reads and decodes a replay file; false with why, also for a file that is missing, no regular
+// file or too large.
+bool loadReplayFile(const std::string &path, Replay &replay, std::string &why);
+
+// The recorder: every game from the Enter that starts it to its hand-off or its end. It writes
+// last.zrp, the row's replay when the game earned one, and the extra file --record names.
+void beginRecording();
+void recordKey(int32_t key, bool press);
+void noteRecordedTick(); // at the end of every tick
+void endRecordingAtHandOff(int32_t row);
+void finishRecording(ReplayEnd end);
+void recordGamesAlsoTo(const std::string &path);
+// The row being named got its name: its replay takes it too.
+void nameRowReplay();
+// The replays folder, empty while the table lives in memory only; last.zrp and the rows'.
+std::string replayFolder();
+std::string lastReplayPath();
+// The replay kept for a table row, or empty when it has none.
+std::string rowReplayPath(int32_t row);
+// Removes the row replays of rows the table no longer holds.
+void pruneRowReplays();
+
+// Plays a replay back tick by tick, checking the world against it.
+enum ReplayStep { ReplayRunning, ReplayFinished, ReplayDesync };
+struct ReplayRun {
+    Replay replay;
+    uint32_t ticksRun = 0;
+    size_t nextEvent = 0;
+    size_t nextCheck = 0;
+    std::string problem; // ReplayDesync: "desync at tick N: what differs"
+};
+// Puts the world where the recorded game started.
+void startReplayRun(ReplayRun &run);
+// One tick with the keys that arrived before it; after the last tick, ReplayFinished.
+ReplayStep stepReplayRun(ReplayRun &run);
+// Runs the file as fast as it can: true with "score S in N ticks, as recorded", else false with
+// why. The world is as it was before.
+bool verifyReplay(const std::string &path, std::string &line);

@@ -40,3 +40,8 @@ void advanceGameOverClock();
 // ---- sound.cpp -------------------------------------------------------------------------------
 
 void playSound(SoundCue cue);
+
+// ---- replayformat.cpp --------------------------------------------------------------------------
+
+uint8_t heldArrowBits(const RunState &run);
+void holdArrowsOf(uint8_t bits, RunState &run);

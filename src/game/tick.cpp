@@ -230,4 +230,5 @@ void simulationTick()
     groundFloatingObjects();
     spawnRiverObjects();
     checkDeath();
+    noteRecordedTick();
 }

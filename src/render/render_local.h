@@ -41,6 +41,8 @@ void drawPlayerAboveObstacles();
 void drawHud();
 void drawScore();
 void drawPausedWord();
+// replaymark.cpp: over every frame of a replay being watched.
+void drawReplayMark();
 void drawScoreTable();
 void drawTitlePicture();
 void drawTablePicture();

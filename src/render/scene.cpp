@@ -234,6 +234,8 @@ void drawFrame()
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     if (gameFrozen()) {
         drawPausedWord();
+        if (world.run.replaying)
+            drawReplayMark();
         glDisable(GL_TEXTURE_2D);
         glDisable(GL_BLEND);
         return;
@@ -242,4 +244,6 @@ void drawFrame()
     drawRiver();
     drawEffects();
     drawStateDisplay();
+    if (world.run.replaying)
+        drawReplayMark();
 }

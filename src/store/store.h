@@ -216,3 +216,20 @@ void markSettingsChanged();
 bool saveSettledSettings(uint32_t nowMs);
 // At exit: waits for a save under way, then saves what changed since, and waits for that too.
 void saveChangedSettings();
+
+// ---- replayfiles.cpp: the replay files, written and read with the care of the score file ------
+
+// The largest replay read or written: hours of play, while a 10-minute game takes a few KB.
+constexpr uint64_t MaxReplayFileBytes = 4u << 20;
+
+// A whole regular file of at most maxBytes; false with what is wrong ("not a regular file but a
+// FIFO", "too large: ...", "cannot read: ..."), never waiting on a FIFO or a device.
+bool readRegularFileBytes(const std::string &path, uint64_t maxBytes, std::string &bytes,
+                          std::string &why);
+// Replaces the file atomically, as the score file is replaced, making missing folders on the way;
+// false with why.
+bool saveReplayBytes(const std::string &path, const std::string &bytes, std::string &why);
+// The names of the regular files in a folder that end with the suffix, sorted; none when it is
+// missing.
+std::vector<std::string> filesEndingWith(const std::string &folder, const char *suffix);
+bool removeFileIfThere(const std::string &path);

@@ -18,7 +18,8 @@ run --version
 [ "$status" -eq 0 ] && [ "$out" = "zathrowe 0.9" ] && [ -z "$err" ] || fail "--version: $status '$out' '$err'"
 run --help
 [ "$status" -eq 0 ] && [ -z "$err" ] || fail "--help: status $status, stderr '$err'"
-for option in --data-dir --scores --nosound --fullscreen --window --help --version; do
+for option in --data-dir --scores --nosound --fullscreen --window --replay --verify-replay --record \
+  --help --version; do
   echo "$out" | grep -q -- "$option" || fail "--help does not mention $option"
 done
 echo "$out" | head -n 1 | grep -q '^Usage: zathrowe' || fail "--help does not start with the usage"

@@ -1,0 +1,103 @@
+// The replay files: read whole with a size limit, saved atomically through the store's own file
+// code, listed and removed in the replays folder.
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <unistd.h>
+
+#include "store/store_local.h"
+
+constexpr size_t ReplayReadChunkBytes = 64u << 10;
+constexpr mode_t ReplayFileMode = 0644; // replays are there to be shared
+
+static std::string irregularKind(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    return "a socket";
+}
+
+static std::string whyNotOpened(const OpenedFile &opened, uint64_t maxBytes)
+{
+    switch (opened.check) {
+    case FileMissing: return "cannot read: no such file";
+    case FileUnreadable: return std::string("cannot read: ") + std::strerror(opened.error);
+    case FileIrregular: return "not a regular file but " + irregularKind(opened.info.st_mode);
+    case FileTooLarge:
+        return "too large: " + std::to_string(opened.info.st_size) +
+               " bytes, a replay holds at most " + std::to_string(maxBytes);
+    case FileRegular: break;
+    }
+    return "";
+}
+
+bool readRegularFileBytes(const std::string &path, uint64_t maxBytes, std::string &bytes,
+                          std::string &why)
+{
+    bytes.clear();
+    OpenedFile opened = openRegularFile(path, maxBytes);
+    if (opened.check != FileRegular) {
+        why = whyNotOpened(opened, maxBytes);
+        return false;
+    }
+    char chunk[ReplayReadChunkBytes];
+    // One byte past the limit tells a file that grew since it was looked at.
+    while (bytes.size() <= maxBytes) {
+        const ssize_t got = read(opened.fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            why = std::string("cannot read: ") + std::strerror(errno);
+            close(opened.fd);
+            return false;
+        }
+        if (got == 0)
+            break;
+        bytes.append(chunk, static_cast<size_t>(got));
+    }
+    close(opened.fd);
+    if (bytes.size() > maxBytes) {
+        why = "too large: more than " + std::to_string(maxBytes) + " bytes";
+        return false;
+    }
+    return true;
+}
+
+bool saveReplayBytes(const std::string &path, const std::string &bytes, std::string &why)
+{
+    static constexpr SmallFileKind ReplayFileKind = {MaxReplayFileBytes, false, "replay"};
+    const SmallFileSave save{bytes, ReplayFileMode, writeAllBytes};
+    std::string refusal;
+    return saveSmallFile(path, ReplayFileKind, save, refusal, why);
+}
+
+std::vector<std::string> filesEndingWith(const std::string &folder, const char *suffix)
+{
+    std::vector<std::string> names;
+    DIR *dir = opendir(folder.c_str());
+    if (!dir)
+        return names;
+    const size_t suffixLength = std::strlen(suffix);
+    while (const dirent *entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() <= suffixLength ||
+            name.compare(name.size() - suffixLength, suffixLength, suffix) != 0)
+            continue;
+        struct stat info {};
+        if (lstat((folder + "/" + name).c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            names.push_back(name);
+    }
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool removeFileIfThere(const std::string &path)
+{
+    return unlink(path.c_str()) == 0 || errno == ENOENT;
+}

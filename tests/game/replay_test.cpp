@@ -1,0 +1,365 @@
+// Replays: what a game records, that the record plays back to the same end, that every damaged or
+// foreign file is refused with one line, and that the table's rows keep their own replays.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "game/game_local.h"
+#include "support/test_support.h"
+
+constexpr long LongestGameTicks = 200000;
+constexpr long SwimLegTicks = 120; // the crocodile swims up, then down, this long each
+
+// A game world on the built-in generator, with the table and its replays in a folder of its own.
+struct ReplayTest : ::testing::Test {
+    TempDir folder;
+    ScopedWorkingDir inFolder{folder.path};
+    void SetUp() override
+    {
+        setHighScorePath(folder.file("hiscores.dat"));
+        world = worldAtProgramStart();
+        std::memset(&scoreBook.highScores, 0, sizeof scoreBook.highScores);
+        randomSource = nextRandom;
+        soundSink = SoundSink{nullptr};
+    }
+    void TearDown() override
+    {
+        recordGamesAlsoTo("");
+        setHighScorePath("hiscores.dat");
+        world = worldAtProgramStart();
+    }
+    std::string replays() const { return folder.file(ReplayFolderName); }
+};
+
+struct PlayedGame {
+    uint32_t score;
+    long ticks; // from the Enter to the hand-off
+    bool earnedRow;
+};
+
+// Enter on a seeded generator, then swimming up and down until the game is over; a row it earns
+// is named.
+static PlayedGame playGame(uint32_t seed, const char *name)
+{
+    seedRandomGenerator(seed);
+    pressKey(KeyReturn, 0);
+    releaseKey(KeyReturn);
+    long ticks = 0;
+    for (; world.run.gameState == StatePlaying && ticks < LongestGameTicks; ++ticks) {
+        if (ticks % (2 * SwimLegTicks) == 0) {
+            releaseKey(KeyDown);
+            pressKey(KeyUp, 0);
+        } else if (ticks % (2 * SwimLegTicks) == SwimLegTicks) {
+            releaseKey(KeyUp);
+            pressKey(KeyDown, 0);
+        }
+        simulationTick();
+    }
+    releaseKey(KeyUp);
+    releaseKey(KeyDown);
+    const bool earnedRow = world.run.gameState == StateNameEntry;
+    for (const char *letter = name; earnedRow && *letter; ++letter)
+        pressKey(*letter, 0);
+    if (earnedRow)
+        pressKey(KeyReturn, 0);
+    return {world.game.score, ticks, earnedRow};
+}
+
+static Replay replayIn(const std::string &path)
+{
+    Replay replay;
+    std::string why;
+    EXPECT_TRUE(loadReplayFile(path, replay, why)) << path << ": " << why;
+    return replay;
+}
+
+TEST_F(ReplayTest, AFinishedGamePlaysBackToTheScoreItWroteIntoTheTable)
+{
+    const PlayedGame game = playGame(474, "bob");
+    ASSERT_TRUE(game.earnedRow);
+    ASSERT_GT(game.score, 0u);
+    std::string line;
+    ASSERT_TRUE(verifyReplay(replays() + "/last.zrp", line)) << line;
+    EXPECT_EQ(line, "score " + std::to_string(scoreBook.highScores.rows[0].score) + " in " +
+                        std::to_string(game.ticks) + " ticks, as recorded");
+    const Replay replay = replayIn(replays() + "/last.zrp");
+    EXPECT_EQ(replay.end, ReplayEndGameOver);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(replay.name), 3), "bob");
+    EXPECT_EQ(replay.gameVersion, gameVersionText());
+    EXPECT_EQ(replay.checks.size(), game.ticks / ReplayCheckTicks + 1);
+}
+
+TEST_F(ReplayTest, AGameLeftWithEscapeIsRecordedUpToTheEscapeAndTheTableIsNotTouched)
+{
+    recordGamesAlsoTo(folder.file("also.zrp"));
+    seedRandomGenerator(99);
+    pressKey(KeyReturn, 0);
+    for (int tick = 0; tick < 600; ++tick) {
+        if (tick == 100)
+            pressKey(KeyRightCtrl, 0);
+        if (tick == 200)
+            pressKey(KeyUp, 0);
+        if (tick == 260)
+            releaseKey(KeyUp);
+        simulationTick();
+    }
+    pressKey(KeyEscape, 0);
+    const Replay replay = replayIn(folder.file("also.zrp"));
+    EXPECT_EQ(replay.end, ReplayEndLeft);
+    EXPECT_EQ(replay.tickCount, 600u);
+    // The dive, the up arrow's press and release, and the Escape that ended it, after the last
+    // tick.
+    ASSERT_EQ(replay.events.size(), 4u);
+    EXPECT_EQ(replay.events[3].key, KeyEscape);
+    EXPECT_EQ(replay.events[3].tick, 600u);
+    EXPECT_EQ(readWholeFile(folder.file("also.zrp")), readWholeFile(replays() + "/last.zrp"));
+    std::string line;
+    EXPECT_TRUE(verifyReplay(folder.file("also.zrp"), line)) << line;
+    EXPECT_FALSE(access(folder.file("hiscores.dat").c_str(), F_OK) == 0)
+        << "a game left with Escape and its replay wrote the table";
+}
+
+TEST_F(ReplayTest, AGameLeftInItsDyingSecondsKeepsRecordingUntilItsHandOffOnTheTitle)
+{
+    seedRandomGenerator(474);
+    pressKey(KeyReturn, 0);
+    pressKey(KeyDown, 0);
+    long ticks = 0;
+    for (; world.game.playerAlive && ticks < LongestGameTicks; ++ticks)
+        simulationTick();
+    ASSERT_FALSE(world.game.playerAlive);
+    pressKey(KeyEscape, 0);
+    ASSERT_EQ(world.run.gameState, StateTitle);
+    pressKey(KeyRightCtrl, 0); // a dive on the title screen, while the hand-off is still to come
+    while (!world.game.gameOverHandled)
+        simulationTick();
+    ASSERT_EQ(world.run.gameState, world.game.score > 0 ? StateNameEntry : StateScoreList);
+    const Replay replay = replayIn(replays() + "/last.zrp");
+    EXPECT_EQ(replay.end, ReplayEndGameOver);
+    EXPECT_EQ(replay.finalScore, world.game.score);
+    std::string line;
+    EXPECT_TRUE(verifyReplay(replays() + "/last.zrp", line)) << line;
+    if (world.game.score > 0) {
+        EXPECT_NE(rowReplayPath(0), "");
+    }
+}
+
+TEST_F(ReplayTest, AReplayOfAGameOverLeavesTheTableAlone)
+{
+    writeWholeFile(folder.file("game.zrp"), readWholeFile(sourcePath("tests/replays/row.zrp")));
+    std::string line;
+    ASSERT_TRUE(verifyReplay(folder.file("game.zrp"), line)) << line;
+    EXPECT_NE(access(folder.file("hiscores.dat").c_str(), F_OK), 0);
+    EXPECT_NE(access(replays().c_str(), F_OK), 0) << "a replay recorded itself";
+}
+
+// ---- files that must be refused --------------------------------------------------------------
+
+static void putU16At(std::string &bytes, size_t at, uint16_t value)
+{
+    bytes[at] = static_cast<char>(value & 0xFF);
+    bytes[at + 1] = static_cast<char>(value >> 8);
+}
+
+// Keeps the file's checksum right after a change, so that what is tested is the change itself.
+static std::string resealed(std::string bytes)
+{
+    bytes.resize(bytes.size() - 4);
+    buildCrcTable(crcTable);
+    const uint32_t crc = crcOfBuffer(crcTable, bytes.data(), bytes.size());
+    for (int i = 0; i < 4; ++i)
+        bytes.push_back(static_cast<char>((crc >> (8 * i)) & 0xFF));
+    return bytes;
+}
+
+static std::string flipped(std::string bytes, size_t at)
+{
+    bytes.at(at) = static_cast<char>(bytes.at(at) ^ 0x10);
+    return bytes;
+}
+
+struct BadFile {
+    const char *name;
+    std::string (*make)(const std::string &good);
+    const char *said; // the start of the one line
+};
+
+static const BadFile badFiles[] = {
+    {"half", [](const std::string &g) { return g.substr(0, g.size() / 2); }, "truncated: "},
+    {"header only", [](const std::string &g) { return g.substr(0, 50); }, "truncated: 50 bytes"},
+    {"one byte short", [](const std::string &g) { return g.substr(0, g.size() - 1); },
+     "truncated: "},
+    {"empty", [](const std::string &) { return std::string(); }, "not a replay file"},
+    {"header byte", [](const std::string &g) { return flipped(g, 20); }, "damaged: checksum"},
+    {"length", [](const std::string &g) { return flipped(g, 13); }, "truncated: "},
+    {"body byte", [](const std::string &g) { return flipped(g, 100); }, "damaged: checksum"},
+    {"check byte", [](const std::string &g) { return flipped(g, g.size() - 8); },
+     "damaged: checksum"},
+    {"checksum byte", [](const std::string &g) { return flipped(g, g.size() - 1); },
+     "damaged: checksum"},
+    {"wrong magic", [](const std::string &g) { return flipped(g, 1); }, "not a replay file"},
+    {"text file", [](const std::string &) { return std::string("hello\n"); }, "not a replay file"},
+    {"future format",
+     [](const std::string &g) {
+         std::string b = g;
+         putU16At(b, 8, ReplayFormatVersion + 1);
+         return resealed(b);
+     },
+     "made by a newer version of the game: replay format 2, this game reads format 1"},
+    {"other rules",
+     [](const std::string &g) {
+         std::string b = g;
+         putU16At(b, 10, RulesVersion + 1);
+         return resealed(b);
+     },
+     "made with rules version 2, this game plays rules version 1"},
+    {"bytes after the end", [](const std::string &g) { return g + "x"; }, "damaged: 1 bytes"},
+    {"event of an unknown key",
+     [](const std::string &g) {
+         std::string b = g;
+         b[97] = 0x7F; // the first event's key code, after its one-byte tick gap
+         return resealed(b);
+     },
+     "damaged: event 1"},
+};
+
+TEST_F(ReplayTest, DamagedAndForeignFilesAreRefusedWithOneLine)
+{
+    const std::string good = readWholeFile(sourcePath("tests/replays/row.zrp"));
+    for (const BadFile &bad : badFiles) {
+        const std::string path = folder.file("bad.zrp");
+        writeWholeFile(path, bad.make(good));
+        std::string line;
+        EXPECT_FALSE(verifyReplay(path, line)) << bad.name;
+        EXPECT_EQ(line.rfind(bad.said, 0), 0u) << bad.name << " said: " << line;
+        EXPECT_EQ(line.find('\n'), std::string::npos) << bad.name;
+    }
+}
+
+TEST_F(ReplayTest, FilesThatAreNoRegularFileOrTooLargeAreRefusedWithoutBeingRead)
+{
+    const std::string fifo = folder.file("fifo.zrp"), large = folder.file("large.zrp");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int fd = open(large.c_str(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, 100 << 20), 0); // 100 MB, sparse
+    close(fd);
+    const struct {
+        std::string path;
+        const char *said;
+    } cases[] = {
+        {fifo, "not a regular file but a FIFO"},
+        {folder.path, "not a regular file but a folder"},
+        {large, "too large: 104857600 bytes"},
+        {folder.file("missing.zrp"), "cannot read: no such file"},
+    };
+    for (const auto &bad : cases) {
+        std::string line;
+        EXPECT_FALSE(verifyReplay(bad.path, line)) << bad.path;
+        EXPECT_EQ(line.rfind(bad.said, 0), 0u) << bad.path << " said: " << line;
+    }
+}
+
+TEST_F(ReplayTest, AWorldThatGoesAnotherWayIsCaughtAtTheFirstCheckWithWhatDiffers)
+{
+    const std::string good = readWholeFile(sourcePath("tests/replays/long.zrp"));
+    Replay replay;
+    std::string why;
+    ASSERT_TRUE(decodeReplay(good, replay, why)) << why;
+    Replay otherScore = replay;
+    otherScore.checks[1].score += 10;
+    Replay otherStart = replay;
+    otherStart.startRandomState ^= 1;
+    const struct {
+        const Replay *replay;
+        const char *said;
+    } cases[] = {
+        {&otherScore, "desync at tick 500: score "},
+        {&otherStart, "desync at tick 250: "},
+    };
+    for (const auto &bad : cases) {
+        writeWholeFile(folder.file("desync.zrp"), encodeReplay(*bad.replay));
+        std::string line;
+        EXPECT_FALSE(verifyReplay(folder.file("desync.zrp"), line));
+        EXPECT_EQ(line.rfind(bad.said, 0), 0u) << line;
+    }
+}
+
+TEST_F(ReplayTest, EncodingWhatWasDecodedGivesTheSameBytes)
+{
+    for (const char *name : {"row", "no_row", "long"}) {
+        const std::string bytes =
+            readWholeFile(sourcePath(std::string("tests/replays/") + name + ".zrp"));
+        Replay replay;
+        std::string why;
+        ASSERT_TRUE(decodeReplay(bytes, replay, why)) << name << ": " << why;
+        EXPECT_EQ(encodeReplay(replay), bytes) << name;
+    }
+}
+
+// ---- the rows' replays -------------------------------------------------------------------------
+
+static std::vector<std::string> filesIn(const std::string &folder)
+{
+    return filesEndingWith(folder, ReplayFileSuffix);
+}
+
+// Every row with a score has the replay of its own game: same score, same name, and among rows
+// of equal score and name the older game higher up.
+static void expectRowsLinked()
+{
+    uint64_t previousId = 0;
+    for (int32_t row = 0; row < HighScoreRows; ++row) {
+        const HighScoreEntry &entry = scoreBook.highScores.rows[row];
+        const std::string path = rowReplayPath(row);
+        if (entry.score == 0 || nameAsText(entry, ' ') == "old") {
+            EXPECT_EQ(path, "") << "row " << row;
+            continue;
+        }
+        ASSERT_NE(path, "") << "row " << row << " has no replay";
+        const Replay replay = replayIn(path);
+        EXPECT_EQ(replay.finalScore, entry.score) << "row " << row;
+        EXPECT_EQ(std::memcmp(replay.name, entry.name, NameBytes), 0) << "row " << row;
+        if (row > 0 &&
+            std::memcmp(&entry, &scoreBook.highScores.rows[row - 1], sizeof entry) == 0) {
+            EXPECT_GT(replay.gameId, previousId) << "row " << row;
+        }
+        previousId = replay.gameId;
+        std::string line;
+        EXPECT_TRUE(verifyReplay(path, line)) << line;
+    }
+}
+
+TEST_F(ReplayTest, AfterMoreThanEightGamesOnlyTheRowsReplaysAndTheLastGameRemain)
+{
+    // An older table, from before replays: its rows have none, and keep having none.
+    HighScoreTable old{};
+    old.rows[0] = {40, {'o', 'l', 'd'}};
+    uint8_t fileBytes[HighScoreFileBytes];
+    encodeHighScoreFile(old, fileBytes);
+    writeWholeFile(folder.file("hiscores.dat"),
+                   std::string(reinterpret_cast<char *>(fileBytes), sizeof fileBytes));
+    int rowGames = 0;
+    const char *names[] = {"ann", "bob", "bob", "cy"};
+    for (uint32_t seed = 1; seed < 2000 && rowGames < 11; ++seed) {
+        const PlayedGame game = playGame(seed, names[seed % 4]);
+        rowGames += game.earnedRow ? 1 : 0;
+        loadHighScores();
+        expectRowsLinked();
+    }
+    ASSERT_GE(rowGames, 9) << "too few games earned a row to push one out";
+    int rowsWithReplays = 0;
+    for (int32_t row = 0; row < HighScoreRows; ++row)
+        rowsWithReplays += rowReplayPath(row).empty() ? 0 : 1;
+    std::vector<std::string> expected = {LastReplayFileName};
+    for (int32_t row = 0; row < HighScoreRows; ++row)
+        if (!rowReplayPath(row).empty())
+            expected.push_back(rowReplayPath(row).substr(replays().size() + 1));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(filesIn(replays()), expected);
+    EXPECT_EQ(rowsWithReplays, HighScoreRows - 1); // all but the old row
+}
