@@ -80,6 +80,9 @@ static_assert(sizeof(HighScoreTable) == 128, "the table is stored byte for byte"
 
 extern const uint8_t highScoreMask[HighScoreTableBytes];
 
+// The file's HighScoreFileBytes for a table: scrambled, then its checksum.
+void encodeHighScoreFile(const HighScoreTable &table, uint8_t *fileBytes);
+
 // What the game finds at a score file. A file it cannot use, or one that cannot be a score table
 // (any length but HighScoreFileBytes), is never replaced, so that what it could not read is not
 // lost to the next save. A damaged table of the right length is kept aside beside it

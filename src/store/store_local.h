@@ -165,8 +165,6 @@ void warnDamagedScoresKept(const std::string &path, const std::string &copy);
 bool crcOfRegularFile(const Crc32 &table, const char *path, uint64_t maxBytes, uint32_t &crc,
                       std::string &problem);
 
-void encodeHighScoreFile(const HighScoreTable &table, uint8_t *fileBytes); // HighScoreFileBytes
-
 // With the file's folder locked against other instances of the game: reads the file again,
 // merges this run's rows (the one being named with the name it has now) into what it holds, and
 // writes that back. highScores becomes the merged table whether or not the file could be written.
