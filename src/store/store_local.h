@@ -154,3 +154,21 @@ bool replaceHighScoreFile(const HighScoreTable &table, std::string &why);
 
 // How the settings file's bytes reach the disk; on the saving thread when the main loop saves.
 extern FileBytesWriter settingsFileWriter;
+
+// ---- controls.cpp: the "[controls]" part of the settings file --------------------------------
+
+enum ControlLineOutcome {
+    ControlLineTaken,   // the line's choice is taken
+    ControlLineBad,     // a known action given a value it cannot have: `problem` says why
+    ControlLineUnknown, // no action of this version: the line is kept as it stands
+};
+// One "ACTION = KEY, KEY" or "pad ACTION = BUTTON" line of the part, its key in lower case.
+// Names are taken as text: whether SDL knows a key is the shell's to tell. A line that gives an
+// action a second time, or a key another line took before, loses to that earlier line.
+ControlLineOutcome readControlSetting(const std::string &key, const std::string &value,
+                                      SettingsParse &parse, std::string &problem);
+
+// ---- settings.cpp -------------------------------------------------------------------------------
+
+// A value from a damaged file as it may be shown on standard error: short and printable.
+std::string shownValue(const std::string &value);
