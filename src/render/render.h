@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "game/game.h"
 
@@ -80,3 +81,13 @@ void drawPausedWord();
 void drawScoreTable();
 void drawTitlePicture();
 void drawTablePicture();
+
+// ---- controls.cpp: the controls screen ------------------------------------------------------
+
+// A key's SDL name as the lettering can show it: letters, digits and spaces, punctuation in
+// words ("-" is "minus", "[+]" is "keypad plus").
+std::string shownKeyName(const std::string &name);
+void drawControlsScreen();
+// On the title: the key of the controls screen below the picture, and over the picture's key
+// panel, once any key is rebound, the way to the screen that shows them.
+void drawTitleControlsNote();

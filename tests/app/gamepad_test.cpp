@@ -290,7 +290,8 @@ const ButtonCase buttonCases[] = {
     {"A dives in a game", StatePlaying, false, PadDiveButton, StatePlaying, false, true, false},
     {"A dives on the title, as Right Ctrl", StateTitle, false, PadDiveButton, StateTitle, false,
      true, false},
-    {"A in name entry", StateNameEntry, false, PadDiveButton, StateNameEntry, false, false, false},
+    {"A in name entry moves on to a new letter", StateNameEntry, false, PadDiveButton,
+     StateNameEntry, false, false, false},
     {"Start on the title starts a game", StateTitle, false, PadStartButton, StatePlaying, false,
      false, false},
     {"Start on the score list starts a game", StateScoreList, false, PadStartButton, StatePlaying,
@@ -298,7 +299,11 @@ const ButtonCase buttonCases[] = {
     {"Start pauses a game", StatePlaying, false, PadStartButton, StatePlaying, true, false, false},
     {"Start resumes a paused game", StatePlaying, true, PadStartButton, StatePlaying, false, false,
      false},
-    {"Start in name entry", StateNameEntry, false, PadStartButton, StateNameEntry, false, false,
+    {"Start in name entry confirms the name", StateNameEntry, false, PadStartButton,
+     StateScoreList, false, false, false},
+    {"Y on the title opens the controls", StateTitle, false, PadControlsButton, StateControls,
+     false, false, false},
+    {"Back leaves the controls", StateControls, false, PadBackButton, StateTitle, false, false,
      false},
     {"Back on the title quits", StateTitle, false, PadBackButton, StateTitle, false, false, true},
     {"Back leaves a game", StatePlaying, false, PadBackButton, StateTitle, false, false, false},
@@ -329,7 +334,7 @@ TEST_F(Gamepad, ButtonsStateByState)
         EXPECT_EQ(heardCues, c.dives ? std::vector<SoundCue>{CueDive} : std::vector<SoundCue>{});
         EXPECT_EQ(world.run.quitRequested, c.quits);
         if (c.to == StateNameEntry) {
-            EXPECT_EQ(scoreBook.nameLength, 1);
+            EXPECT_EQ(scoreBook.nameLength, c.button == PadDiveButton ? 2 : 1);
         }
     }
 }
@@ -354,6 +359,74 @@ TEST_F(Gamepad, PadPluggedInLaterIsFoundOnTheTitle)
     world.run.gameState = StatePlaying;
     pushButton(PadDiveButton);
     EXPECT_TRUE(world.game.diving);
+}
+
+// ---- a whole game from the pad alone -------------------------------------------------------
+
+constexpr uint32_t PadGameSeed = 7;
+constexpr long LongestGameTicks = 50L * 60 * 30; // thirty minutes: far longer than any idle game
+
+// The pad's d-pad pressed and let go, as a player steps through a name.
+void tapHat(uint8_t value)
+{
+    setHat(value);
+    setHat(SDL_HAT_CENTERED);
+}
+
+// Up steps a letter on from a; right moves on to a new letter.
+void enterNameByPad(const std::string &name)
+{
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (i > 0)
+            tapHat(SDL_HAT_RIGHT);
+        else
+            tapHat(SDL_HAT_UP); // the first letter, an a
+        for (char letter = 'a'; letter < name[i]; ++letter)
+            tapHat(SDL_HAT_UP);
+    }
+}
+
+// Swims up and down and dives now and then, by the pad, until the game is over.
+void playToTheEndByPad()
+{
+    constexpr long SwimTicks = 40, DiveTicks = 230;
+    const uint8_t swims[] = {SDL_HAT_UP, SDL_HAT_CENTERED, SDL_HAT_DOWN, SDL_HAT_DOWN,
+                             SDL_HAT_CENTERED, SDL_HAT_UP};
+    for (long tick = 1; tick < LongestGameTicks && world.run.gameState == StatePlaying; ++tick) {
+        if (tick % SwimTicks == 0)
+            setHat(swims[(tick / SwimTicks) % (sizeof swims)]);
+        if (tick % DiveTicks == 0)
+            pushButton(PadDiveButton);
+        simulationTick();
+    }
+    setHat(SDL_HAT_CENTERED);
+}
+
+TEST_F(Gamepad, AWholeGameAndANameFromThePadAlone)
+{
+    TempDir dir;
+    setHighScorePath(dir.file("hiscores.dat"));
+    resetShell();
+    loadHighScores();
+    pushButton(PadStartButton);
+    ASSERT_EQ(world.run.gameState, StatePlaying) << "Start did not start a game";
+    seedRandomGenerator(PadGameSeed);
+    playToTheEndByPad();
+    ASSERT_EQ(world.run.gameState, StateNameEntry) << "the game earned no row (score "
+                                                   << world.game.score << ")";
+    enterNameByPad("bob");
+    tapHat(SDL_HAT_RIGHT); // a letter too many, taken back
+    tapHat(SDL_HAT_LEFT);
+    pushButton(PadStartButton);
+
+    EXPECT_EQ(world.run.gameState, StateScoreList) << "the score list shows the table";
+    ASSERT_GE(scoreBook.newEntryIndex, 0);
+    EXPECT_EQ(nameAsText(scoreBook.highScores.rows[scoreBook.newEntryIndex], ' '), "bob");
+    const ScoreFileReading onDisk = readHighScoreFile(dir.file("hiscores.dat"));
+    EXPECT_EQ(onDisk.state, ScoreFileRead);
+    EXPECT_EQ(nameAsText(onDisk.table.rows[0], ' '), "bob");
+    EXPECT_EQ(onDisk.table.rows[0].score, world.game.score);
+    setHighScorePath("hiscores.dat");
 }
 
 } // namespace
