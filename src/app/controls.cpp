@@ -59,17 +59,19 @@ void checkControlNames()
     chooseControls(bindings);
 }
 
-// The actions answering to an input: first those the player chose it for, else those whose
-// defaults hold it and that the player left alone.
+// The actions answering to an input: first those the player chose it for, then those whose
+// defaults hold it and that the player left alone, unless a chosen one took it from them (one
+// that may share it, as start may with pause, keeps it).
 template <typename Holds>
 static BoundActions actionsAnswering(Holds holds)
 {
     const ControlBindings &bindings = controlBindings();
     BoundActions found{};
-    for (int chosenPass = 1; chosenPass >= 0 && found.count == 0; --chosenPass) {
+    for (bool chosen : {true, false}) {
         for (int a = 0; a < ControlActionCount && found.count < MaxBoundActions; ++a) {
             const ControlAction action = static_cast<ControlAction>(a);
-            if (holds(bindings, action, chosenPass == 1))
+            const bool free = found.count == 0 || actionsMayShare(found.actions[0], action);
+            if (free && holds(bindings, action, chosen))
                 found.actions[found.count++] = action;
         }
     }
