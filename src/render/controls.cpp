@@ -16,7 +16,9 @@ struct TextColour {
 constexpr TextColour RowYellow{1.0f, 1.0f, 0.0f};
 constexpr TextColour ChosenWhite{1.0f, 1.0f, 1.0f};
 constexpr TextColour MarkedGreen{0.3f, 1.0f, 0.4f}; // rows the last choice changed
-constexpr TextColour PanelGrey{0.29f, 0.31f, 0.30f}; // the title picture's own background
+// The title picture's background as it looks over the river, opaque, so that no key cap of the
+// panel shows through.
+constexpr TextColour PanelShade{0.063f, 0.165f, 0.145f};
 
 // World units. The screen's lettering is the table's, scaled down to fit fourteen rows.
 constexpr float LetterScale = 0.7f;
@@ -35,7 +37,7 @@ constexpr size_t KeysColumnLetters = 31; // what fits between the keys and the p
 constexpr size_t PadColumnLetters = 13;
 
 // The title picture's key panel, which names the default keys: covered once any is rebound.
-constexpr float PanelLeft = -5.7f, PanelRight = 5.7f, PanelBottom = -5.3f, PanelTop = -0.8f;
+constexpr float PanelLeft = -5.55f, PanelRight = 5.55f, PanelBottom = -5.3f, PanelTop = -0.8f;
 constexpr float TitleNoteY = -7.1f; // below the picture
 
 static void setTextColour(const TextColour &colour)
@@ -192,7 +194,7 @@ void drawTitleControlsNote()
         return;
     // The panel names the default keys, and some no longer work: rather than a wrong key, the
     // way to the screen that shows the right ones.
-    setTextColour(PanelGrey);
+    setTextColour(PanelShade);
     drawFlatQuad(PanelLeft, PanelRight, PanelBottom, PanelTop);
     setTextColour(ChosenWhite);
     const std::string first = "your keys are on the";
