@@ -179,7 +179,8 @@ constexpr int PadStickDeadZone = 8000; // of 32767: a worn stick at rest does no
 // Starts SDL's joystick part and opens the first pad; without one (or without joystick
 // support) the game plays from the keyboard alone.
 void startGamepad();
-// Once on every arrival at the title: a pad plugged in since is opened when none is open yet.
+// Once on every arrival at the title: the pads are listed again and the first opened, so that
+// one plugged in (or in again) since is found.
 void lookForGamepadOnTitle();
 bool gamepadOpen();
 // Closes the pad and stops SDL's joystick part; swimming it held is let go.

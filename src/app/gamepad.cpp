@@ -123,18 +123,17 @@ void stopGamepad()
     joystickStarted = false;
 }
 
-// SDL 1.2 lists the pads once, when its joystick part starts, so a pad plugged in later is
-// found only by starting that part again. That is done on the title, where the short scan
-// costs no game anything, and only while no pad is open.
+// SDL 1.2 lists the pads once, when its joystick part starts, so a pad plugged in later, or
+// pulled out and plugged in again, is found only by starting that part again. That is done on
+// every arrival at the title, where the short scan costs no game anything.
 void lookForGamepadOnTitle()
 {
     const bool arrived = world.run.gameState == StateTitle && stateSeen != StateTitle;
     stateSeen = world.run.gameState;
-    if (!arrived || !joystickStarted || firstPad)
+    if (!arrived || !joystickStarted)
         return;
-    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
-    joystickStarted = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
-    openFirstPad();
+    stopGamepad();
+    startGamepad();
 }
 
 static void moveStick(uint8_t axis, int16_t value)

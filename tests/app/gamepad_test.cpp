@@ -361,6 +361,21 @@ TEST_F(Gamepad, PadPluggedInLaterIsFoundOnTheTitle)
     EXPECT_TRUE(world.game.diving);
 }
 
+// A pad pulled out and plugged in again: working again from the next visit to the title.
+TEST_F(Gamepad, PadPluggedInAgainWorksFromTheTitle)
+{
+    world.run.gameState = StatePlaying;
+    lookForGamepadOnTitle();
+    detachPad();
+    attachPad();
+    world.run.gameState = StateTitle;
+    lookForGamepadOnTitle();
+    ASSERT_TRUE(gamepadOpen());
+    world.run.gameState = StatePlaying;
+    pushButton(PadDiveButton);
+    EXPECT_TRUE(world.game.diving);
+}
+
 // ---- a whole game from the pad alone -------------------------------------------------------
 
 constexpr uint32_t PadGameSeed = 7;
