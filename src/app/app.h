@@ -167,14 +167,15 @@ void applyPendingResize();
 // that copy its layout) through the Linux joystick driver: A, B, X, Y, LB, RB, Back, Start,
 // Guide, the two stick clicks. The d-pad is hat 0, the left stick axes 0 (x) and 1 (y).
 
-// The default buttons; the player may bind others (the store's controlActions).
-constexpr int PadDiveButton = 0;  // A: dives as Right Ctrl does; the next letter of a name
-constexpr int PadControlsButton = 3; // Y: the controls screen, from the title
+constexpr int PadDiveButton = 0;  // A: dives as Right Ctrl does
 constexpr int PadBackButton = 6;  // Back (Select): Escape
-constexpr int PadStartButton = 7; // Start: Enter on the title, score and name screens, Pause in play
+constexpr int PadStartButton = 7; // Start: Enter on the title and score screens, Pause in play
 constexpr int PadStickAxisX = 0;
 constexpr int PadStickAxisY = 1;       // negative is up
 constexpr int PadStickDeadZone = 8000; // of 32767: a worn stick at rest does not swim
+// Those are the defaults, which the player may rebind (the store's controlActions). In name
+// entry A also moves on to the next letter and Start confirms the name.
+constexpr int PadControlsButton = 3; // Y: the controls screen, from the title
 
 // Starts SDL's joystick part and opens the first pad; without one (or without joystick
 // support) the game plays from the keyboard alone.

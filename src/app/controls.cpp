@@ -46,7 +46,8 @@ void checkControlNames()
     ControlBindings bindings = controlBindings();
     for (int a = 0; a < ControlActionCount; ++a) {
         ActionBinding &binding = bindings.actions[a];
-        for (const std::string &key : binding.keysChosen ? binding.keys : std::vector<std::string>{}) {
+        for (const std::string &key :
+             binding.keysChosen ? binding.keys : std::vector<std::string>{}) {
             if (sdlKeyNamed(key) != SDLK_UNKNOWN)
                 continue;
             std::fprintf(stderr,
@@ -83,23 +84,23 @@ BoundActions actionsOfKey(int32_t sdlSymbol)
     const std::string name = sdlKeyName(sdlSymbol);
     if (name.empty())
         return BoundActions{};
-    return actionsAnswering([&name](const ControlBindings &bindings, ControlAction action,
-                                    bool chosen) {
-        const ActionBinding &binding = bindings.actions[action];
-        if (binding.keysChosen != chosen)
-            return false;
-        const std::vector<std::string> keys = keysInForce(bindings, action);
-        return std::find(keys.begin(), keys.end(), name) != keys.end();
-    });
+    return actionsAnswering(
+        [&name](const ControlBindings &bindings, ControlAction action, bool chosen) {
+            const ActionBinding &binding = bindings.actions[action];
+            if (binding.keysChosen != chosen)
+                return false;
+            const std::vector<std::string> keys = keysInForce(bindings, action);
+            return std::find(keys.begin(), keys.end(), name) != keys.end();
+        });
 }
 
 BoundActions actionsOfPadButton(int32_t button)
 {
-    return actionsAnswering([button](const ControlBindings &bindings, ControlAction action,
-                                     bool chosen) {
-        return bindings.actions[action].padChosen == chosen &&
-               padButtonInForce(bindings, action) == button;
-    });
+    return actionsAnswering(
+        [button](const ControlBindings &bindings, ControlAction action, bool chosen) {
+            return bindings.actions[action].padChosen == chosen &&
+                   padButtonInForce(bindings, action) == button;
+        });
 }
 
 // Start and pause may share an input: in a game it pauses, elsewhere it starts.
@@ -117,8 +118,8 @@ ControlAction actionForScreen(const BoundActions &bound)
 
 // The rules' key for each action; the shell's own actions have none.
 static const int32_t actionGameKeys[ControlActionCount] = {
-    KeyUp,       KeyDown,  KeyLeft,   KeyRight, KeyRightCtrl, KeyPause, KeyReturn,
-    KeyEscape,   KeyOther, KeyOther,  KeyOther, KeyOther,     KeyOther,
+    KeyUp,     KeyDown,  KeyLeft,  KeyRight, KeyRightCtrl, KeyPause, KeyReturn,
+    KeyEscape, KeyOther, KeyOther, KeyOther, KeyOther,     KeyOther,
 };
 
 int32_t gameKeyOfAction(ControlAction action) { return actionGameKeys[action]; }

@@ -44,7 +44,10 @@ bool gamepadOpen() { return firstPad != nullptr; }
 constexpr int32_t CycleLength = 27; // a to z, then a space
 constexpr int32_t SpaceInCycle = 26;
 
-static int32_t keyOfCyclePlace(int32_t place) { return place == SpaceInCycle ? KeySpace : 'a' + place; }
+static int32_t keyOfCyclePlace(int32_t place)
+{
+    return place == SpaceInCycle ? KeySpace : 'a' + place;
+}
 
 static void stepNameLetter(int32_t step)
 {

@@ -61,13 +61,13 @@ struct KeyWord {
     const char *word;
 };
 static const KeyWord keyWords[] = {
-    {'-', "minus"},      {'+', "plus"},         {'=', "equals"},    {',', "comma"},
-    {'.', "period"},     {'/', "slash"},        {'\\', "backslash"}, {';', "semicolon"},
-    {':', "colon"},      {'\'', "quote"},       {'"', "quotedbl"},  {'`', "backquote"},
-    {'[', "left bracket"}, {']', "right bracket"}, {'#', "hash"},   {'!', "exclaim"},
-    {'$', "dollar"},     {'&', "ampersand"},    {'(', "left paren"}, {')', "right paren"},
-    {'*', "asterisk"},   {'<', "less"},         {'>', "greater"},   {'?', "question"},
-    {'@', "at"},         {'^', "caret"},        {'_', "underscore"},
+    {'-', "minus"},        {'+', "plus"},          {'=', "equals"},     {',', "comma"},
+    {'.', "period"},       {'/', "slash"},         {'\\', "backslash"}, {';', "semicolon"},
+    {':', "colon"},        {'\'', "quote"},        {'"', "quotedbl"},   {'`', "backquote"},
+    {'[', "left bracket"}, {']', "right bracket"}, {'#', "hash"},       {'!', "exclaim"},
+    {'$', "dollar"},       {'&', "ampersand"},     {'(', "left paren"}, {')', "right paren"},
+    {'*', "asterisk"},     {'<', "less"},          {'>', "greater"},    {'?', "question"},
+    {'@', "at"},           {'^', "caret"},         {'_', "underscore"},
 };
 
 static std::string wordOfCharacter(char key)
@@ -178,8 +178,7 @@ void drawControlsScreen()
     if (cursor.capturing)
         drawText("escape cancels", ActionColumnX, HintY, KeysColumnLetters * 2);
     else
-        drawText(firstKeyShown(ActionStart) + " chooses  " + firstKeyShown(ActionBack) +
-                     " returns",
+        drawText(firstKeyShown(ActionStart) + " chooses  " + firstKeyShown(ActionBack) + " returns",
                  ActionColumnX, HintY, KeysColumnLetters * 2);
 }
 

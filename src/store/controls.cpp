@@ -100,7 +100,8 @@ static std::string nextKeyName(const std::string &value, size_t &at)
 {
     at = std::min(value.find_first_not_of(" \t", at), value.size());
     const size_t after = value.find_first_not_of(" \t", at + 1);
-    if (at < value.size() && value[at] == ',' && (after == std::string::npos || value[after] == ',')) {
+    if (at < value.size() && value[at] == ',' &&
+        (after == std::string::npos || value[after] == ',')) {
         at = after == std::string::npos ? value.size() : after;
         return ",";
     }
@@ -217,8 +218,7 @@ static std::string keyListText(const std::vector<std::string> &keys)
     return text;
 }
 
-std::string controlsText(const ControlBindings &bindings,
-                         const std::vector<std::string> &keptLines)
+std::string controlsText(const ControlBindings &bindings, const std::vector<std::string> &keptLines)
 {
     std::string lines;
     for (int a = 0; a < ControlActionCount; ++a) {
@@ -255,8 +255,8 @@ static ControlLineOutcome readPadLine(ControlAction action, const std::string &v
         return ControlLineBad;
     }
     if (!parsePadButtonName(value, button)) {
-        problem = std::string("pad ") + controlActions[action].name + " must name a pad button, not " +
-                  shownValue(value);
+        problem = std::string("pad ") + controlActions[action].name +
+                  " must name a pad button, not " + shownValue(value);
         return ControlLineBad;
     }
     for (int a = 0; a < ControlActionCount && button != NoPadButton; ++a) {
@@ -298,12 +298,13 @@ static ControlLineOutcome readKeysLine(ControlAction action, const std::string &
     const uint32_t bit = 1u << action;
     std::vector<std::string> keys;
     if (parse.controlKeyLines & bit) {
-        problem = std::string(controlActions[action].name) + " is given twice; the first line stands";
+        problem =
+            std::string(controlActions[action].name) + " is given twice; the first line stands";
         return ControlLineBad;
     }
     if (!parseKeyList(value, keys)) {
-        problem = std::string(controlActions[action].name) +
-                  " must be a list of key names, not " + shownValue(value);
+        problem = std::string(controlActions[action].name) + " must be a list of key names, not " +
+                  shownValue(value);
         return ControlLineBad;
     }
     ControlAction owner = ControlActionCount;

@@ -43,7 +43,8 @@ struct SettingsFileRecord {
     std::string whyNone;                   // why the path is empty
     std::string refusal;                   // see settingsFileRefusal()
     std::vector<std::string> foreignLines; // read, to be written back
-    std::vector<std::string> foreignControlLines; // of the "[controls]" part, likewise
+    // Those of the "[controls]" part, likewise.
+    std::vector<std::string> foreignControlLines;
     bool notSavedSaid = false; // once per run: ten changes on a read-only disk, one line
     // Changes are counted rather than flagged, so that one made while a save runs is not lost.
     uint32_t changes = 0;

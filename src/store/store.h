@@ -291,7 +291,7 @@ struct SettingsParse {
     // The lines of the "[controls]" part the game does not write itself (comments, the actions
     // of a later version), kept as foreignLines are; written back after the game's own.
     std::vector<std::string> foreignControlLines;
-    SettingsPart part = PartTop; // the part the next line belongs to
+    SettingsPart part = PartTop;  // the part the next line belongs to
     uint32_t controlKeyLines = 0; // bit per action: its keys were read from a line already
     uint32_t controlPadLines = 0; // bit per action: its pad button was read from a line already
 };

@@ -26,9 +26,9 @@ enum Effect {
     EffectQuits,
 };
 
-const char *const effectNames[] = {"nothing", "dives",  "pauses",  "starts",
-                                   "goes back", "swims up", "types", "confirms",
-                                   "mutes",   "louder", "opens the controls", "quits"};
+const char *const effectNames[] = {
+    "nothing", "dives",    "pauses", "starts", "goes back",          "swims up",
+    "types",   "confirms", "mutes",  "louder", "opens the controls", "quits"};
 
 constexpr int32_t StartVolume = 5;
 
@@ -67,13 +67,13 @@ const BindingCase bindingCases[] = {
     {"s starts", "start = s", StateScoreList, SDLK_s, KMOD_NONE, EffectStarts, ""},
     {"enter no longer starts", "start = s", StateTitle, SDLK_RETURN, KMOD_NONE, EffectNothing, ""},
     {"q goes back", "back = q", StatePlaying, SDLK_q, KMOD_NONE, EffectGoesBack, ""},
-    {"escape no longer goes back", "back = q", StatePlaying, SDLK_ESCAPE, KMOD_NONE,
-     EffectNothing, ""},
+    {"escape no longer goes back", "back = q", StatePlaying, SDLK_ESCAPE, KMOD_NONE, EffectNothing,
+     ""},
     {"escape no longer quits", "back = q", StateTitle, SDLK_ESCAPE, KMOD_NONE, EffectNothing, ""},
     {"u turns it up", "volume up = u", StatePlaying, SDLK_u, KMOD_NONE, EffectLouder, ""},
     {"+ no longer does", "volume up = u", StatePlaying, SDLK_PLUS, KMOD_NONE, EffectNothing, ""},
-    {"f3 opens the controls", "controls = f3", StateTitle, SDLK_F3, KMOD_NONE,
-     EffectOpensControls, ""},
+    {"f3 opens the controls", "controls = f3", StateTitle, SDLK_F3, KMOD_NONE, EffectOpensControls,
+     ""},
     {"c no longer does", "controls = f3", StateTitle, SDLK_c, KMOD_NONE, EffectNothing, ""},
     {"enter may pause as well as start", "pause = return", StatePlaying, SDLK_RETURN, KMOD_NONE,
      EffectPauses, ""},
@@ -83,13 +83,13 @@ const BindingCase bindingCases[] = {
     {"x types in name entry", "dive = x", StateNameEntry, SDLK_x, KMOD_NONE, EffectTypes, ""},
     {"space types in name entry", "pause = space", StateNameEntry, SDLK_SPACE, KMOD_NONE,
      EffectTypes, ""},
-    {"backspace takes a letter back", "back = backspace", StateNameEntry, SDLK_BACKSPACE,
-     KMOD_NONE, EffectTypes, ""},
+    {"backspace takes a letter back", "back = backspace", StateNameEntry, SDLK_BACKSPACE, KMOD_NONE,
+     EffectTypes, ""},
     {"f2 confirms a name", "start = f2", StateNameEntry, SDLK_F2, KMOD_NONE, EffectConfirms, ""},
     {"enter no longer confirms", "start = f2", StateNameEntry, SDLK_RETURN, KMOD_NONE,
      EffectNothing, ""},
-    {"start on a letter: enter still confirms", "start = s", StateNameEntry, SDLK_RETURN,
-     KMOD_NONE, EffectConfirms, ""},
+    {"start on a letter: enter still confirms", "start = s", StateNameEntry, SDLK_RETURN, KMOD_NONE,
+     EffectConfirms, ""},
     {"and the letter types", "start = s", StateNameEntry, SDLK_s, KMOD_NONE, EffectTypes, ""},
     {"a chosen sound key works in name entry", "mute = f9", StateNameEntry, SDLK_F9, KMOD_NONE,
      EffectMutes, ""},
@@ -105,14 +105,14 @@ const BindingCase bindingCases[] = {
      EffectNothing, "no key is named \"banana\""},
     {"two actions on one key: the later line loses", "dive = x\npause = x", StatePlaying, SDLK_x,
      KMOD_NONE, EffectDives, ""},
-    {"and keeps its defaults", "dive = x\npause = x", StatePlaying, SDLK_p, KMOD_NONE,
-     EffectPauses, ""},
+    {"and keeps its defaults", "dive = x\npause = x", StatePlaying, SDLK_p, KMOD_NONE, EffectPauses,
+     ""},
     {"a later line's key beats a default", "pause = space", StatePlaying, SDLK_SPACE, KMOD_NONE,
      EffectPauses, ""},
     {"names in capitals", "dive = X", StatePlaying, SDLK_x, KMOD_NONE, EffectDives, ""},
     {"a punctuation key", "dive = ,", StatePlaying, SDLK_COMMA, KMOD_NONE, EffectDives, ""},
-    {"the hash key is no comment here", "dive = #", StatePlaying, SDLK_HASH, KMOD_NONE,
-     EffectDives, ""},
+    {"the hash key is no comment here", "dive = #", StatePlaying, SDLK_HASH, KMOD_NONE, EffectDives,
+     ""},
     {"the equals key in the value", "dive = =", StatePlaying, SDLK_EQUALS, KMOD_NONE, EffectDives,
      ""},
 };
@@ -130,7 +130,7 @@ struct Snapshot {
 
 Snapshot snapshot()
 {
-    return Snapshot{world.run.gameState, world.run.paused,     world.game.diving,
+    return Snapshot{world.run.gameState, world.run.paused,        world.game.diving,
                     world.run.upHeld,    world.run.quitRequested, scoreBook.nameLength,
                     settings.muted,      settings.volumeTenths};
 }
@@ -147,7 +147,7 @@ Effect effectSince(const Snapshot &before)
         case StateScoreList:
             // A confirmed name is in the table; a name entry left with Escape has none.
             return nameAsText(scoreBook.highScores.rows[0], ' ').empty() ? EffectGoesBack
-                                                                        : EffectConfirms;
+                                                                         : EffectConfirms;
         default: return EffectGoesBack;
         }
     }
@@ -236,9 +236,9 @@ TEST_F(Controls, EveryKeyNameLeadsBackToItsKey)
     const struct {
         const char *name;
         SDLKey key;
-    } known[] = {{"right ctrl", SDLK_RCTRL}, {"x", SDLK_x},      {"space", SDLK_SPACE},
-                 {"[+]", SDLK_KP_PLUS},      {"f11", SDLK_F11},  {"pause", SDLK_PAUSE},
-                 {",", SDLK_COMMA},          {"#", SDLK_HASH},   {"return", SDLK_RETURN}};
+    } known[] = {{"right ctrl", SDLK_RCTRL}, {"x", SDLK_x},     {"space", SDLK_SPACE},
+                 {"[+]", SDLK_KP_PLUS},      {"f11", SDLK_F11}, {"pause", SDLK_PAUSE},
+                 {",", SDLK_COMMA},          {"#", SDLK_HASH},  {"return", SDLK_RETURN}};
     for (const auto &k : known)
         EXPECT_EQ(sdlKeyNamed(k.name), k.key) << k.name;
     EXPECT_EQ(sdlKeyNamed("banana"), SDLK_UNKNOWN);

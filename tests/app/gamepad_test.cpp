@@ -299,8 +299,8 @@ const ButtonCase buttonCases[] = {
     {"Start pauses a game", StatePlaying, false, PadStartButton, StatePlaying, true, false, false},
     {"Start resumes a paused game", StatePlaying, true, PadStartButton, StatePlaying, false, false,
      false},
-    {"Start in name entry confirms the name", StateNameEntry, false, PadStartButton,
-     StateScoreList, false, false, false},
+    {"Start in name entry confirms the name", StateNameEntry, false, PadStartButton, StateScoreList,
+     false, false, false},
     {"Y on the title opens the controls", StateTitle, false, PadControlsButton, StateControls,
      false, false, false},
     {"Back leaves the controls", StateControls, false, PadBackButton, StateTitle, false, false,
@@ -405,8 +405,8 @@ void enterNameByPad(const std::string &name)
 void playToTheEndByPad()
 {
     constexpr long SwimTicks = 40, DiveTicks = 230;
-    const uint8_t swims[] = {SDL_HAT_UP, SDL_HAT_CENTERED, SDL_HAT_DOWN, SDL_HAT_DOWN,
-                             SDL_HAT_CENTERED, SDL_HAT_UP};
+    const uint8_t swims[] = {SDL_HAT_UP,   SDL_HAT_CENTERED, SDL_HAT_DOWN,
+                             SDL_HAT_DOWN, SDL_HAT_CENTERED, SDL_HAT_UP};
     for (long tick = 1; tick < LongestGameTicks && world.run.gameState == StatePlaying; ++tick) {
         if (tick % SwimTicks == 0)
             setHat(swims[(tick / SwimTicks) % (sizeof swims)]);
@@ -427,8 +427,8 @@ TEST_F(Gamepad, AWholeGameAndANameFromThePadAlone)
     ASSERT_EQ(world.run.gameState, StatePlaying) << "Start did not start a game";
     seedRandomGenerator(PadGameSeed);
     playToTheEndByPad();
-    ASSERT_EQ(world.run.gameState, StateNameEntry) << "the game earned no row (score "
-                                                   << world.game.score << ")";
+    ASSERT_EQ(world.run.gameState, StateNameEntry)
+        << "the game earned no row (score " << world.game.score << ")";
     enterNameByPad("bob");
     tapHat(SDL_HAT_RIGHT); // a letter too many, taken back
     tapHat(SDL_HAT_LEFT);

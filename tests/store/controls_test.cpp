@@ -29,31 +29,69 @@ const std::string UpW = "up = w\n";
 const DamageCase damageCases[] = {
     {"nothing wrong", "dive = x, z\npad dive = b\n" + UpW, {"x", "z"}, PadB, {"w"}, 0, ""},
     {"garbage", "@@@ %%%\n" + UpW, DefaultDive, PadA, {"w"}, 1, "line 2: \"@@@ %%%\" is not"},
-    {"binary noise", std::string("dive = \x01\xff\n") + UpW, DefaultDive, PadA, {"w"}, 1,
-     "line 2"},
-    {"a huge line", "dive = " + std::string(60000, 'x') + "\n" + UpW, DefaultDive, PadA, {"w"}, 1,
+    {"binary noise", std::string("dive = \x01\xff\n") + UpW, DefaultDive, PadA, {"w"}, 1, "line 2"},
+    {"a huge line",
+     "dive = " + std::string(60000, 'x') + "\n" + UpW,
+     DefaultDive,
+     PadA,
+     {"w"},
+     1,
      "line 2: dive must be a list of key names"},
-    {"too many keys", "dive = a, b, c, d, e, f, g, h, i\n" + UpW, DefaultDive, PadA, {"w"}, 1,
+    {"too many keys",
+     "dive = a, b, c, d, e, f, g, h, i\n" + UpW,
+     DefaultDive,
+     PadA,
+     {"w"},
+     1,
      "line 2"},
     {"an empty list", "dive =\n" + UpW, DefaultDive, PadA, {"w"}, 1, "line 2"},
     {"an empty name", "dive = x, , z\n" + UpW, DefaultDive, PadA, {"w"}, 1, "line 2"},
-    {"an action given twice", "dive = x\n" + UpW + "dive = z\n", {"x"}, PadA, {"w"}, 1,
+    {"an action given twice",
+     "dive = x\n" + UpW + "dive = z\n",
+     {"x"},
+     PadA,
+     {"w"},
+     1,
      "line 4: dive is given twice; the first line stands"},
     {"a key named twice", "dive = x, x\n" + UpW, {"x"}, PadA, {"w"}, 0, ""},
-    {"a key another line took", UpW + "dive = w, x\n", DefaultDive, PadA, {"w"}, 1,
+    {"a key another line took",
+     UpW + "dive = w, x\n",
+     DefaultDive,
+     PadA,
+     {"w"},
+     1,
      "line 3: \"w\" is up's already; the later line loses"},
-    {"a pad button that is not one", "pad dive = banana\n" + UpW, DefaultDive, PadA, {"w"}, 1,
+    {"a pad button that is not one",
+     "pad dive = banana\n" + UpW,
+     DefaultDive,
+     PadA,
+     {"w"},
+     1,
      "line 2: pad dive must name a pad button"},
-    {"a pad button another line took", "pad back = b\npad dive = b\n" + UpW, DefaultDive, PadA,
-     {"w"}, 1, "line 3: pad b is back's already"},
-    {"a pad button too high", "pad dive = button 99\n" + UpW, DefaultDive, PadA, {"w"}, 1,
+    {"a pad button another line took",
+     "pad back = b\npad dive = b\n" + UpW,
+     DefaultDive,
+     PadA,
+     {"w"},
+     1,
+     "line 3: pad b is back's already"},
+    {"a pad button too high",
+     "pad dive = button 99\n" + UpW,
+     DefaultDive,
+     PadA,
+     {"w"},
+     1,
      "line 2"},
     {"no pad button", "pad dive = none\n" + UpW, DefaultDive, NoPadButton, {"w"}, 0, ""},
     {"a numbered button", "pad dive = button 12\n" + UpW, DefaultDive, 12, {"w"}, 0, ""},
-    {"the defaults spelt out", "dive = right ctrl, space\n" + UpW, DefaultDive, PadA, {"w"}, 0,
+    {"the defaults spelt out", "dive = right ctrl, space\n" + UpW, DefaultDive, PadA, {"w"}, 0, ""},
+    {"capitals and blanks",
+     "  Dive  =   X ,Right Ctrl  \r\n" + UpW,
+     {"x", "right ctrl"},
+     PadA,
+     {"w"},
+     0,
      ""},
-    {"capitals and blanks", "  Dive  =   X ,Right Ctrl  \r\n" + UpW, {"x", "right ctrl"}, PadA,
-     {"w"}, 0, ""},
 };
 
 TEST(ControlsPart, DamagedLinesKeepTheirDefaultsOnly)
@@ -74,14 +112,14 @@ TEST(ControlsPart, DamagedLinesKeepTheirDefaultsOnly)
 TEST(ControlsPart, EachLineBelongsToItsPart)
 {
     const std::string text = "volume = 4\n"
-                             "dive = x\n"             // before any part: not a control
+                             "dive = x\n" // before any part: not a control
                              "[controls]\n"
                              "# my keys\n"
-                             "jump = space\n"         // a later version's action
+                             "jump = space\n" // a later version's action
                              "up = w\n"
-                             "volume = 7\n"           // the sound level is not a control
+                             "volume = 7\n" // the sound level is not a control
                              "[network]\n"
-                             "volume = 2\n"           // another part's own key
+                             "volume = 2\n" // another part's own key
                              "[Controls]\n"
                              "down = s\n";
     const SettingsParse parse = parseSettingsText(text, Settings{});
@@ -106,13 +144,28 @@ struct SwapCase {
 
 const SwapCase swapCases[] = {
     {"a free key", ActionDive, "x", ControlActionCount, {"x"}, ActionPause, {"pause", "p"}},
-    {"pause's p to dive", ActionDive, "p", ActionPause, {"p"}, ActionPause,
+    {"pause's p to dive",
+     ActionDive,
+     "p",
+     ActionPause,
+     {"p"},
+     ActionPause,
      {"pause", "right ctrl", "space"}},
     {"up's arrow to down", ActionDown, "up", ActionUp, {"up"}, ActionUp, {"down"}},
-    {"one of its own keys", ActionDive, "space", ControlActionCount, {"space"}, ActionPause,
+    {"one of its own keys",
+     ActionDive,
+     "space",
+     ControlActionCount,
+     {"space"},
+     ActionPause,
      {"pause", "p"}},
-    {"start and pause may share", ActionPause, "return", ControlActionCount, {"return"},
-     ActionStart, {"return"}},
+    {"start and pause may share",
+     ActionPause,
+     "return",
+     ControlActionCount,
+     {"return"},
+     ActionStart,
+     {"return"}},
 };
 
 TEST(ControlsPart, AKeyTakenFromAnotherActionIsSwapped)
