@@ -106,7 +106,7 @@ static std::string nextKeyName(const std::string &value, size_t &at)
         return ",";
     }
     const size_t comma = std::min(value.find(',', at), value.size());
-    const std::string name = trimmedName(value.substr(at, comma - at));
+    std::string name = trimmedName(value.substr(at, comma - at));
     at = comma;
     return name;
 }
