@@ -114,6 +114,13 @@ void setHat(uint8_t value)
     deliverPadEvents();
 }
 
+// The pad's d-pad pressed and let go, as a player steps through a name.
+void tapHat(uint8_t value)
+{
+    setHat(value);
+    setHat(SDL_HAT_CENTERED);
+}
+
 void pushButton(int button)
 {
     sdl2.setButton(pad, button, 1);
@@ -376,17 +383,40 @@ TEST_F(Gamepad, PadPluggedInAgainWorksFromTheTitle)
     EXPECT_TRUE(world.game.diving);
 }
 
+// The controls screen from the pad: Y opens it, the d-pad moves, A picks a row and the next
+// button becomes that action's, saved at once; Back returns to the title.
+TEST_F(Gamepad, ControlsScreenRebindsAButtonFromThePad)
+{
+    TempDir dir;
+    const std::string previous = settingsPath();
+    setSettingsPath(dir.file(SettingsFileName));
+    pushButton(PadControlsButton);
+    ASSERT_EQ(world.run.gameState, StateControls);
+    for (int row = 0; row < ActionDive; ++row)
+        tapHat(SDL_HAT_DOWN);
+    pushButton(PadDiveButton);
+    EXPECT_TRUE(world.run.controls.capturing);
+    constexpr int PadB = 1;
+    pushButton(PadB);
+    EXPECT_FALSE(world.run.controls.capturing);
+    EXPECT_EQ(padButtonInForce(controlBindings(), ActionDive), PadB);
+    EXPECT_NE(readWholeFile(dir.file(SettingsFileName)).find("\npad dive = b\n"),
+              std::string::npos);
+    pushButton(PadBackButton);
+    EXPECT_EQ(world.run.gameState, StateTitle);
+    startNewGame();
+    pushButton(PadDiveButton);
+    EXPECT_FALSE(world.game.diving) << "A still dives";
+    pushButton(PadB);
+    EXPECT_TRUE(world.game.diving);
+    chooseControls(ControlBindings{});
+    setSettingsPath(previous);
+}
+
 // ---- a whole game from the pad alone -------------------------------------------------------
 
 constexpr uint32_t PadGameSeed = 7;
 constexpr long LongestGameTicks = 50L * 60 * 30; // thirty minutes: far longer than any idle game
-
-// The pad's d-pad pressed and let go, as a player steps through a name.
-void tapHat(uint8_t value)
-{
-    setHat(value);
-    setHat(SDL_HAT_CENTERED);
-}
 
 // Up steps a letter on from a; right moves on to a new letter.
 void enterNameByPad(const std::string &name)
