@@ -91,14 +91,8 @@ void pressControlsScreenKey(int32_t sdlSymbol)
         captureKey(sdlSymbol);
         return;
     }
-    // The arrows and Enter always move and choose here, so that a player who bound them away
-    // can still find the way back; the bound keys work too.
-    switch (sdlSymbol) {
-    case SDLK_UP: moveCursor(-1); return;
-    case SDLK_DOWN: moveCursor(+1); return;
-    case SDLK_RETURN: chooseRow(); return;
-    default: break;
-    }
+    // The screen answers to the keys in force, as every screen does: a swap never leaves an
+    // action without a key, so the way through it and back is always there.
     runControlsScreenAction(actionForScreen(actionsOfKey(sdlSymbol)));
 }
 
