@@ -48,6 +48,15 @@ reach=$(keys_reach "$test_dir/controls.png" 4)
 reach=$(keys_reach "$test_dir/controls.png" 12)
 [ "$reach" -gt 5 ] && [ "$reach" -le 14 ] || fail "the controls row shows ${reach} pixels of keys, not c"
 marked "$test_dir/controls.png" 0 || fail "no cursor on the first row"
+# Down, left, right and pause are both the action's name and its key's: the key column letters
+# SDL's key name exactly as the action column letters the name, glyph for glyph (the lettering's
+# pixels compared, not the river behind them).
+for row in 1 2 3 5; do
+  convert "$test_dir/controls.png" -crop "64x17+28+$(row_top $row)" +repage -fx "$lettering" "$test_dir/name.png"
+  convert "$test_dir/controls.png" -crop "64x17+216+$(row_top $row)" +repage -fx "$lettering" "$test_dir/key.png"
+  same=$(compare -metric AE "$test_dir/name.png" "$test_dir/key.png" null: 2>&1)
+  [ "${same%% *}" -lt 20 ] || fail "row $row's key is not lettered as its name ($same pixels differ)"
+done
 
 keys Down Down Down Down Return
 sleep 0.3
