@@ -78,13 +78,12 @@ enter_cap_shown "$test_dir/title2.png" && fail "the title still shows the defaul
 
 keys Return
 wait_for_state playing 10
-keys x
-wait_until 5 dive_heard
-[ "$(dives_heard)" -eq 1 ] || fail "x did not dive: $(dives_heard) dives heard"
-sleep 4.5 # the dive's whole length
+# No dive runs yet, so a key that still dived would be heard.
 keys Control_R space
 sleep 1
-[ "$(dives_heard)" -eq 1 ] || fail "Right Ctrl or Space still dive: $(dives_heard) dives heard"
+[ "$(dives_heard)" -eq 0 ] || fail "Right Ctrl or Space still dive: $(dives_heard) dives heard"
+keys x
+wait_until 5 dive_heard || fail "x did not dive"
 
 keys Escape
 wait_for_state title 10
