@@ -54,6 +54,47 @@ void chooseScoreFile(const GameOptions &options);
 void handleEvent(const SDL_Event &event);
 int32_t gameKeyOf(int32_t sdlSymbol); // the game's key code for an SDL 1.2 key symbol
 
+// ---- controls.cpp: keys and pad buttons into the actions the player bound them to ----------
+
+// SDL 1.2's key of that name ("right ctrl", "x"), found by walking SDL's key range; SDLK_UNKNOWN
+// (0) for a name SDL gives no key. Letters are named by the player's own layout: sdl12-compat
+// gives the key labelled A the symbol of an a on a French keyboard as on an English one.
+int32_t sdlKeyNamed(const std::string &name);
+std::string sdlKeyName(int32_t sdlSymbol); // "" for a symbol out of SDL's range
+// After loadSettings: a chosen key SDL has no name for puts its action back to its default keys,
+// with one line on standard error.
+void checkControlNames();
+
+constexpr int MaxBoundActions = 2; // start and pause may share a key or button
+
+struct BoundActions {
+    ControlAction actions[MaxBoundActions];
+    int32_t count;
+};
+BoundActions actionsOfKey(int32_t sdlSymbol);
+BoundActions actionsOfPadButton(int32_t button);
+// Of the actions an input answers to, the one that has a meaning on the current screen;
+// ControlActionCount for none.
+ControlAction actionForScreen(const BoundActions &bound);
+int32_t gameKeyOfAction(ControlAction action); // KeyOther for the shell's own actions
+// One action, outside name entry and the controls screen. ownKey: the game key of the key
+// pressed when its action is at its defaults, else KeyOther.
+void runAction(ControlAction action, int32_t ownKey);
+// A key by the bindings in force, on every screen: the keys an action no longer answers to
+// do nothing. Left Alt+F4 always quits; in name entry letters, Space and Backspace always type.
+void pressBoundKey(int32_t sdlSymbol, uint32_t modifiers);
+// Runs the key's action when it is fullscreen, mute or a volume step; false otherwise.
+bool pressBoundShellKey(int32_t sdlSymbol);
+void releaseBoundKey(int32_t sdlSymbol);
+
+// ---- controlscreen.cpp: the controls screen -------------------------------------------------
+
+void openControlsScreen();
+void pressControlsScreenKey(int32_t sdlSymbol);
+void pressControlsScreenButton(int32_t button);
+// Up and down move the cursor, start (or dive) picks the row, back returns to the title.
+void runControlsScreenAction(ControlAction action);
+
 // ---- mainloop.cpp: the loop that turns real time into 0.02 s ticks ----------------------
 
 // The window's caption; the build gives the version.
@@ -137,11 +178,15 @@ constexpr int PadStartButton = 7; // Start: Enter on the title and score screens
 constexpr int PadStickAxisX = 0;
 constexpr int PadStickAxisY = 1;       // negative is up
 constexpr int PadStickDeadZone = 8000; // of 32767: a worn stick at rest does not swim
+// Those are the defaults, which the player may rebind (the store's controlActions). In name
+// entry A also moves on to the next letter and Start confirms the name.
+constexpr int PadControlsButton = 3; // Y: the controls screen, from the title
 
 // Starts SDL's joystick part and opens the first pad; without one (or without joystick
 // support) the game plays from the keyboard alone.
 void startGamepad();
-// Once on every arrival at the title: a pad plugged in since is opened when none is open yet.
+// Once on every arrival at the title: the pads are listed again and the first opened, so that
+// one plugged in (or in again) since is found.
 void lookForGamepadOnTitle();
 bool gamepadOpen();
 // Closes the pad and stops SDL's joystick part; swimming it held is let go.

@@ -3,7 +3,6 @@
 #include <SDL/SDL.h>
 
 #include "app/app.h"
-#include "audio/audio.h"
 
 static_assert(SDLK_BACKSPACE == KeyBackspace && SDLK_RETURN == KeyReturn &&
                   SDLK_SPACE == KeySpace && SDLK_ESCAPE == KeyEscape && SDLK_a == 'a' &&
@@ -30,40 +29,20 @@ int32_t gameKeyOf(int32_t sdlSymbol)
 
 static uint32_t gameModifiersOf(SDLMod mod) { return (mod & KMOD_LALT) ? ModLeftAlt : 0u; }
 
-// M, - and + set the sound level in every state but name entry, where M types an m and the
-// others reach the name editor as before. True when the key was taken here.
-static bool handleSoundLevelKey(SDLKey symbol)
-{
-    if (world.run.gameState == StateNameEntry)
-        return false;
-    switch (symbol) {
-    case SDLK_m: toggleMute(); return true;
-    case SDLK_MINUS:
-    case SDLK_KP_MINUS: stepVolume(-1); return true;
-    case SDLK_PLUS:
-    case SDLK_EQUALS: // the + key's own symbol on layouts where + needs Shift
-    case SDLK_KP_PLUS: stepVolume(+1); return true;
-    default: return false;
-    }
-}
-
-// F11 belongs to the window, not to the game: it works in every state, name entry included,
-// and never reaches the rules.
+// Every key goes by the bindings in force (controls.cpp): F11, M, - and + among them, with the
+// meanings they have always had for a player who changes nothing.
 static void handleKeyDown(const SDL_KeyboardEvent &key)
 {
-    if (key.keysym.sym == SDLK_F11) {
-        toggleFullscreen();
-        return;
-    }
-    if (handleSoundLevelKey(key.keysym.sym))
-        return;
+    // While a replay plays, the player's keys drive the viewer; fullscreen and the sound level
+    // still answer, by their bindings.
     if (shell.playback.active) {
-        handlePlaybackKey(key.keysym.sym);
+        if (!pressBoundShellKey(key.keysym.sym))
+            handlePlaybackKey(key.keysym.sym);
         return;
     }
     if (startRowPlaybackKey(key.keysym.sym))
         return;
-    pressKey(gameKeyOf(key.keysym.sym), gameModifiersOf(key.keysym.mod));
+    pressBoundKey(key.keysym.sym, gameModifiersOf(key.keysym.mod));
 }
 
 // Losing only the mouse pointer is not looking away: the player may well be still playing.
@@ -79,7 +58,7 @@ void handleEvent(const SDL_Event &event)
     case SDL_QUIT: world.run.quitRequested = true; break;
     case SDL_KEYUP:
         if (!shell.playback.active) // the replay's own keys are held as it held them
-            releaseKey(gameKeyOf(event.key.keysym.sym));
+            releaseBoundKey(event.key.keysym.sym);
         break;
     case SDL_KEYDOWN: handleKeyDown(event.key); break;
     case SDL_ACTIVEEVENT: handleActivity(event.active); break;

@@ -159,6 +159,7 @@ int gameMain(int argc, char **argv)
         return 1;
     }
     XSetIOErrorHandler(leaveOnLostDisplay);
+    checkControlNames(); // SDL names the keys once it has started
     std::atexit(shutdownLibraries);
     startGamepad();
     SDL_WM_SetCaption(WindowCaption, nullptr);

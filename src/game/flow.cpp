@@ -63,7 +63,8 @@ static void escapeFromState()
     switch (world.run.gameState) {
     case StateTitle: world.run.quitRequested = true; break;
     case StatePlaying:
-    case StateScoreList: returnToTitle(); break;
+    case StateScoreList:
+    case StateControls: returnToTitle(); break;
     case StateNameEntry:
         // The typed letters are dropped: the file holds the new row with an empty name.
         world.run.gameState = StateScoreList;

@@ -2,6 +2,8 @@
 // drawing steps that the scene composes.
 #pragma once
 
+#include <string>
+
 #include "render/render.h"
 
 // ---- textures.cpp ----------------------------------------------------------------------------
@@ -46,3 +48,13 @@ void drawReplayMark();
 void drawScoreTable();
 void drawTitlePicture();
 void drawTablePicture();
+
+// ---- controls.cpp: the controls screen ------------------------------------------------------
+
+// A key's SDL name as the lettering can show it: letters, digits and spaces, punctuation in
+// words ("-" is "minus", "[+]" is "keypad plus").
+std::string shownKeyName(const std::string &name);
+void drawControlsScreen();
+// On the title: the key of the controls screen below the picture, and over the picture's key
+// panel, once any key is rebound, the way to the screen that shows them.
+void drawTitleControlsNote();

@@ -208,7 +208,11 @@ static void drawStateDisplay()
         drawScoreTable();
         drawTablePicture();
         break;
-    case StateTitle: drawTitlePicture(); break;
+    case StateTitle:
+        drawTitlePicture();
+        drawTitleControlsNote();
+        break;
+    case StateControls: drawControlsScreen(); break;
     }
 }
 

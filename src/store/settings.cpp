@@ -1,4 +1,4 @@
-// The player's remembered choices: fullscreen, the sound level and mute, in a short text file.
+// The player's remembered choices in a short text file: fullscreen, sound level, mute, controls.
 #include "store/store_local.h"
 
 #include <cctype>
@@ -43,6 +43,8 @@ struct SettingsFileRecord {
     std::string whyNone;                   // why the path is empty
     std::string refusal;                   // see settingsFileRefusal()
     std::vector<std::string> foreignLines; // read, to be written back
+    // Those of the "[controls]" part, likewise.
+    std::vector<std::string> foreignControlLines;
     bool notSavedSaid = false; // once per run: ten changes on a read-only disk, one line
     // Changes are counted rather than flagged, so that one made while a save runs is not lost.
     uint32_t changes = 0;
@@ -98,6 +100,17 @@ void chooseSettingsFileFromEnvironment() { moveSettings(recordFromEnvironment())
 
 const std::string &settingsFileRefusal() { return settingsFile().refusal; }
 
+// Made on first use, as the settings file's record is.
+static ControlBindings &controlsInForce()
+{
+    static ControlBindings controls;
+    return controls;
+}
+
+const ControlBindings &controlBindings() { return controlsInForce(); }
+
+void chooseControls(const ControlBindings &chosen) { controlsInForce() = chosen; }
+
 // ---- the text -----------------------------------------------------------------------------------
 
 static std::string trimmed(const std::string &text)
@@ -117,7 +130,7 @@ static std::string lowerCase(std::string text)
 }
 
 // A damaged file may hold anything; what reaches the terminal is short and printable.
-static std::string shownValue(const std::string &value)
+std::string shownValue(const std::string &value)
 {
     std::string shown;
     for (char letter : value.substr(0, ShownValueLetters))
@@ -217,13 +230,72 @@ static std::string settingValueProblem(const SettingKey &known, const std::strin
     return known.name + std::string(range) + shownValue(value);
 }
 
+// A line of a part the game does not know, or one it does not write in its own part: kept as
+// it stands unless its bytes are damaged.
+static void keepForeignLine(const std::string &line, int32_t lineNumber, SettingsParse &parse,
+                            std::vector<std::string> &kept)
+{
+    if (holdsControlCharacters(withoutCarriageReturn(line)))
+        noteProblem(parse, lineNumber, shownValue(line) + " holds control characters");
+    else
+        kept.push_back(line);
+}
+
+// "[name]" starts a part. Only "[controls]" is the game's; the heading of any other is kept
+// with the lines below it, all of them as they stand.
+static bool readPartHeading(const std::string &line, int32_t lineNumber, SettingsParse &parse)
+{
+    const std::string content = trimmed(withoutCarriageReturn(line));
+    if (content.size() < 2 || content.front() != '[' || content.back() != ']')
+        return false;
+    if (lowerCase(trimmed(content.substr(1, content.size() - 2))) == ControlsPartName) {
+        parse.part = PartControls;
+        return true;
+    }
+    parse.part = PartOther;
+    keepForeignLine(line, lineNumber, parse, parse.foreignLines);
+    return true;
+}
+
+// Key names hold any character SDL names a key with, '#' and '=' among them, so in this part
+// only a line that starts with '#' is a comment, and a line's value is all after its first '='.
+static void parseControlsLine(const std::string &line, int32_t lineNumber, SettingsParse &parse)
+{
+    const std::string content = trimmed(withoutCarriageReturn(line));
+    if (content.empty() || content[0] == '#') {
+        keepForeignLine(line, lineNumber, parse, parse.foreignControlLines);
+        return;
+    }
+    const size_t equals = content.find('=');
+    const std::string key =
+        equals == std::string::npos ? "" : lowerCase(trimmed(content.substr(0, equals)));
+    if (key.empty() || holdsControlCharacters(content)) {
+        noteProblem(parse, lineNumber, shownValue(content) + " is not a \"key = value\" line");
+        return;
+    }
+    std::string problem;
+    switch (readControlSetting(key, trimmed(content.substr(equals + 1)), parse, problem)) {
+    case ControlLineTaken: break;
+    case ControlLineBad: noteProblem(parse, lineNumber, problem); break;
+    case ControlLineUnknown: parse.foreignControlLines.push_back(line); break;
+    }
+}
+
 // The game owns its heading and the lines of the keys it knows: it writes them itself. Every
 // other line (comments, blank lines, keys of a later version) is kept as it stands, byte for
 // byte, a '#' inside its value included.
 static void parseSettingLine(const std::string &line, int32_t lineNumber, SettingsParse &parse)
 {
-    if (isFileHeading(line))
+    if (isFileHeading(line) || readPartHeading(line, lineNumber, parse))
         return;
+    if (parse.part == PartOther) {
+        keepForeignLine(line, lineNumber, parse, parse.foreignLines);
+        return;
+    }
+    if (parse.part == PartControls) {
+        parseControlsLine(line, lineNumber, parse);
+        return;
+    }
     // Values never hold a '#', so one starts a comment wherever it stands.
     const std::string content = trimmed(line.substr(0, line.find('#')));
     if (content.empty()) {
@@ -269,8 +341,25 @@ SettingsParse parseSettingsText(const std::string &text, const Settings &base)
 
 static const char *yesNo(bool value) { return value ? "yes" : "no"; }
 
+// The kept lines of the "[controls]" part that fit in `room` bytes along with the game's own.
+static std::vector<std::string> controlLinesThatFit(const ControlBindings &controls,
+                                                    const std::vector<std::string> &kept,
+                                                    size_t room)
+{
+    std::vector<std::string> fitting;
+    for (const std::string &line : kept) {
+        fitting.push_back(line);
+        if (controlsText(controls, fitting).size() > room) {
+            fitting.pop_back();
+            break;
+        }
+    }
+    return fitting;
+}
+
 std::string settingsText(const Settings &chosen, const std::vector<std::string> &foreignLines,
-                         size_t &linesKept)
+                         size_t &linesKept, const ControlBindings &controls,
+                         const std::vector<std::string> &foreignControlLines)
 {
     std::string text = FileHeading;
     for (const SettingKey &known : settingKeys) {
@@ -280,15 +369,18 @@ std::string settingsText(const Settings &chosen, const std::vector<std::string> 
         text += "\n";
     }
     // The reader refuses a longer file: the lines that would make it so are left out, from the
-    // first that does not fit on, so that what is kept stays in its order.
+    // first that does not fit on, so that what is kept stays in its order. The player's own
+    // controls always fit: a few hundred bytes at most.
+    const size_t ownControls = controlsText(controls, {}).size();
     linesKept = 0;
     for (const std::string &line : foreignLines) {
-        if (text.size() + line.size() + 1 > MaxSettingsFileBytes)
+        if (text.size() + line.size() + 1 + ownControls > MaxSettingsFileBytes)
             break;
         text += line + "\n";
         ++linesKept;
     }
-    return text;
+    return text + controlsText(controls, controlLinesThatFit(controls, foreignControlLines,
+                                                             MaxSettingsFileBytes - text.size()));
 }
 
 // ---- the file -----------------------------------------------------------------------------------
@@ -306,7 +398,9 @@ void loadSettings()
     finishRunningSave();
     SettingsFileRecord &file = settingsFile();
     settings = Settings{};
+    chooseControls(ControlBindings{});
     file.foreignLines.clear();
+    file.foreignControlLines.clear();
     file.refusal.clear();
     const std::string &path = file.path;
     if (path.empty()) {
@@ -324,7 +418,9 @@ void loadSettings()
     }
     const SettingsParse parse = parseSettingsText(reading.bytes, Settings{});
     settings = parse.settings;
+    chooseControls(parse.controls);
     file.foreignLines = parse.foreignLines;
+    file.foreignControlLines = parse.foreignControlLines;
     if (parse.problemCount == 0)
         return;
     const std::string more =
@@ -361,8 +457,9 @@ static bool prepareSave(SmallFileSave &save)
         return false;
     }
     size_t linesKept = 0;
-    save = {settingsText(settings, settingsFile().foreignLines, linesKept), CreatedFileMode,
-            settingsFileWriter};
+    save = {settingsText(settings, settingsFile().foreignLines, linesKept, controlBindings(),
+                         settingsFile().foreignControlLines),
+            CreatedFileMode, settingsFileWriter};
     dropLinesPastTheLimit(linesKept);
     return true;
 }

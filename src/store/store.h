@@ -165,6 +165,81 @@ constexpr const char *SettingsFileName = "settings"; // in the game's folder bel
 // dozen bytes, and a link to an endless file must fail at once rather than be read for ever.
 constexpr uint64_t MaxSettingsFileBytes = 64u << 10;
 
+// ---- controls.cpp: the player's keys and pad buttons, by name ------------------------------
+// Keys are named as SDL 1.2 names them ("right ctrl", "x", "[+]"), never numbered, so that a
+// file stays right across library versions; the store keeps the names as text, and the shell
+// turns them into keys. Pad buttons are named by an XInput-style pad's labels.
+
+// What a key or a pad button can be bound to. The order is the controls screen's.
+enum ControlAction : int32_t {
+    ActionUp = 0,
+    ActionDown,
+    ActionLeft,
+    ActionRight,
+    ActionDive,
+    ActionPause,
+    ActionStart, // start a game, and confirm a name
+    ActionBack,
+    ActionFullscreen,
+    ActionMute,
+    ActionVolumeDown,
+    ActionVolumeUp,
+    ActionControls, // the controls screen, from the title
+    ControlActionCount
+};
+
+constexpr int MaxDefaultKeys = 3;   // per action, in the game's own table
+constexpr int MaxKeysPerAction = 8; // per action, in the file
+constexpr size_t MaxKeyNameBytes = 32;
+constexpr int32_t NoPadButton = -1;
+constexpr int32_t PadButtonLimit = 32; // SDL 1.2 numbers a pad's buttons from 0 below this
+constexpr const char *ControlsPartName = "controls"; // the file's "[controls]" part
+
+// One action as the game knows it: its name in the file and on the screen, and its defaults.
+struct ControlActionInfo {
+    const char *name;
+    const char *defaultKeys[MaxDefaultKeys]; // nullptr past the last
+    int32_t defaultPadButton;                // NoPadButton: none
+};
+extern const ControlActionInfo controlActions[ControlActionCount];
+
+// What the player chose for one action; an action not chosen answers to its defaults. The keys
+// and the pad button are chosen apart: rebinding a key leaves the pad as it was.
+struct ActionBinding {
+    bool keysChosen = false;
+    std::vector<std::string> keys; // lower case, as SDL names them
+    bool padChosen = false;
+    int32_t padButton = NoPadButton;
+};
+
+struct ControlBindings {
+    ActionBinding actions[ControlActionCount];
+};
+
+// The keys and the pad button an action answers to now: the chosen ones, else the defaults.
+std::vector<std::string> keysInForce(const ControlBindings &bindings, ControlAction action);
+int32_t padButtonInForce(const ControlBindings &bindings, ControlAction action);
+// True once any action answers to something other than its defaults.
+bool controlsRebound(const ControlBindings &bindings);
+// Start and pause are never wanted on the same screen (start outside a game, pause in one), so
+// one key or button may serve both, as the pad's Start button does; any other two may not.
+bool actionsMayShare(ControlAction first, ControlAction second);
+// "a", "start", "left stick"..., or "button N" for a button an XInput pad has no label for.
+std::string padButtonName(int32_t button);
+bool parsePadButtonName(const std::string &name, int32_t &button);
+// A comma-separated list of key names; the comma key itself is written as a lone ",".
+bool parseKeyList(const std::string &value, std::vector<std::string> &keys);
+// Makes the action answer to this one key alone. A key another action answered to moves to
+// that action in exchange for the keys this one had; returns that action, or
+// ControlActionCount when the key was free.
+ControlAction bindKey(ControlBindings &bindings, ControlAction action, const std::string &key);
+// The same for a pad button: the action that had it takes this action's old button.
+ControlAction bindPadButton(ControlBindings &bindings, ControlAction action, int32_t button);
+// The "[controls]" part of the file: the heading and a line for each choice that differs from
+// the defaults, then the part's lines the game does not know, as they stood.
+std::string controlsText(const ControlBindings &bindings,
+                         const std::vector<std::string> &keptLines);
+
 // What the game remembers between runs, in $XDG_CONFIG_HOME/zathrowe/settings.
 struct Settings {
     bool fullscreen = false;
@@ -184,6 +259,9 @@ const std::string &settingsFileRefusal();
 const std::string &settingsPath();
 void setSettingsPath(const std::string &path);
 
+// The parts of the file: the game's top lines, "[controls]", and parts of other versions.
+enum SettingsPart : int32_t { PartTop, PartControls, PartOther };
+
 // What the text of a settings file says. Each line that cannot be understood, or gives a known
 // key a value it cannot have, leaves that setting as it was in `base`, so one damaged line
 // costs only its own setting.
@@ -195,8 +273,19 @@ struct SettingsParse {
     std::vector<std::string> foreignLines;
     std::string firstProblem; // "line N: ...", empty when every line was understood
     int32_t problemCount = 0;
+    ControlBindings controls; // the "[controls]" part, from the defaults
+    // The lines of the "[controls]" part the game does not write itself (comments, the actions
+    // of a later version), kept as foreignLines are; written back after the game's own.
+    std::vector<std::string> foreignControlLines;
+    SettingsPart part = PartTop;  // the part the next line belongs to
+    uint32_t controlKeyLines = 0; // bit per action: its keys were read from a line already
+    uint32_t controlPadLines = 0; // bit per action: its pad button was read from a line already
 };
 SettingsParse parseSettingsText(const std::string &text, const Settings &base);
+// The keys and pad buttons in force, as the settings file gave them or the player chose them
+// since; saved with the other settings. Functions, as settingsPath() is.
+const ControlBindings &controlBindings();
+void chooseControls(const ControlBindings &chosen);
 
 // Reads the settings file; a missing file means the defaults. An unreadable file (or a FIFO, a
 // device, a folder, one too large) means the defaults, one line on standard error, and saves

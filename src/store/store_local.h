@@ -180,8 +180,10 @@ void chooseSettingsFileFromEnvironment();
 // The file's text: the heading, the game's keys, then the foreign lines in their order, each
 // ended with a newline. Never longer than MaxSettingsFileBytes: linesKept tells how many of the
 // foreign lines fitted.
+// The "[controls]" part comes last, with foreignControlLines after the game's own lines.
 std::string settingsText(const Settings &chosen, const std::vector<std::string> &foreignLines,
-                         size_t &linesKept);
+                         size_t &linesKept, const ControlBindings &controls = ControlBindings{},
+                         const std::vector<std::string> &foreignControlLines = {});
 
 // Writes the settings file atomically, as the score file is written: a temporary in the same
 // folder renamed over the file a link leads to, so that a save killed at any moment leaves the
@@ -190,3 +192,21 @@ std::string settingsText(const Settings &chosen, const std::vector<std::string> 
 // error and the game plays on with the settings in memory. Waits for the disk: the game itself
 // saves through markSettingsChanged and saveSettledSettings.
 void saveSettings();
+
+// ---- controls.cpp: the "[controls]" part of the settings file --------------------------------
+
+enum ControlLineOutcome {
+    ControlLineTaken,   // the line's choice is taken
+    ControlLineBad,     // a known action given a value it cannot have: `problem` says why
+    ControlLineUnknown, // no action of this version: the line is kept as it stands
+};
+// One "ACTION = KEY, KEY" or "pad ACTION = BUTTON" line of the part, its key in lower case.
+// Names are taken as text: whether SDL knows a key is the shell's to tell. A line that gives an
+// action a second time, or a key another line took before, loses to that earlier line.
+ControlLineOutcome readControlSetting(const std::string &key, const std::string &value,
+                                      SettingsParse &parse, std::string &problem);
+
+// ---- settings.cpp -------------------------------------------------------------------------------
+
+// A value from a damaged file as it may be shown on standard error: short and printable.
+std::string shownValue(const std::string &value);

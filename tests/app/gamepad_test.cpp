@@ -114,6 +114,13 @@ void setHat(uint8_t value)
     deliverPadEvents();
 }
 
+// The pad's d-pad pressed and let go, as a player steps through a name.
+void tapHat(uint8_t value)
+{
+    setHat(value);
+    setHat(SDL_HAT_CENTERED);
+}
+
 void pushButton(int button)
 {
     sdl2.setButton(pad, button, 1);
@@ -290,7 +297,8 @@ const ButtonCase buttonCases[] = {
     {"A dives in a game", StatePlaying, false, PadDiveButton, StatePlaying, false, true, false},
     {"A dives on the title, as Right Ctrl", StateTitle, false, PadDiveButton, StateTitle, false,
      true, false},
-    {"A in name entry", StateNameEntry, false, PadDiveButton, StateNameEntry, false, false, false},
+    {"A in name entry moves on to a new letter", StateNameEntry, false, PadDiveButton,
+     StateNameEntry, false, false, false},
     {"Start on the title starts a game", StateTitle, false, PadStartButton, StatePlaying, false,
      false, false},
     {"Start on the score list starts a game", StateScoreList, false, PadStartButton, StatePlaying,
@@ -298,7 +306,11 @@ const ButtonCase buttonCases[] = {
     {"Start pauses a game", StatePlaying, false, PadStartButton, StatePlaying, true, false, false},
     {"Start resumes a paused game", StatePlaying, true, PadStartButton, StatePlaying, false, false,
      false},
-    {"Start in name entry", StateNameEntry, false, PadStartButton, StateNameEntry, false, false,
+    {"Start in name entry confirms the name", StateNameEntry, false, PadStartButton, StateScoreList,
+     false, false, false},
+    {"Y on the title opens the controls", StateTitle, false, PadControlsButton, StateControls,
+     false, false, false},
+    {"Back leaves the controls", StateControls, false, PadBackButton, StateTitle, false, false,
      false},
     {"Back on the title quits", StateTitle, false, PadBackButton, StateTitle, false, false, true},
     {"Back leaves a game", StatePlaying, false, PadBackButton, StateTitle, false, false, false},
@@ -329,7 +341,7 @@ TEST_F(Gamepad, ButtonsStateByState)
         EXPECT_EQ(heardCues, c.dives ? std::vector<SoundCue>{CueDive} : std::vector<SoundCue>{});
         EXPECT_EQ(world.run.quitRequested, c.quits);
         if (c.to == StateNameEntry) {
-            EXPECT_EQ(scoreBook.nameLength, 1);
+            EXPECT_EQ(scoreBook.nameLength, c.button == PadDiveButton ? 2 : 1);
         }
     }
 }
@@ -354,6 +366,112 @@ TEST_F(Gamepad, PadPluggedInLaterIsFoundOnTheTitle)
     world.run.gameState = StatePlaying;
     pushButton(PadDiveButton);
     EXPECT_TRUE(world.game.diving);
+}
+
+// A pad pulled out and plugged in again: working again from the next visit to the title.
+TEST_F(Gamepad, PadPluggedInAgainWorksFromTheTitle)
+{
+    world.run.gameState = StatePlaying;
+    lookForGamepadOnTitle();
+    detachPad();
+    attachPad();
+    world.run.gameState = StateTitle;
+    lookForGamepadOnTitle();
+    ASSERT_TRUE(gamepadOpen());
+    world.run.gameState = StatePlaying;
+    pushButton(PadDiveButton);
+    EXPECT_TRUE(world.game.diving);
+}
+
+// The controls screen from the pad: Y opens it, the d-pad moves, A picks a row and the next
+// button becomes that action's, saved at once; Back returns to the title.
+TEST_F(Gamepad, ControlsScreenRebindsAButtonFromThePad)
+{
+    TempDir dir;
+    const std::string previous = settingsPath();
+    setSettingsPath(dir.file(SettingsFileName));
+    pushButton(PadControlsButton);
+    ASSERT_EQ(world.run.gameState, StateControls);
+    for (int row = 0; row < ActionDive; ++row)
+        tapHat(SDL_HAT_DOWN);
+    pushButton(PadDiveButton);
+    EXPECT_TRUE(world.run.controls.capturing);
+    constexpr int PadB = 1;
+    pushButton(PadB);
+    EXPECT_FALSE(world.run.controls.capturing);
+    EXPECT_EQ(padButtonInForce(controlBindings(), ActionDive), PadB);
+    EXPECT_NE(readWholeFile(dir.file(SettingsFileName)).find("\npad dive = b\n"),
+              std::string::npos);
+    pushButton(PadBackButton);
+    EXPECT_EQ(world.run.gameState, StateTitle);
+    startNewGame();
+    pushButton(PadDiveButton);
+    EXPECT_FALSE(world.game.diving) << "A still dives";
+    pushButton(PadB);
+    EXPECT_TRUE(world.game.diving);
+    chooseControls(ControlBindings{});
+    setSettingsPath(previous);
+}
+
+// ---- a whole game from the pad alone -------------------------------------------------------
+
+constexpr uint32_t PadGameSeed = 7;
+constexpr long LongestGameTicks = 50L * 60 * 30; // thirty minutes: far longer than any idle game
+
+// Up steps a letter on from a; right moves on to a new letter.
+void enterNameByPad(const std::string &name)
+{
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (i > 0)
+            tapHat(SDL_HAT_RIGHT);
+        else
+            tapHat(SDL_HAT_UP); // the first letter, an a
+        for (char letter = 'a'; letter < name[i]; ++letter)
+            tapHat(SDL_HAT_UP);
+    }
+}
+
+// Swims up and down and dives now and then, by the pad, until the game is over.
+void playToTheEndByPad()
+{
+    constexpr long SwimTicks = 40, DiveTicks = 230;
+    const uint8_t swims[] = {SDL_HAT_UP,   SDL_HAT_CENTERED, SDL_HAT_DOWN,
+                             SDL_HAT_DOWN, SDL_HAT_CENTERED, SDL_HAT_UP};
+    for (long tick = 1; tick < LongestGameTicks && world.run.gameState == StatePlaying; ++tick) {
+        if (tick % SwimTicks == 0)
+            setHat(swims[(tick / SwimTicks) % (sizeof swims)]);
+        if (tick % DiveTicks == 0)
+            pushButton(PadDiveButton);
+        simulationTick();
+    }
+    setHat(SDL_HAT_CENTERED);
+}
+
+TEST_F(Gamepad, AWholeGameAndANameFromThePadAlone)
+{
+    TempDir dir;
+    setHighScorePath(dir.file("hiscores.dat"));
+    resetShell();
+    loadHighScores();
+    pushButton(PadStartButton);
+    ASSERT_EQ(world.run.gameState, StatePlaying) << "Start did not start a game";
+    seedRandomGenerator(PadGameSeed);
+    playToTheEndByPad();
+    ASSERT_EQ(world.run.gameState, StateNameEntry)
+        << "the game earned no row (score " << world.game.score << ")";
+    enterNameByPad("bob");
+    tapHat(SDL_HAT_RIGHT); // a letter too many, taken back
+    tapHat(SDL_HAT_LEFT);
+    pushButton(PadStartButton);
+
+    EXPECT_EQ(world.run.gameState, StateScoreList) << "the score list shows the table";
+    ASSERT_GE(scoreBook.newEntryIndex, 0);
+    EXPECT_EQ(nameAsText(scoreBook.highScores.rows[scoreBook.newEntryIndex], ' '), "bob");
+    const ScoreFileReading onDisk = readHighScoreFile(dir.file("hiscores.dat"));
+    EXPECT_EQ(onDisk.state, ScoreFileRead);
+    EXPECT_EQ(nameAsText(onDisk.table.rows[0], ' '), "bob");
+    EXPECT_EQ(onDisk.table.rows[0].score, world.game.score);
+    setHighScorePath("hiscores.dat");
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 //   ZATHROWE_TEST_SPEED   whole factor by which the game's clock outruns the real one (1..20)
 //   ZATHROWE_TEST_LOG     file that gets a line "TICK STATE SCORE ROW" for every change of state,
 //                         with the tick it happened on, once a frame on the screen shows it
+//   ZATHROWE_TEST_CUES    file that gets a line "TICK CUE" (the cue's number) for every sound cue
 // The command line goes to the game unchanged.
 
 #include <algorithm>
@@ -83,6 +84,7 @@ static const char *stateName(GameState state)
     case StatePlaying: return "playing";
     case StateScoreList: return "scoreList";
     case StateNameEntry: return "nameEntry";
+    case StateControls: return "controls";
     }
     return "unknown";
 }
@@ -118,6 +120,30 @@ static void deliverScriptedEvents()
         sendScriptedKey(script[nextScripted]);
 }
 
+static FILE *cueLog = nullptr;
+static void (*realPlayCue)(SoundCue cue) = nullptr;
+
+static void logCue(SoundCue cue)
+{
+    std::fprintf(cueLog, "%ld %d\n", ticksStarted, static_cast<int>(cue));
+    std::fflush(cueLog);
+    if (realPlayCue)
+        realPlayCue(cue);
+}
+
+// The audio engine fills the sink while the game starts, before the first tick.
+static void listenToCues()
+{
+    const char *path = std::getenv("ZATHROWE_TEST_CUES");
+    if (!path || path[0] == '\0')
+        return;
+    cueLog = std::fopen(path, "w");
+    if (!cueLog)
+        fail(std::string("cannot write ") + path + ": " + std::strerror(errno));
+    realPlayCue = soundSink.playCue;
+    soundSink.playCue = logCue;
+}
+
 // Seeded at the first tick, not before gameMain: start-up seeds the generator from the clock,
 // and whatever it draws before the first tick is no part of the game zathrowe-sim replays.
 static void scriptedTick()
@@ -126,6 +152,7 @@ static void scriptedTick()
     if (ticksStarted == 1) {
         seedRandomGenerator(seed);
         randomSource = nextRandom;
+        listenToCues();
     }
     deliverScriptedEvents();
     // As in zathrowe-sim: a pause or a quit that arrives with the tick takes that tick's place.

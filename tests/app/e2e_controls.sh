@@ -1,0 +1,116 @@
+# The controls screen with real keys: dive rebound to x is saved at once as "dive = x", x then
+# dives in a game and Right Ctrl no longer does; a key taken from another action is swapped with
+# it and both rows are marked; the reset line puts every default back. The screen's lettering
+# and the title's key panel are checked on screenshots.
+set -u
+. "${ZATHROWE_SOURCE_DIR:?}/tests/support/x11.sh"
+make_game_folder
+game_speed=1
+settings_file="$game_dir/home/.config/zathrowe/settings"
+cues="$test_dir/cues.log"
+game_log="$test_dir/game.log"
+printf '' >"$test_dir/empty.keys"
+set_game_command ZATHROWE_TEST_SEED=5 ZATHROWE_TEST_SCRIPT="$test_dir/empty.keys" \
+  ZATHROWE_TEST_LOG="$game_log" ZATHROWE_TEST_CUES="$cues" "$scripted_binary"
+launch_game "${game_command[@]}"
+
+# Lettering is yellow, white for the row under the cursor, green for rows a choice changed.
+lettering='((r>0.75 && g>0.75 && b<0.35) || (r>0.9 && g>0.9 && b>0.9) || (r<0.45 && g>0.75 && b<0.6)) ? 1 : 0'
+green='(r<0.45 && g>0.75 && b<0.6) ? 1 : 0'
+# Row R's lettering runs 17 pixels high from y = 83 + 32 R; the keys column from x = 216.
+row_top() { echo $((83 + 32 * $1)); }
+# How far right the lettering of the keys column of row R reaches, in pixels from its start.
+keys_reach() {
+  local box
+  box=$(convert "$1" -crop "400x17+216+$(row_top "$2")" +repage -fx "$lettering" -trim -format '%@' info: 2>/dev/null)
+  case $box in 0x0*|"") echo 0 ;; *) echo $((${box%%x*} + $(echo "$box" | sed -E 's/^[0-9]+x[0-9]+\+([0-9]+)\+.*/\1/'))) ;; esac
+}
+marked() { at_least "$(region_share "$1" 12 12 8 $(($(row_top "$2") + 3)) "$lettering")" 0.5; }
+settings_hold() { grep -qxF "$1" "$settings_file" 2>/dev/null; }
+dives_heard() { awk '$2 == 4' "$cues" 2>/dev/null | wc -l; } # 4: the dive's cue
+dive_heard() { [ "$(dives_heard)" -ge 1 ]; }
+controls_part_gone() { ! grep -q '^\[controls\]' "$settings_file"; }
+# The title picture's panel names the default keys on light key caps, ENTER's among them.
+enter_cap_shown() { at_least "$(bright_share "$1" 70 20 335 345)" 0.3; }
+
+title_shown() { shoot "$test_dir/title.png" && at_least "$(region_share "$test_dir/title.png" 400 60 200 100 "$yellow")" 0.1; }
+wait_until 20 title_shown || fail "no title"
+enter_cap_shown "$test_dir/title.png" || fail "the title's key panel is not shown while nothing is rebound"
+at_least "$(region_share "$test_dir/title.png" 130 17 335 565 "$yellow")" 0.1 ||
+  fail "the title does not name the controls key"
+
+keys c
+wait_for_state controls 10
+sleep 0.3
+shoot "$test_dir/controls.png"
+reach=$(keys_reach "$test_dir/controls.png" 4)
+[ "$reach" -gt 180 ] || fail "dive's row shows ${reach} pixels of keys, not right ctrl and space"
+reach=$(keys_reach "$test_dir/controls.png" 12)
+[ "$reach" -gt 5 ] && [ "$reach" -le 14 ] || fail "the controls row shows ${reach} pixels of keys, not c"
+marked "$test_dir/controls.png" 0 || fail "no cursor on the first row"
+# Down, left, right and pause are both the action's name and its key's: the key column letters
+# SDL's key name exactly as the action column letters the name, glyph for glyph (the lettering's
+# pixels compared, not the river behind them).
+for row in 1 2 3 5; do
+  convert "$test_dir/controls.png" -crop "64x17+28+$(row_top $row)" +repage -fx "$lettering" "$test_dir/name.png"
+  convert "$test_dir/controls.png" -crop "64x17+216+$(row_top $row)" +repage -fx "$lettering" "$test_dir/key.png"
+  same=$(compare -metric AE "$test_dir/name.png" "$test_dir/key.png" null: 2>&1)
+  [ "${same%% *}" -lt 20 ] || fail "row $row's key is not lettered as its name ($same pixels differ)"
+done
+
+keys Down Down Down Down Return
+sleep 0.3
+shoot "$test_dir/capture.png"
+[ "$(keys_reach "$test_dir/capture.png" 4)" -gt 300 ] || fail "no word that a key is awaited"
+keys x
+wait_until 5 settings_hold "dive = x" || fail "the settings file does not hold dive = x:
+$(cat "$settings_file" 2>/dev/null)"
+sleep 0.3
+shoot "$test_dir/bound.png"
+reach=$(keys_reach "$test_dir/bound.png" 4)
+[ "$reach" -gt 5 ] && [ "$reach" -le 14 ] || fail "dive's row shows ${reach} pixels of keys, not one letter"
+
+keys Escape
+wait_for_state title 10
+sleep 0.3
+shoot "$test_dir/title2.png"
+enter_cap_shown "$test_dir/title2.png" && fail "the title still shows the default keys after a rebind"
+
+keys Return
+wait_for_state playing 10
+# No dive runs yet, so a key that still dived would be heard.
+keys Control_R space
+sleep 1
+[ "$(dives_heard)" -eq 0 ] || fail "Right Ctrl or Space still dive: $(dives_heard) dives heard"
+keys x
+wait_until 5 dive_heard || fail "x did not dive"
+
+keys Escape
+wait_for_state title 10
+keys c
+wait_for_state controls 10
+# Pause takes x from dive; dive takes pause's keys in exchange.
+keys Down Down Down Down Down Return x
+wait_until 5 settings_hold "pause = x" || fail "no swap: $(cat "$settings_file")"
+settings_hold "dive = pause, p" || fail "dive did not take pause's keys: $(cat "$settings_file")"
+sleep 0.3
+shoot "$test_dir/swapped.png"
+at_least "$(region_share "$test_dir/swapped.png" 60 17 29 "$(row_top 4)" "$green")" 0.1 ||
+  fail "the row that gave its key up is not marked"
+marked "$test_dir/swapped.png" 4 && marked "$test_dir/swapped.png" 5 || fail "the swapped rows are not both marked"
+
+keys Down Down Down Down Down Down Down Down Return
+wait_until 5 controls_part_gone || fail "the reset left: $(cat "$settings_file")"
+sleep 0.3
+shoot "$test_dir/reset.png"
+[ "$(keys_reach "$test_dir/reset.png" 4)" -gt 180 ] || fail "dive's row does not show its defaults after the reset"
+
+keys Escape
+wait_for_state title 10
+sleep 0.3
+shoot "$test_dir/title3.png"
+enter_cap_shown "$test_dir/title3.png" || fail "the key panel did not come back with the defaults"
+keys Escape
+wait_for_exit
+[ "$game_status" -eq 0 ] || fail "Escape on the title ended with $game_status"
+echo "e2e_controls: ok"
