@@ -28,11 +28,13 @@ static void moveCursor(int32_t step)
 }
 
 // The choice is the player's at once: saved now, through the same atomic replacement as every
-// save, rather than when the changes settle.
+// save, rather than when the changes settle. A rebind is a rare, deliberate act, so waiting for
+// the disk here costs no play.
 static void keepChoice(const ControlBindings &chosen, uint32_t marked)
 {
     chooseControls(chosen);
-    saveSettings();
+    markSettingsChanged();
+    saveChangedSettings();
     letGoOfArrows();
     world.run.controls.capturing = false;
     world.run.controls.markedRows = marked;

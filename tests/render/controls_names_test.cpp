@@ -2,7 +2,7 @@
 // every other character of SDL's names is shown as a word.
 #include <gtest/gtest.h>
 
-#include "render/render.h"
+#include "render/render_local.h"
 
 namespace {
 
