@@ -7,18 +7,12 @@
 
 #include "render/render_local.h"
 
-struct TextColour {
-    float red;
-    float green;
-    float blue;
-};
-
-constexpr TextColour RowYellow{1.0f, 1.0f, 0.0f};
-constexpr TextColour ChosenWhite{1.0f, 1.0f, 1.0f};
-constexpr TextColour MarkedGreen{0.3f, 1.0f, 0.4f}; // rows the last choice changed
+constexpr Colour RowYellow{1.0f, 1.0f, 0.0f};
+constexpr Colour ChosenWhite{1.0f, 1.0f, 1.0f};
+constexpr Colour MarkedGreen{0.3f, 1.0f, 0.4f}; // rows the last choice changed
 // The title picture's background as it looks over the river, opaque, so that no key cap of the
 // panel shows through.
-constexpr TextColour PanelShade{0.063f, 0.165f, 0.145f};
+constexpr Colour PanelShade{0.063f, 0.165f, 0.145f};
 
 // World units. The screen's lettering is the table's, scaled down to fit fourteen rows.
 constexpr float LetterScale = 0.7f;
@@ -39,11 +33,6 @@ constexpr size_t PadColumnLetters = 13;
 // The title picture's key panel, which names the default keys: covered once any is rebound.
 constexpr float PanelLeft = -5.55f, PanelRight = 5.55f, PanelBottom = -5.3f, PanelTop = -0.8f;
 constexpr float TitleNoteY = -7.1f; // below the picture
-
-static void setTextColour(const TextColour &colour)
-{
-    glColor3f(colour.red, colour.green, colour.blue);
-}
 
 static void drawFlatQuad(float left, float right, float bottom, float top)
 {
@@ -160,13 +149,13 @@ static void drawRowMarker(int32_t row)
 void drawControlsScreen()
 {
     const ControlsCursor &cursor = world.run.controls;
-    setTextColour(ChosenWhite);
+    setColour(ChosenWhite);
     drawText("controls", ActionColumnX, HeadingY, KeysColumnLetters);
     drawText("keys", KeysColumnX, HeadingY, KeysColumnLetters);
     drawText("pad", PadColumnX, HeadingY, PadColumnLetters);
     for (int32_t row = 0; row <= ControlActionCount; ++row) {
         const bool marked = row < ControlActionCount && (cursor.markedRows & (1u << row)) != 0;
-        setTextColour(row == cursor.row ? ChosenWhite : marked ? MarkedGreen : RowYellow);
+        setColour(row == cursor.row ? ChosenWhite : marked ? MarkedGreen : RowYellow);
         if (row == ControlActionCount)
             drawText("reset all to the defaults", ActionColumnX, rowY(row), KeysColumnLetters * 2);
         else
@@ -174,7 +163,7 @@ void drawControlsScreen()
         if (row == cursor.row || marked)
             drawRowMarker(row);
     }
-    setTextColour(ChosenWhite);
+    setColour(ChosenWhite);
     if (cursor.capturing)
         drawText("escape cancels", ActionColumnX, HintY, KeysColumnLetters * 2);
     else
@@ -186,16 +175,16 @@ void drawTitleControlsNote()
 {
     const std::string key = firstKeyShown(ActionControls);
     const std::string note = key + " controls";
-    setTextColour(RowYellow);
+    setColour(RowYellow);
     drawText(note, -static_cast<float>(LetterPitch * LetterScale * note.size() / 2.0), TitleNoteY,
              note.size());
     if (!controlsRebound(controlBindings()))
         return;
     // The panel names the default keys, and some no longer work: rather than a wrong key, the
     // way to the screen that shows the right ones.
-    setTextColour(PanelShade);
+    setColour(PanelShade);
     drawFlatQuad(PanelLeft, PanelRight, PanelBottom, PanelTop);
-    setTextColour(ChosenWhite);
+    setColour(ChosenWhite);
     const std::string first = "your keys are on the";
     const std::string second = "controls screen  " + key;
     drawText(first, -static_cast<float>(LetterPitch * LetterScale * first.size() / 2.0), -2.4f,

@@ -12,12 +12,6 @@ struct Box {
     float top;
 };
 
-struct Colour {
-    float red;
-    float green;
-    float blue;
-};
-
 constexpr Colour HudYellow{1.0f, 1.0f, 0.0f};
 constexpr Colour LifeRed{1.0f, 0.1f, 0.1f};
 constexpr Colour NamingBlue{0.0f, 0.0f, 1.0f};
@@ -58,8 +52,6 @@ constexpr float TablePictureScale = 2.5f;
 constexpr float TitlePictureScale = 6.0f;
 constexpr int ScoreSlots = 8;
 constexpr char PausedWord[] = "PAUSED";
-
-static void setColour(const Colour &colour) { glColor3f(colour.red, colour.green, colour.blue); }
 
 static void drawLabelQuad(const Box &box)
 {

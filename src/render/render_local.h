@@ -22,6 +22,14 @@ void loadSheetRed(TextureName *destination, int32_t count, const char *path);
 
 // ---- sprites.cpp -----------------------------------------------------------------------------
 
+// An opaque colour for the current OpenGL colour: the HUD's and the screens' lettering.
+struct Colour {
+    float red;
+    float green;
+    float blue;
+};
+void setColour(const Colour &colour);
+
 float lerp(float a, float b, float t);
 void drawActor(const Actor &actor, float shiftX);
 void drawActorInLayer(const Actor &actor, int32_t layer);

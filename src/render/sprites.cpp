@@ -10,6 +10,8 @@ constexpr float PopupGlyphHalfWidth = 0.5f; // world units before the pop-up's s
 constexpr float PopupGlyphHalfHeight = 0.7f;
 constexpr int PopupTextBytes = 8; // "+%d" fits 7 characters and the terminating zero
 
+void setColour(const Colour &colour) { glColor3f(colour.red, colour.green, colour.blue); }
+
 float lerp(float a, float b, float t) { return a + (b - a) * t; }
 
 // Corners lower-left, lower-right, upper-right, upper-left.

@@ -88,7 +88,7 @@ OpenedFile openRegularFile(const std::string &path, uint64_t maxBytes)
     return opened;
 }
 
-static const char *kindOfFile(mode_t mode)
+const char *kindOfFile(mode_t mode)
 {
     if (S_ISDIR(mode))
         return "a folder";

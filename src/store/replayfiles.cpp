@@ -11,23 +11,13 @@
 constexpr size_t ReplayReadChunkBytes = 64u << 10;
 constexpr mode_t ReplayFileMode = 0644; // replays are there to be shared
 
-static std::string irregularKind(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return "a folder";
-    if (S_ISFIFO(mode))
-        return "a FIFO";
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "a device";
-    return "a socket";
-}
-
 static std::string whyNotOpened(const OpenedFile &opened, uint64_t maxBytes)
 {
     switch (opened.check) {
     case FileMissing: return "cannot read: no such file";
     case FileUnreadable: return std::string("cannot read: ") + std::strerror(opened.error);
-    case FileIrregular: return "not a regular file but " + irregularKind(opened.info.st_mode);
+    case FileIrregular:
+        return std::string("not a regular file but ") + kindOfFile(opened.info.st_mode);
     case FileTooLarge:
         return "too large: " + std::to_string(opened.info.st_size) +
                " bytes, a replay holds at most " + std::to_string(maxBytes);

@@ -259,6 +259,21 @@ static bool readPartHeading(const std::string &line, int32_t lineNumber, Setting
 
 // Key names hold any character SDL names a key with, '#' and '=' among them, so in this part
 // only a line that starts with '#' is a comment, and a line's value is all after its first '='.
+// A "key = value" line's key in lower case and its value, both trimmed; false, with the problem
+// noted, for a line of another form.
+static bool splitKeyValue(const std::string &content, int32_t lineNumber, SettingsParse &parse,
+                          std::string &key, std::string &value)
+{
+    const size_t equals = content.find('=');
+    key = equals == std::string::npos ? "" : lowerCase(trimmed(content.substr(0, equals)));
+    if (key.empty() || holdsControlCharacters(content)) {
+        noteProblem(parse, lineNumber, shownValue(content) + " is not a \"key = value\" line");
+        return false;
+    }
+    value = trimmed(content.substr(equals + 1));
+    return true;
+}
+
 static void parseControlsLine(const std::string &line, int32_t lineNumber, SettingsParse &parse)
 {
     const std::string content = trimmed(withoutCarriageReturn(line));
@@ -266,15 +281,11 @@ static void parseControlsLine(const std::string &line, int32_t lineNumber, Setti
         keepForeignLine(line, lineNumber, parse, parse.foreignControlLines);
         return;
     }
-    const size_t equals = content.find('=');
-    const std::string key =
-        equals == std::string::npos ? "" : lowerCase(trimmed(content.substr(0, equals)));
-    if (key.empty() || holdsControlCharacters(content)) {
-        noteProblem(parse, lineNumber, shownValue(content) + " is not a \"key = value\" line");
+    std::string key, value;
+    if (!splitKeyValue(content, lineNumber, parse, key, value))
         return;
-    }
     std::string problem;
-    switch (readControlSetting(key, trimmed(content.substr(equals + 1)), parse, problem)) {
+    switch (readControlSetting(key, value, parse, problem)) {
     case ControlLineTaken: break;
     case ControlLineBad: noteProblem(parse, lineNumber, problem); break;
     case ControlLineUnknown: parse.foreignControlLines.push_back(line); break;
@@ -303,13 +314,9 @@ static void parseSettingLine(const std::string &line, int32_t lineNumber, Settin
             parse.foreignLines.push_back(line);
         return;
     }
-    const size_t equals = content.find('=');
-    const std::string key =
-        equals == std::string::npos ? "" : lowerCase(trimmed(content.substr(0, equals)));
-    if (key.empty() || holdsControlCharacters(content)) {
-        noteProblem(parse, lineNumber, shownValue(content) + " is not a \"key = value\" line");
+    std::string key, value;
+    if (!splitKeyValue(content, lineNumber, parse, key, value))
         return;
-    }
     const SettingKey *known = knownKey(key);
     if (!known) {
         if (holdsControlCharacters(withoutCarriageReturn(line)))
@@ -318,7 +325,6 @@ static void parseSettingLine(const std::string &line, int32_t lineNumber, Settin
             parse.foreignLines.push_back(line);
         return;
     }
-    const std::string value = trimmed(content.substr(equals + 1));
     if (!parseSettingValue(*known, value, parse.settings))
         noteProblem(parse, lineNumber, settingValueProblem(*known, value));
 }

@@ -150,6 +150,11 @@ extern ScoreRun scoreRun;
 // a file that is no score table left alone); false, with the reason, when it did not.
 bool replaceHighScoreFile(const HighScoreTable &table, std::string &why);
 
+// ---- files.cpp ---------------------------------------------------------------------------------
+
+// What a file that is not a regular one is, in words: "a folder", "a FIFO", "a device"...
+const char *kindOfFile(mode_t mode);
+
 // ---- settings.cpp -------------------------------------------------------------------------------
 
 // How the settings file's bytes reach the disk; on the saving thread when the main loop saves.

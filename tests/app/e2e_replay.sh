@@ -48,11 +48,16 @@ watched="$test_dir/watched.out"
 set_game_command "$game_binary" --replay "$replays/last.zrp"
 launch_game bash -c 'exec "$@" >"$0"' "$watched" "${game_command[@]}"
 keys p
-sleep 0.3
-shoot "$test_dir/paused1.png"
-sleep 0.8
-shoot "$test_dir/paused2.png"
-changed=$(compare -metric AE "$test_dir/paused1.png" "$test_dir/paused2.png" null: 2>&1)
+# A replay that runs moves its water in every frame: once the pause has reached the game, two
+# pictures 0.8 s apart are the same. A loaded machine may take a while to get there.
+changed=unknown
+for attempt in 1 2 3 4 5 6 7 8 9 10; do
+  shoot "$test_dir/paused1.png"
+  sleep 0.8
+  shoot "$test_dir/paused2.png"
+  changed=$(compare -metric AE "$test_dir/paused1.png" "$test_dir/paused2.png" null: 2>&1)
+  [ "${changed%% *}" -eq 0 ] && break
+done
 [ "${changed%% *}" -eq 0 ] || fail "the paused replay still changes ($changed pixels)"
 replay_mark_shown "$test_dir/paused1.png" || fail "no REPLAY mark on the paused replay"
 keys p Right Right

@@ -37,7 +37,7 @@ done <<TABLE
 the game's --version|zathrowe|--version|zathrowe 0.9
 the game's --help|zathrowe|--help|Usage: zathrowe [OPTION]...
 the game's --help after another option|zathrowe|--nosound --help|Usage: zathrowe [OPTION]...
-zathrowe-sim's --help|tools/zathrowe-sim|--help|usage: zathrowe-sim --ticks N [--every K] [--seed S | --random FILE] [--script FILE] | zathrowe-sim --help
+zathrowe-sim's --help|tools/zathrowe-sim|--help|usage: zathrowe-sim --ticks N [--every K] [--seed S | --random FILE] [--script FILE] [--record FILE] | zathrowe-sim --help
 zathrowe-sim playing a game|tools/zathrowe-sim|${sim_game[*]}|{"tick":3010,"gameState":2,
 zathrowe-scores's --help|tools/zathrowe-scores|--help|usage: zathrowe-scores [--scores FILE]
 zathrowe-scores reading the game's file|tools/zathrowe-scores|--scores $work/hiscores.dat|valid

@@ -48,8 +48,12 @@ read_scores() {
 }
 
 # Names, types, modes, inodes, sizes, change times and link targets: equal when nothing was
-# touched. The change time, because two saves in a row may hand the old inode number back.
-snapshot() { (cd "$work/$1" && find . -mindepth 1 -exec stat -c '%n %F %a %i %s %z %N' {} + | sort); }
+# touched. The change time, because two saves in a row may hand the old inode number back. The
+# replays folder beside the table is the game's own and gets the last game whatever the table.
+snapshot() {
+  (cd "$work/$1" && find . -mindepth 1 -path ./replays -prune -o -exec stat -c '%n %F %a %i %s %z %N' {} + |
+    sort)
+}
 
 rows_scored() { awk 'NR > 1 && $2 > 0' "$work/$1.out" | wc -l; }
 
