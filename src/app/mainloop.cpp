@@ -1,7 +1,9 @@
-// The main loop: drains the events, turns real time into whole 0.02 s ticks and draws a frame
-// whenever the world advanced (or every pass while the game is frozen by the pause key, which
-// also holds the music); saves the settings once the player's changes have settled, and at the
-// end.
+// The main loop: drains the events, turns real time into whole 0.02 s ticks and draws frames as
+// frames.cpp decides; while the game is frozen by the pause (which also holds the music) it
+// waits in the event queue instead; saves the settings once the player's changes have settled,
+// and at the end.
+#include <algorithm>
+
 #include <GL/gl.h>
 #include <SDL/SDL.h>
 
@@ -14,8 +16,25 @@
 static uint32_t readSdlClock() { return SDL_GetTicks(); }
 static void sleepSdl(uint32_t ms) { SDL_Delay(ms); }
 
-LoopHooks loopHooks = {SDL_PollEvent, readSdlClock, simulationTick,
-                       presentFrame,  sleepSdl,     holdMusic};
+// SDL 1.2 has no wait with a timeout, and its SDL_WaitEvent itself looks at the queue every
+// 10 ms: this does the same, and gives up at the timeout.
+constexpr uint32_t WaitSliceMs = 10;
+
+static int waitSdlEvent(SDL_Event *event, uint32_t timeoutMs)
+{
+    const uint32_t start = SDL_GetTicks();
+    for (;;) {
+        if (SDL_PollEvent(event))
+            return 1;
+        const uint32_t waited = SDL_GetTicks() - start;
+        if (waited >= timeoutMs)
+            return 0;
+        SDL_Delay(std::min(WaitSliceMs, timeoutMs - waited));
+    }
+}
+
+LoopHooks loopHooks = {SDL_PollEvent, readSdlClock, simulationTick, presentFrame,
+                       sleepSdl,      holdMusic,    waitSdlEvent};
 
 constexpr double SecondsPerMs = 0.001;
 
@@ -38,17 +57,35 @@ void presentFrame()
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glPushMatrix();
-    drawFrame();
+    const float blend = frameBlend();
+    if (blend < 1.0f)
+        drawFrameBetween(shell.loop.previous, world, blend);
+    else
+        drawFrame();
     glPopMatrix();
     SDL_GL_SwapBuffers();
 }
 
+static void takeEvent(const SDL_Event &event)
+{
+    handleEvent(event);
+    if (eventChangesPicture(event))
+        shell.loop.redrawWanted = true;
+}
+
+// A world changed outside the ticks (a new game, back to the title) is not blended with the
+// one before it.
 static void drainEvents()
 {
+    const GameState before = world.run.gameState;
     SDL_Event event;
+    if (loopResting() && loopHooks.waitEvent(&event, RestingWaitMs))
+        takeEvent(event);
     while (loopHooks.pollEvent(&event))
-        handleEvent(event);
+        takeEvent(event);
     applyPendingResize();
+    if (world.run.gameState != before)
+        shell.loop.previousKept = false;
 }
 
 static float measuredStep()
@@ -67,6 +104,8 @@ static bool runDueTicks()
     if (!(shell.loop.stepAccumulator - TickSeconds >= 0.0f))
         return false;
     while (shell.loop.stepAccumulator - TickSeconds >= 0.0f) {
+        shell.loop.previous = world;
+        shell.loop.previousKept = true;
         loopHooks.runTick();
         shell.loop.stepAccumulator -= TickSeconds;
     }
@@ -85,10 +124,13 @@ int runMainLoop()
         lookForGamepadOnTitle();
         shell.loop.stepAccumulator += measuredStep();
         bool advanced = runDueTicks();
-        if (advanced || gameFrozen()) {
+        const double now = loopHooks.readClockMs() * SecondsPerMs;
+        if (frameDue(advanced, now)) {
             loopHooks.presentFrame();
-            loopHooks.holdMusic(gameFrozen());
+            noteFrameDrawn(now);
         }
-        loopHooks.sleepMs(PassSleepMs);
+        loopHooks.holdMusic(gameFrozen());
+        if (!loopResting())
+            loopHooks.sleepMs(passSleepMs(now));
     }
 }

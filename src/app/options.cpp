@@ -13,6 +13,8 @@ static const char UsageText[] =
     "  --nosound        play silently, without opening an audio device\n"
     "  --fullscreen     start in fullscreen (F11 switches; the choice is remembered)\n"
     "  --window         start in a window\n"
+    "  --no-interpolation  draw only the ticks' own pictures, 50 a second, never between them\n"
+    "  --fps            print the frames drawn per second, once a second\n"
     "  --help           show this help and exit\n"
     "  --version        show the version and exit\n"
     "\n"
@@ -62,6 +64,10 @@ bool parseGameOptions(int argc, char **argv, GameOptions &options, std::string &
             options.screen = ScreenFullscreen;
         else if (std::strcmp(arg, "--window") == 0)
             options.screen = ScreenWindow;
+        else if (std::strcmp(arg, "--no-interpolation") == 0)
+            options.noInterpolation = true;
+        else if (std::strcmp(arg, "--fps") == 0)
+            options.showFps = true;
         else if (std::strcmp(arg, "--data-dir") == 0) {
             if (!takeValue(argc, argv, i, options.dataDir, error))
                 return false;

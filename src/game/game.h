@@ -352,3 +352,11 @@ bool parseWholeNumber(const std::string &text, long low, long high, long &value)
 // line: TEXT" for the first line that is not of the form.
 bool parseKeyScript(const std::string &text, std::vector<ScriptedKey> &script, std::string &error);
 void sendScriptedKey(const ScriptedKey &scripted);
+
+// ---- between.cpp: the world between two ticks, for drawing ---------------------------------
+
+// What is drawn a fraction `alpha` (0 to 1) of a tick after `previous`, the world one tick
+// before `current`: positions, the water's phases and the depth of a dive are blended; what
+// appeared, vanished or jumped since (a spawn, the water wrapping, a new game), and everything
+// else (animation frames, the score, the lives, the blinks), is taken from `current`.
+World worldBetween(const World &previous, const World &current, float alpha);

@@ -67,10 +67,23 @@ void drawGlyphQuad(TextureName texture, float slotX, float bottom, float top);
 
 // ---- scene.cpp: one whole frame -----------------------------------------------------------
 
-void drawFrame();
-void drawWater();
-void drawDivingPlayer();
-void drawPlayerAboveObstacles();
+void drawFrame(); // the current world
+// A frame `alpha` of a tick after `previous`, the world one tick before `current`: what moves is
+// drawn between the two, the state display as `current` has it.
+void drawFrameBetween(const World &previous, const World &current, float alpha);
+void drawDivingPlayer(const World &shown);
+void drawPlayerAboveObstacles(const World &shown);
+
+// ---- water.cpp: the river's water --------------------------------------------------------------
+
+// How the two layers of water reach the window: one pass through two texture units where the
+// OpenGL has them (1.3, or its multitexture and combiner extensions), else one pass each.
+enum WaterDrawing : int32_t { WaterChosenByDriver, WaterTwoPasses, WaterOnePass };
+// Tests and benchmarks force one way; WaterChosenByDriver goes back to the driver's choice.
+void setWaterDrawing(WaterDrawing drawing);
+// The way the next frame draws the water; needs a current OpenGL context.
+WaterDrawing waterDrawingInUse();
+void drawWater(const World &shown);
 
 // ---- hud.cpp: heads-up display and screens -----------------------------------------------
 

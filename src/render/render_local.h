@@ -15,4 +15,4 @@ void drawTexturedQuad(float left, float right, float bottom, float top, float z)
 
 // ---- scene.cpp -------------------------------------------------------------------------------
 
-void drawDyingPlayer();
+void drawDyingPlayer(const World &shown);

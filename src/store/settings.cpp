@@ -179,7 +179,7 @@ static bool isFileHeading(const std::string &line)
 
 static bool isKnownKey(const std::string &key)
 {
-    return key == "fullscreen" || key == "muted" || key == "volume";
+    return key == "fullscreen" || key == "muted" || key == "volume" || key == "interpolation";
 }
 
 // The game owns its heading and the lines of the keys it knows: it writes them itself. Every
@@ -219,6 +219,8 @@ static void parseSettingLine(const std::string &line, int32_t lineNumber, Settin
     else if (key == "volume" && !parseTenths(value, chosen.volumeTenths))
         noteProblem(parse, lineNumber,
                     "volume must be a whole number from 0 to 10, not " + shownValue(value));
+    else if (key == "interpolation" && !parseYesNo(value, chosen.interpolation))
+        noteProblem(parse, lineNumber, "interpolation must be yes or no, not " + shownValue(value));
 }
 
 SettingsParse parseSettingsText(const std::string &text, const Settings &base)
@@ -246,6 +248,7 @@ std::string settingsText(const Settings &chosen, const std::vector<std::string> 
     text += std::string("fullscreen = ") + yesNo(chosen.fullscreen) + "\n";
     text += "volume = " + std::to_string(chosen.volumeTenths) + "\n";
     text += std::string("muted = ") + yesNo(chosen.muted) + "\n";
+    text += std::string("interpolation = ") + yesNo(chosen.interpolation) + "\n";
     // The reader refuses a longer file: the lines that would make it so are left out, from the
     // first that does not fit on, so that what is kept stays in its order.
     linesKept = 0;

@@ -179,6 +179,7 @@ struct Settings {
     bool fullscreen = false;
     int32_t volumeTenths = MaxVolumeTenths; // music and cues together, 0 to 10
     bool muted = false;
+    bool interpolation = true; // frames blended between ticks; off: only the ticks' own frames
 };
 
 extern Settings settings;
