@@ -78,11 +78,11 @@ void drawPlayerAboveObstacles(const World &shown);
 
 // How the two layers of water reach the window: one pass through two texture units where the
 // OpenGL has them (1.3, or its multitexture and combiner extensions), else one pass each.
-enum WaterDrawing : int32_t { WaterChosenByDriver, WaterTwoPasses, WaterOnePass };
-// Tests and benchmarks force one way; WaterChosenByDriver goes back to the driver's choice.
-void setWaterDrawing(WaterDrawing drawing);
+enum WaterPasses : int32_t { WaterPassesByDriver, WaterTwoPasses, WaterOnePass };
+// Tests and benchmarks force one way; WaterPassesByDriver goes back to the driver's choice.
+void setWaterPasses(WaterPasses passes);
 // The way the next frame draws the water; needs a current OpenGL context.
-WaterDrawing waterDrawingInUse();
+WaterPasses waterPassesInUse();
 void drawWater(const World &shown);
 
 // ---- hud.cpp: heads-up display and screens -----------------------------------------------

@@ -20,9 +20,9 @@ constexpr double WaterRepeatsUp = 1.5;
 constexpr float UpperWaterOpacity = 0.5f;
 constexpr float UpperWaterTurnDegrees = 180.0f;
 
-static WaterDrawing forcedDrawing = WaterChosenByDriver;
+static WaterPasses forcedPasses = WaterPassesByDriver;
 
-void setWaterDrawing(WaterDrawing drawing) { forcedDrawing = drawing; }
+void setWaterPasses(WaterPasses passes) { forcedPasses = passes; }
 
 static bool hasExtension(const char *extensions, const char *name)
 {
@@ -53,12 +53,12 @@ static bool driverCombinesTwoTextures()
            hasExtension(extensions, "GL_ARB_texture_env_combine");
 }
 
-WaterDrawing waterDrawingInUse()
+WaterPasses waterPassesInUse()
 {
-    if (forcedDrawing != WaterChosenByDriver)
-        return forcedDrawing;
+    if (forcedPasses != WaterPassesByDriver)
+        return forcedPasses;
     // Asked once: the driver does not change under a running game.
-    static const WaterDrawing chosen = driverCombinesTwoTextures() ? WaterOnePass : WaterTwoPasses;
+    static const WaterPasses chosen = driverCombinesTwoTextures() ? WaterOnePass : WaterTwoPasses;
     return chosen;
 }
 
@@ -159,7 +159,7 @@ void drawWater(const World &shown)
     const TextureName water = picturesOf(PicturesWater)[0];
     glBindTexture(GL_TEXTURE_2D, water);
     glEnable(GL_TEXTURE_2D);
-    if (waterDrawingInUse() == WaterOnePass)
+    if (waterPassesInUse() == WaterOnePass)
         drawWaterInOnePass(water, u, v);
     else
         drawWaterInTwoPasses(u, v);
