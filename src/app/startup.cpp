@@ -57,9 +57,9 @@ void loadAssets()
     createWorldPools();
     loadTextures();
     setupPlayer();
-    if (shell.options.noSound)
-        return; // the sound sink stays empty: every cue is silence
-    initAudio();
+    if (!shell.options.noSound)
+        initAudio(); // else the sound sink stays empty: every cue is silence
+    forgetCheckedDataBytes();
 }
 
 void shutdownLibraries()

@@ -1,6 +1,6 @@
-// Audio engine: OpenAL through ALUT, every sound decoded whole at start-up with vorbisfile, one
-// looping music source and a ring of cue sources taken in turn.
-#include "audio/audio.h"
+// Audio engine: OpenAL through ALUT, the cues decoded whole at start-up with vorbisfile, the
+// streamed music's source and a ring of cue sources taken in turn.
+#include "audio/audio_local.h"
 
 #include <AL/al.h>
 #include <AL/alut.h>
@@ -9,19 +9,14 @@
 #include <string>
 #include <vector>
 
-AudioEngine audio = {false, {}, 0, 0, true, {}, 0};
+AudioEngine audio = {false, {}, 0, true, {}, 0};
 
 const char *const cueFiles[SoundCueCount] = {"bite.ogg", "crash.ogg", "death.ogg", "eat.ogg",
                                              "dive.ogg"};
 const char *const musicFile = "jungle.ogg";
 
-static constexpr float MusicGain = 0.3f;
 static constexpr float CueGain = 1.0f;
 static constexpr int DecodeChunkBytes = 32768;
-static constexpr int SampleBytes = 2;  // 16-bit words
-static constexpr int LittleEndian = 0; // ov_read's big-endian flag
-static constexpr int SignedSamples = 1;
-static constexpr int MaxChannels = 2; // OpenAL's plain formats go no further
 
 static const ALfloat Origin[3] = {0.0f, 0.0f, 0.0f};
 static const ALfloat AtRest[3] = {0.0f, 0.0f, 0.0f};
@@ -47,10 +42,12 @@ void holdMusic(bool held)
 {
     if (!audio.running)
         return;
-    if (held)
+    if (held) {
         pauseMusic();
-    else
-        resumeMusic();
+        return;
+    }
+    resumeMusic();
+    feedMusic();
 }
 
 // Without a device or context ALUT fails quietly; every later OpenAL call is then a no-op and
@@ -62,9 +59,8 @@ void initAudio()
     alGenSources(CueSourceCount, audio.cueSources);
     audio.nextCueSource = 0;
     placeListener();
-    audio.musicBuffer = loadDataSound(musicFile);
     alGenSources(1, &audio.musicSource);
-    setupSource(audio.musicSource, audio.musicBuffer, MusicGain, true);
+    startMusic(dataFilePath(musicFile).c_str());
     for (int cue = 0; cue < SoundCueCount; ++cue)
         audio.cueBuffers[cue] = loadDataSound(cueFiles[cue]);
     alSourcePlay(audio.musicSource);
@@ -91,8 +87,9 @@ static void decodeAll(OggVorbis_File &vorbisFile, std::vector<char> &pcm)
 uint32_t loadOggBuffer(const char *path)
 {
     OggVorbis_File vorbisFile;
-    if (ov_fopen(path, &vorbisFile) != 0)
-        return 0; // ov_fopen has closed the file again
+    MemoryFile memory;
+    if (!openVorbis(path, memory, vorbisFile))
+        return 0;
     vorbis_info *info = ov_info(&vorbisFile, -1);
     if (!info || info->channels < 1 || info->channels > MaxChannels) {
         ov_clear(&vorbisFile);
@@ -157,6 +154,7 @@ void resumeMusic()
 
 void shutdownAudio()
 {
+    stopMusicStream();
     alutExit();
     audio.running = false;
 }
