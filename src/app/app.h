@@ -97,6 +97,8 @@ extern LoopHooks loopHooks;
 
 float frameSeconds();
 int runMainLoop(); // returns 0 after a quit command
+// The game's waitEvent: sleeps on the display's connection until something arrives.
+int waitSdlEvent(SDL_Event *event, uint32_t timeoutMs);
 // Clears, draws the world as frameBlend() says and swaps.
 void presentFrame();
 

@@ -60,8 +60,32 @@ bool frameDue(bool advanced, double now)
     return shell.screen.swapSynced || pacedFrameDue(now);
 }
 
+static const char *pacingName()
+{
+    if (!interpolating())
+        return "once per pass that ran ticks";
+    if (shell.screen.swapSynced)
+        return "by the display's refresh";
+    return "by the clock, at most 60 a second";
+}
+
+// What a player or a packager wants to know first about a frame rate: what sets it. Said again
+// when it changes (a fullscreen switch may bring another mode).
+static void sayPacing()
+{
+    static const char *said = nullptr;
+    const char *pacing = pacingName();
+    if (pacing == said)
+        return;
+    said = pacing;
+    std::printf("zathrowe: frames drawn %s\n", pacing);
+    std::fflush(stdout);
+}
+
 void noteFrameDrawn(double now)
 {
+    if (shell.options.showFps)
+        sayPacing();
     if (gameFrozen())
         shell.loop.frozenShown = true;
     if (shell.options.showFps && shell.loop.drawnOnce) {

@@ -2,8 +2,6 @@
 // frames.cpp decides; while the game is frozen by the pause (which also holds the music) it
 // waits in the event queue instead; saves the settings once the player's changes have settled,
 // and at the end.
-#include <algorithm>
-
 #include <GL/gl.h>
 #include <SDL/SDL.h>
 
@@ -15,23 +13,6 @@
 
 static uint32_t readSdlClock() { return SDL_GetTicks(); }
 static void sleepSdl(uint32_t ms) { SDL_Delay(ms); }
-
-// SDL 1.2 has no wait with a timeout, and its SDL_WaitEvent itself looks at the queue every
-// 10 ms: this does the same, and gives up at the timeout.
-constexpr uint32_t WaitSliceMs = 10;
-
-static int waitSdlEvent(SDL_Event *event, uint32_t timeoutMs)
-{
-    const uint32_t start = SDL_GetTicks();
-    for (;;) {
-        if (SDL_PollEvent(event))
-            return 1;
-        const uint32_t waited = SDL_GetTicks() - start;
-        if (waited >= timeoutMs)
-            return 0;
-        SDL_Delay(std::min(WaitSliceMs, timeoutMs - waited));
-    }
-}
 
 LoopHooks loopHooks = {SDL_PollEvent, readSdlClock, simulationTick, presentFrame,
                        sleepSdl,      holdMusic,    waitSdlEvent};
@@ -55,7 +36,8 @@ float frameSeconds()
 
 void presentFrame()
 {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Nothing is depth-tested and the window has no depth buffer: one fill less per frame.
+    glClear(GL_COLOR_BUFFER_BIT);
     glPushMatrix();
     const float blend = frameBlend();
     if (blend < 1.0f)

@@ -37,6 +37,7 @@ const char *tryVideoMode(bool fullscreen, bool swapControl, int width, int heigh
     if (fullscreen)
         flags |= SDL_FULLSCREEN;
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0); // the drawing order alone stacks the picture
     SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, swapControl ? 1 : 0);
     shell.screen.videoSurface = SDL_SetVideoMode(width, height, bitsPerPixel, flags);
     if (!shell.screen.videoSurface)

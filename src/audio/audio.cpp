@@ -3,13 +3,15 @@
 #include "audio/audio_local.h"
 
 #include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
 #include <AL/alut.h>
 #include <vorbis/vorbisfile.h>
 
 #include <string>
 #include <vector>
 
-AudioEngine audio = {false, {}, 0, true, {}, 0};
+AudioEngine audio = {false, {}, 0, true, {}, 0, false};
 
 const char *const cueFiles[SoundCueCount] = {"bite.ogg", "crash.ogg", "death.ogg", "eat.ogg",
                                              "dive.ogg"};
@@ -38,14 +40,33 @@ static uint32_t loadDataSound(const char *fileName)
 
 static void playSoundCue(SoundCue cue) { playCue(audio.cueBuffers[cue], CueGain); }
 
+// While the game is frozen nothing sounds, and OpenAL's mixer would still wake a hundred times
+// a second to mix silence: the device is paused too, where OpenAL Soft offers it.
+static void holdDevice(bool held)
+{
+    if (held == audio.deviceHeld)
+        return;
+    ALCdevice *device = alcGetContextsDevice(alcGetCurrentContext());
+    if (!device || !alcIsExtensionPresent(device, "ALC_SOFT_pause_device"))
+        return;
+    const char *name = held ? "alcDevicePauseSOFT" : "alcDeviceResumeSOFT";
+    auto call = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(device, name));
+    if (!call)
+        return;
+    call(device);
+    audio.deviceHeld = held;
+}
+
 void holdMusic(bool held)
 {
     if (!audio.running)
         return;
     if (held) {
         pauseMusic();
+        holdDevice(true);
         return;
     }
+    holdDevice(false);
     resumeMusic();
     feedMusic();
 }
@@ -56,6 +77,7 @@ void initAudio()
 {
     alutInit(nullptr, nullptr);
     audio.running = true;
+    audio.deviceHeld = false;
     alGenSources(CueSourceCount, audio.cueSources);
     audio.nextCueSource = 0;
     placeListener();

@@ -18,6 +18,7 @@ struct AudioEngine {
     bool musicPlaying;
     uint32_t cueSources[CueSourceCount];
     int32_t nextCueSource;
+    bool deviceHeld; // the mixer paused with the game, where OpenAL Soft can pause it
 };
 extern AudioEngine audio;
 

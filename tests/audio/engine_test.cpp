@@ -107,9 +107,13 @@ TEST_F(AudioEngine, HoldingTheMusicPausesAndResumesIt)
     holdMusic(true);
     EXPECT_FALSE(audio.musicPlaying);
     EXPECT_EQ(sourceInt(audio.musicSource, AL_SOURCE_STATE), AL_PAUSED);
+    EXPECT_TRUE(audio.deviceHeld) << "OpenAL Soft's mixer rests while the game is frozen";
     holdMusic(false);
+    EXPECT_FALSE(audio.deviceHeld);
     EXPECT_TRUE(audio.musicPlaying);
     EXPECT_EQ(sourceInt(audio.musicSource, AL_SOURCE_STATE), AL_PLAYING);
+    playEatCue();
+    EXPECT_EQ(sourceInt(audio.cueSources[0], AL_SOURCE_STATE), AL_PLAYING);
 }
 
 TEST_F(AudioEngine, RingOfTwentySourcesComesRoundAgain)
