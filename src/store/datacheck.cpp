@@ -1,4 +1,5 @@
 // The start-up check that every data file is present and exactly the one the game shipped with.
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -53,8 +54,12 @@ static bool dataFileIntact(const DataFileEntry &entry)
     return true;
 }
 
+// The pictures and the sounds are loaded side by side, on two threads.
+static std::mutex takingBytes;
+
 bool takeCheckedDataBytes(const std::string &path, std::vector<uint8_t> &bytes)
 {
+    const std::lock_guard<std::mutex> taking(takingBytes);
     for (size_t i = 0; i < dataCheck.checkedPaths.size(); ++i) {
         if (dataCheck.checkedPaths[i] != path || dataCheck.checkedBytes[i].empty())
             continue;
@@ -67,6 +72,7 @@ bool takeCheckedDataBytes(const std::string &path, std::vector<uint8_t> &bytes)
 
 void forgetCheckedDataBytes()
 {
+    const std::lock_guard<std::mutex> taking(takingBytes);
     dataCheck.checkedPaths = {};
     dataCheck.checkedBytes = {};
 }
