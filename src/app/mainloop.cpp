@@ -34,10 +34,23 @@ float frameSeconds()
     return static_cast<float>(elapsed);
 }
 
+// The water is opaque and covers the whole picture: where the picture fills the window, clearing
+// it first would only fill the window once more. Black bars beside a picture of another shape,
+// and the pause on black, need the clear.
+static bool frameCoversWindow()
+{
+    const SDL_Surface *surface = shell.screen.videoSurface;
+    if (!surface || gameFrozen())
+        return false;
+    const ScreenRect picture = pictureRect(surface->w, surface->h);
+    return picture.width == surface->w && picture.height == surface->h;
+}
+
 void presentFrame()
 {
     // Nothing is depth-tested and the window has no depth buffer: one fill less per frame.
-    glClear(GL_COLOR_BUFFER_BIT);
+    if (!frameCoversWindow())
+        glClear(GL_COLOR_BUFFER_BIT);
     glPushMatrix();
     const float blend = frameBlend();
     if (blend < 1.0f)
