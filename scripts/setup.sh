@@ -14,6 +14,8 @@ test_packages+=(desktop-file-utils appstream lintian mandoc dpkg-dev file)
 # A window manager, so that fullscreen and the keyboard focus behave as on a desktop; the SDL 2
 # library under sdl12-compat gives the gamepad test its virtual pad.
 test_packages+=(openbox libsdl2-2.0-0)
+# The game drawn natively on Wayland: a headless compositor, its screenshots and typed keys.
+test_packages+=(sway grim wtype)
 
 wanted=("${game_packages[@]}")
 if [ "${1:-test}" = test ]; then

@@ -21,6 +21,8 @@ struct GameOptions {
     std::string scoresFile; // --scores; empty: the usual place
     bool noSound = false;   // --nosound: no audio device is opened
     ScreenChoice screen = ScreenRemembered;
+    bool noInterpolation = false; // --no-interpolation: one frame per pass that ran ticks
+    bool showFps = false;         // --fps: the frame rate on standard output once a second
     bool showHelp = false;
     bool showVersion = false;
     std::string replayFile; // --replay: watch this replay in the window
@@ -101,13 +103,26 @@ void runControlsScreenAction(ControlAction action);
 constexpr const char *WindowCaption = ZATHROWE_WINDOW_CAPTION;
 
 constexpr float LongestFrameSeconds = 0.2f; // a longer stall is simulated as this much
-constexpr uint32_t PassSleepMs = 5;         // rest at the end of every pass
+constexpr uint32_t PassSleepMs = 5; // rest at the end of a pass that has no frame to wait for
+// Without a display that paces the swaps, frames between ticks come at most this often.
+constexpr float PacedFramesPerSecond = 60.0f;
+// While nothing moves (paused, or iconified and paused) the loop waits for an event at most this
+// long, so that the settings the player changed still get saved once they settle.
+constexpr uint32_t RestingWaitMs = 500;
 
 // The loop's clock: real time not yet simulated, and when the last pass measured it.
 struct LoopState {
     float stepAccumulator = 0.0f;
     bool firstFrame = true;
     double lastFrameTime = 0.0;
+    // The world before the last tick: frames between ticks are drawn between it and `world`.
+    World previous{};
+    bool previousKept = false;  // false until a tick ran, and after a jump outside the ticks
+    bool redrawWanted = false;  // the picture may have changed without a tick: one frame
+    bool frozenShown = false;   // the paused picture is on the screen
+    double lastDrawnTime = 0.0; // seconds, the loop's clock when the last frame was drawn
+    double nextFrameTime = 0.0; // seconds: when the next frame paced by the clock is due
+    bool drawnOnce = false;
 };
 
 // What the loop does to the outside world. The game runs on the SDL defaults; tests put a fake
@@ -118,13 +133,38 @@ struct LoopHooks {
     void (*runTick)();                  // one simulation step
     void (*presentFrame)();             // clear, draw and swap one frame
     void (*sleepMs)(uint32_t ms);
-    void (*holdMusic)(bool held); // after each frame: silent exactly while frozen
+    void (*holdMusic)(bool held); // every pass: silent exactly while frozen
+    // Waits up to the timeout for an event: 1 and the event, or 0 when none came.
+    int (*waitEvent)(SDL_Event *event, uint32_t timeoutMs);
 };
 extern LoopHooks loopHooks;
 
 float frameSeconds();
 int runMainLoop(); // returns 0 after a quit command
+// The game's waitEvent: sleeps on the display's connection until something arrives.
+int waitSdlEvent(SDL_Event *event, uint32_t timeoutMs);
+// Clears, draws the world as frameBlend() says and swaps.
 void presentFrame();
+
+// ---- frames.cpp: when a frame is drawn, and what between two ticks it shows -----------------
+
+// Frames are blended between ticks unless --no-interpolation or the settings say otherwise.
+bool interpolating();
+// How far past the previous tick the frame drawn now is, 0 to 1: the time not yet simulated
+// over a tick. 1 (the current world as it is) when frames are not blended, while frozen, and
+// until a tick has given a previous world.
+float frameBlend();
+// Whether this pass draws: `advanced` says it ran ticks, `now` is the loop's clock in seconds.
+bool frameDue(bool advanced, double now);
+// Notes a frame drawn at `now`, for the pacing and for --fps.
+void noteFrameDrawn(double now);
+// Nothing moves and nothing needs drawing: the loop waits in the event queue.
+bool loopResting();
+// How long the pass ends asleep when it does not rest, in milliseconds.
+uint32_t passSleepMs(double now);
+// An event after which the picture may differ though no tick ran: an expose, a resize, the
+// window shown again, a key (F11, a resume).
+bool eventChangesPicture(const SDL_Event &event);
 
 // ---- screen.cpp: window or fullscreen, and the 4:3 picture inside either ------------------
 
@@ -152,6 +192,8 @@ struct ScreenState {
     int windowWidth = StartWindowWidth;
     int windowHeight = StartWindowHeight;
     bool resizePending = false; // a size the player gave the window that no mode is set for yet
+    bool swapSynced = false;    // each swap waits for the display's refresh
+    bool iconified = false;     // nothing of the window is shown: ticks run, nothing is drawn
 };
 
 // The largest 4:3 rectangle centred in a window of the given size: where the world is drawn.

@@ -48,6 +48,8 @@ static void handleKeyDown(const SDL_KeyboardEvent &key)
 // Losing only the mouse pointer is not looking away: the player may well be still playing.
 static void handleActivity(const SDL_ActiveEvent &active)
 {
+    if (active.state & SDL_APPACTIVE)
+        shell.screen.iconified = active.gain == 0;
     if (active.gain == 0 && (active.state & (SDL_APPINPUTFOCUS | SDL_APPACTIVE)) != 0)
         pauseForLostFocus();
 }

@@ -1,7 +1,7 @@
-// The main loop: drains the events, turns real time into whole 0.02 s ticks and draws a frame
-// whenever the world advanced (or every pass while the game is frozen by the pause key, which
-// also holds the music); saves the settings once the player's changes have settled, and at the
-// end.
+// The main loop: drains the events, turns real time into whole 0.02 s ticks and draws frames as
+// frames.cpp decides; while the game is frozen by the pause (which also holds the music) it
+// waits in the event queue instead; saves the settings once the player's changes have settled,
+// and at the end.
 #include <GL/gl.h>
 #include <SDL/SDL.h>
 
@@ -14,8 +14,8 @@
 static uint32_t readSdlClock() { return SDL_GetTicks(); }
 static void sleepSdl(uint32_t ms) { SDL_Delay(ms); }
 
-LoopHooks loopHooks = {SDL_PollEvent, readSdlClock, simulationTick,
-                       presentFrame,  sleepSdl,     holdMusic};
+LoopHooks loopHooks = {SDL_PollEvent, readSdlClock, simulationTick, presentFrame,
+                       sleepSdl,      holdMusic,    waitSdlEvent};
 
 constexpr double SecondsPerMs = 0.001;
 
@@ -34,21 +34,53 @@ float frameSeconds()
     return static_cast<float>(elapsed);
 }
 
+// The water is opaque and covers the whole picture: where the picture fills the window, clearing
+// it first would only fill the window once more. Black bars beside a picture of another shape,
+// and the pause on black, need the clear.
+static bool frameCoversWindow()
+{
+    const SDL_Surface *surface = shell.screen.videoSurface;
+    if (!surface || gameFrozen())
+        return false;
+    const ScreenRect picture = pictureRect(surface->w, surface->h);
+    return picture.width == surface->w && picture.height == surface->h;
+}
+
 void presentFrame()
 {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Nothing is depth-tested and the window has no depth buffer: one fill less per frame.
+    if (!frameCoversWindow())
+        glClear(GL_COLOR_BUFFER_BIT);
     glPushMatrix();
-    drawFrame();
+    const float blend = frameBlend();
+    if (blend < 1.0f)
+        drawFrameBetween(shell.loop.previous, world, blend);
+    else
+        drawFrame();
     glPopMatrix();
     SDL_GL_SwapBuffers();
 }
 
+static void takeEvent(const SDL_Event &event)
+{
+    handleEvent(event);
+    if (eventChangesPicture(event))
+        shell.loop.redrawWanted = true;
+}
+
+// A world changed outside the ticks (a new game, back to the title) is not blended with the
+// one before it.
 static void drainEvents()
 {
+    const GameState before = world.run.gameState;
     SDL_Event event;
+    if (loopResting() && loopHooks.waitEvent(&event, RestingWaitMs))
+        takeEvent(event);
     while (loopHooks.pollEvent(&event))
-        handleEvent(event);
+        takeEvent(event);
     applyPendingResize();
+    if (world.run.gameState != before)
+        shell.loop.previousKept = false;
 }
 
 static float measuredStep()
@@ -67,6 +99,8 @@ static bool runDueTicks()
     if (!(shell.loop.stepAccumulator - TickSeconds >= 0.0f))
         return false;
     while (shell.loop.stepAccumulator - TickSeconds >= 0.0f) {
+        shell.loop.previous = world;
+        shell.loop.previousKept = true;
         loopHooks.runTick();
         shell.loop.stepAccumulator -= TickSeconds;
     }
@@ -85,10 +119,13 @@ int runMainLoop()
         lookForGamepadOnTitle();
         shell.loop.stepAccumulator += measuredStep();
         bool advanced = runDueTicks();
-        if (advanced || gameFrozen()) {
+        const double now = loopHooks.readClockMs() * SecondsPerMs;
+        if (frameDue(advanced, now)) {
             loopHooks.presentFrame();
-            loopHooks.holdMusic(gameFrozen());
+            noteFrameDrawn(now);
         }
-        loopHooks.sleepMs(PassSleepMs);
+        loopHooks.holdMusic(gameFrozen());
+        if (!loopResting())
+            loopHooks.sleepMs(passSleepMs(now));
     }
 }

@@ -17,6 +17,8 @@ static const char UsageText[] =
     "  --verify-replay FILE  check the replay in FILE with no window and no sound:\n"
     "                   status 0 when it ends as recorded, else 1 and why\n"
     "  --record FILE    write each game's replay to FILE too (the last game wins)\n"
+    "  --no-interpolation  draw only the ticks' own pictures, 50 a second, never between them\n"
+    "  --fps            print the frames drawn per second, once a second\n"
     "  --help           show this help and exit\n"
     "  --version        show the version and exit\n"
     "\n"
@@ -92,6 +94,10 @@ bool parseGameOptions(int argc, char **argv, GameOptions &options, std::string &
             options.screen = ScreenFullscreen;
         else if (std::strcmp(arg, "--window") == 0)
             options.screen = ScreenWindow;
+        else if (std::strcmp(arg, "--no-interpolation") == 0)
+            options.noInterpolation = true;
+        else if (std::strcmp(arg, "--fps") == 0)
+            options.showFps = true;
         else if (std::strcmp(arg, "--data-dir") == 0) {
             if (!takeValue(argc, argv, i, options.dataDir, error))
                 return false;

@@ -10,8 +10,9 @@
 #include "render/render.h"
 #include "store/store.h"
 
-// The game never asks for the vertical blank, at start-up or later.
-constexpr bool SwapControl = false;
+// Frames blended between ticks come once per refresh of the display where it paces the swaps;
+// frames drawn only after ticks have no reason to wait for it.
+static bool swapControl() { return interpolating(); }
 
 static void failVideo(const char *what)
 {
@@ -36,10 +37,14 @@ const char *tryVideoMode(bool fullscreen, bool swapControl, int width, int heigh
     if (fullscreen)
         flags |= SDL_FULLSCREEN;
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0); // the drawing order alone stacks the picture
     SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, swapControl ? 1 : 0);
     shell.screen.videoSurface = SDL_SetVideoMode(width, height, bitsPerPixel, flags);
     if (!shell.screen.videoSurface)
         return "Video mode set failed";
+    int synced = 0;
+    shell.screen.swapSynced =
+        swapControl && SDL_GL_GetAttribute(SDL_GL_SWAP_CONTROL, &synced) == 0 && synced > 0;
     // The surface's own size, which need not be the one asked for.
     const ScreenRect picture =
         pictureRect(shell.screen.videoSurface->w, shell.screen.videoSurface->h);
@@ -111,7 +116,7 @@ void openScreen(bool fullscreen)
     noteDesktopSize();
     int width = 0, height = 0;
     modeSize(fullscreen, width, height);
-    setupVideo(fullscreen, SwapControl, width, height, DesktopDepth);
+    setupVideo(fullscreen, swapControl(), width, height, DesktopDepth);
     shell.screen.fullscreenShown = fullscreen;
 }
 
@@ -134,11 +139,12 @@ static void switchScreen(bool fullscreen)
     shell.screen.resizePending = false; // every new mode takes the latest window size
     int width = 0, height = 0;
     modeSize(fullscreen, width, height);
-    if (const char *failure = tryVideoMode(fullscreen, SwapControl, width, height, DesktopDepth)) {
+    if (const char *failure =
+            tryVideoMode(fullscreen, swapControl(), width, height, DesktopDepth)) {
         std::fprintf(stderr, "zathrowe: %s: %s\n", failure, SDL_GetError());
         fullscreen = shell.screen.fullscreenShown;
         modeSize(fullscreen, width, height);
-        setupVideo(fullscreen, SwapControl, width, height, DesktopDepth);
+        setupVideo(fullscreen, swapControl(), width, height, DesktopDepth);
     }
     shell.screen.fullscreenShown = fullscreen;
     restoreLostContext();

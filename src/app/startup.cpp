@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <thread>
 
 #include <unistd.h>
 
@@ -52,18 +53,37 @@ void seedRandom()
 
 Shell shell;
 
+// Opening the audio device and decoding the sounds take a good part of the start-up and need
+// nothing of the window: they run beside its opening, and the main loop waits for them only
+// before its first pass.
+static std::thread audioStarting;
+
+static void startAudioBesideTheWindow()
+{
+    if (!shell.options.noSound)
+        audioStarting = std::thread(initAudio); // else every cue is silence
+}
+
+static void waitForAudio()
+{
+    if (audioStarting.joinable())
+        audioStarting.join();
+}
+
 void loadAssets()
 {
     createWorldPools();
     loadTextures();
     setupPlayer();
-    if (shell.options.noSound)
-        return; // the sound sink stays empty: every cue is silence
-    initAudio();
+    if (!shell.options.noSound && !audioStarting.joinable())
+        initAudio(); // started here when nothing started it beside the window
+    waitForAudio();
+    forgetCheckedDataBytes();
 }
 
 void shutdownLibraries()
 {
+    waitForAudio();
     SDL_Quit();
     if (audio.running)
         shutdownAudio();
@@ -161,6 +181,7 @@ int gameMain(int argc, char **argv)
     XSetIOErrorHandler(leaveOnLostDisplay);
     checkControlNames(); // SDL names the keys once it has started
     std::atexit(shutdownLibraries);
+    startAudioBesideTheWindow();
     startGamepad();
     SDL_WM_SetCaption(WindowCaption, nullptr);
     setWindowIcon();

@@ -1,27 +1,24 @@
-// Audio engine: OpenAL through ALUT, every sound decoded whole at start-up with vorbisfile, one
-// looping music source and a ring of cue sources taken in turn.
+// Audio engine: OpenAL through ALUT, the cues decoded whole at start-up with vorbisfile, the
+// streamed music's source and a ring of cue sources taken in turn.
 #include "audio/audio_local.h"
 
 #include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
 #include <AL/alut.h>
 #include <vorbis/vorbisfile.h>
 
 #include <string>
 #include <vector>
 
-AudioEngine audio = {false, {}, 0, 0, true, {}, 0};
+AudioEngine audio = {false, {}, 0, true, {}, 0, false};
 
 const char *const cueFiles[SoundCueCount] = {"bite.ogg", "crash.ogg", "death.ogg", "eat.ogg",
                                              "dive.ogg"};
 const char *const musicFile = "jungle.ogg";
 
-static constexpr float MusicGain = 0.3f;
 static constexpr float CueGain = 1.0f;
 static constexpr int DecodeChunkBytes = 32768;
-static constexpr int SampleBytes = 2;  // 16-bit words
-static constexpr int LittleEndian = 0; // ov_read's big-endian flag
-static constexpr int SignedSamples = 1;
-static constexpr int MaxChannels = 2; // OpenAL's plain formats go no further
 
 static const ALfloat Origin[3] = {0.0f, 0.0f, 0.0f};
 static const ALfloat AtRest[3] = {0.0f, 0.0f, 0.0f};
@@ -43,14 +40,35 @@ static uint32_t loadDataSound(const char *fileName)
 
 static void playSoundCue(SoundCue cue) { playCue(audio.cueBuffers[cue], CueGain); }
 
+// While the game is frozen nothing sounds, and OpenAL's mixer would still wake a hundred times
+// a second to mix silence: the device is paused too, where OpenAL Soft offers it.
+static void holdDevice(bool held)
+{
+    if (held == audio.deviceHeld)
+        return;
+    ALCdevice *device = alcGetContextsDevice(alcGetCurrentContext());
+    if (!device || !alcIsExtensionPresent(device, "ALC_SOFT_pause_device"))
+        return;
+    const char *name = held ? "alcDevicePauseSOFT" : "alcDeviceResumeSOFT";
+    auto call = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(device, name));
+    if (!call)
+        return;
+    call(device);
+    audio.deviceHeld = held;
+}
+
 void holdMusic(bool held)
 {
     if (!audio.running)
         return;
-    if (held)
+    if (held) {
         pauseMusic();
-    else
-        resumeMusic();
+        holdDevice(true);
+        return;
+    }
+    holdDevice(false);
+    resumeMusic();
+    feedMusic();
 }
 
 // Without a device or context ALUT fails quietly; every later OpenAL call is then a no-op and
@@ -59,12 +77,12 @@ void initAudio()
 {
     alutInit(nullptr, nullptr);
     audio.running = true;
+    audio.deviceHeld = false;
     alGenSources(CueSourceCount, audio.cueSources);
     audio.nextCueSource = 0;
     placeListener();
-    audio.musicBuffer = loadDataSound(musicFile);
     alGenSources(1, &audio.musicSource);
-    setupSource(audio.musicSource, audio.musicBuffer, MusicGain, true);
+    startMusic(dataFilePath(musicFile).c_str());
     for (int cue = 0; cue < SoundCueCount; ++cue)
         audio.cueBuffers[cue] = loadDataSound(cueFiles[cue]);
     alSourcePlay(audio.musicSource);
@@ -91,8 +109,9 @@ static void decodeAll(OggVorbis_File &vorbisFile, std::vector<char> &pcm)
 uint32_t loadOggBuffer(const char *path)
 {
     OggVorbis_File vorbisFile;
-    if (ov_fopen(path, &vorbisFile) != 0)
-        return 0; // ov_fopen has closed the file again
+    MemoryFile memory;
+    if (!openVorbis(path, memory, vorbisFile))
+        return 0;
     vorbis_info *info = ov_info(&vorbisFile, -1);
     if (!info || info->channels < 1 || info->channels > MaxChannels) {
         ov_clear(&vorbisFile);
@@ -157,6 +176,7 @@ void resumeMusic()
 
 void shutdownAudio()
 {
+    stopMusicStream();
     alutExit();
     audio.running = false;
 }

@@ -1,6 +1,6 @@
-// Audio engine: OpenAL through ALUT, every sound decoded whole at start-up with vorbisfile,
-// one looping music source and a ring of cue sources. No OpenAL header here. The rules reach
-// it only through the game's sound sink, which initAudio fills.
+// Audio engine: OpenAL through ALUT, the cues decoded whole at start-up with vorbisfile, the
+// music streamed through a few queued buffers, and a ring of cue sources. No OpenAL header here.
+// The rules reach it only through the game's sound sink, which initAudio fills.
 #pragma once
 
 #include <cstdint>
@@ -14,11 +14,11 @@ constexpr int CueSourceCount = 20; // a cue is cut short only by the twentieth c
 struct AudioEngine {
     bool running; // from initAudio to shutdownAudio; without it (--nosound) nothing calls OpenAL
     uint32_t cueBuffers[SoundCueCount]; // in the order of SoundCue
-    uint32_t musicSource;
-    uint32_t musicBuffer;
+    uint32_t musicSource;               // streamed: buffers queued by music.cpp
     bool musicPlaying;
     uint32_t cueSources[CueSourceCount];
     int32_t nextCueSource;
+    bool deviceHeld; // the mixer paused with the game, where OpenAL Soft can pause it
 };
 extern AudioEngine audio;
 
@@ -29,9 +29,26 @@ extern const char *const musicFile;
 void initAudio();
 uint32_t loadOggBuffer(const char *path);
 void playCue(uint32_t buffer, float gain);
-// The music is silent exactly while the game is frozen by the pause; the main loop says which.
+// The music is silent exactly while the game is frozen by the pause; the main loop says which in
+// every pass, and while the music plays this also keeps its stream fed.
 void holdMusic(bool held);
 void shutdownAudio();
+
+// ---- music.cpp: the music, streamed ------------------------------------------------------------
+// The loop must feed the stream at least every (MusicStreamBuffers - 1) chunks, 1.5 s: its
+// longest stall counts as 0.2 s.
+
+constexpr int MusicStreamBuffers = 4;
+constexpr int MusicChunkFrames = 22050; // sample frames per buffer: half a second at 44.1 kHz
+constexpr int MusicBuffersAtStart = 2;  // decoded before the music starts: all it waits for
+
+// Opens the track (from the bytes the data check read, else the file) and queues its first
+// buffers on the music source; false, and silence, for a track that cannot be decoded.
+bool startMusic(const char *path);
+// Refills the buffers the source has played, and restarts a source that ran dry.
+void feedMusic();
+int musicBuffersQueued();
+void stopMusicStream();
 
 // ---- volume.cpp: the player's sound level over music and cues together -------------------------
 // The level is the listener's gain, which multiplies every source's own gain: the music keeps

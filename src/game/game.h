@@ -473,3 +473,11 @@ ReplayStep stepReplayRun(ReplayRun &run);
 // Runs the file as fast as it can: true with "score S in N ticks, as recorded", else false with
 // why. The world is as it was before.
 bool verifyReplay(const std::string &path, std::string &line);
+
+// ---- between.cpp: the world between two ticks, for drawing ---------------------------------
+
+// What is drawn a fraction `alpha` (0 to 1) of a tick after `previous`, the world one tick
+// before `current`: positions, the water's phases and the depth of a dive are blended; what
+// appeared, vanished or jumped since (a spawn, the water wrapping, a new game), and everything
+// else (animation frames, the score, the lives, the blinks), is taken from `current`.
+World worldBetween(const World &previous, const World &current, float alpha);

@@ -50,5 +50,17 @@ void loadTextures(); // every picture of the data folder, in the game's loading 
 const TextureName *picturesOf(PictureSet set);
 // ---- scene.cpp: one whole frame -----------------------------------------------------------
 
-// Draws the world as it is; reads it and changes nothing in it.
-void drawFrame();
+void drawFrame(); // the current world
+// A frame `alpha` of a tick after `previous`, the world one tick before `current`: what moves is
+// drawn between the two, the state display as `current` has it.
+void drawFrameBetween(const World &previous, const World &current, float alpha);
+
+// ---- water.cpp: the river's water --------------------------------------------------------------
+
+// How the two layers of water reach the window: one pass through two texture units where the
+// OpenGL has them (1.3, or its multitexture and combiner extensions), else one pass each.
+enum WaterPasses : int32_t { WaterPassesByDriver, WaterTwoPasses, WaterOnePass };
+// Tests and benchmarks force one way; WaterPassesByDriver goes back to the driver's choice.
+void setWaterPasses(WaterPasses passes);
+// The way the next frame draws the water; needs a current OpenGL context.
+WaterPasses waterPassesInUse();

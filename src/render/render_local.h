@@ -41,10 +41,10 @@ void drawTexturedQuad(float left, float right, float bottom, float top, float z)
 
 // ---- scene.cpp -------------------------------------------------------------------------------
 
-void drawWater();
-void drawDivingPlayer();
-void drawDyingPlayer();
-void drawPlayerAboveObstacles();
+void drawWater(const World &shown);
+void drawDivingPlayer(const World &shown);
+void drawDyingPlayer(const World &shown);
+void drawPlayerAboveObstacles(const World &shown);
 
 // ---- hud.cpp: heads-up display and screens -----------------------------------------------
 

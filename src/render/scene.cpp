@@ -7,15 +7,6 @@
 
 #include "render/render_local.h"
 
-constexpr float WaterDepth = -49.0f; // world units, behind everything else
-// Texture coordinates of the water: the picture repeats twice across and one and a half times
-// up the window; the lower layer starts 0.7 in, so the two layers never line up.
-constexpr double LowerWaterLeftS = 0.7;
-constexpr double LowerWaterRightS = 2.7;
-constexpr double UpperWaterRightS = 2.0;
-constexpr double WaterRepeatsUp = 1.5;
-constexpr float UpperWaterOpacity = 0.5f;
-constexpr float UpperWaterTurnDegrees = 180.0f;
 constexpr float PlayerShiftX = 0.5f;      // world units; the picture sits left of the position
 constexpr float DyingShrink = 0.3f;       // the dying crocodile ends at 70 % of its size
 constexpr float DiveSmallestScale = 0.8f; // at the deepest point of a dive
@@ -29,47 +20,9 @@ constexpr float DiveBlueRed = 0.0f;
 constexpr float DiveBlueGreen = 0.5f;
 constexpr float DiveBlueBlue = 1.0f;
 
-static void waterCorner(double s, double t, float x, float y)
+static void drawObjectPass(const World &shown, int32_t layer)
 {
-    glTexCoord2f(static_cast<float>(s), static_cast<float>(t));
-    glVertex3f(x, y, WaterDepth);
-}
-
-// Two copies of one tiling picture, the upper one turned half a turn and half transparent, so
-// that their patterns drift against each other as the phases grow.
-void drawWater()
-{
-    const double u = world.run.waterPhaseU;
-    const double v = world.run.waterPhaseV;
-    glBindTexture(GL_TEXTURE_2D, picturesOf(PicturesWater)[0]);
-    glEnable(GL_TEXTURE_2D);
-    glPushMatrix();
-    glDisable(GL_BLEND);
-    glColor3f(1.0f, 1.0f, 1.0f);
-    glBegin(GL_QUADS);
-    waterCorner(u + LowerWaterLeftS, v, FieldLeft, FieldBottom);
-    waterCorner(u + LowerWaterRightS, v, FieldRight, FieldBottom);
-    waterCorner(u + LowerWaterRightS, v + WaterRepeatsUp, FieldRight, FieldTop);
-    waterCorner(u + LowerWaterLeftS, v + WaterRepeatsUp, FieldLeft, FieldTop);
-    glEnd();
-    glEnable(GL_BLEND);
-    glColor4f(1.0f, 1.0f, 1.0f, UpperWaterOpacity);
-    glRotatef(UpperWaterTurnDegrees, 0.0f, 0.0f, 1.0f);
-    glBegin(GL_QUADS);
-    waterCorner(-u, v, FieldLeft, FieldBottom);
-    waterCorner(UpperWaterRightS - u, v, FieldRight, FieldBottom);
-    waterCorner(UpperWaterRightS - u, v + WaterRepeatsUp, FieldRight, FieldTop);
-    waterCorner(-u, v + WaterRepeatsUp, FieldLeft, FieldTop);
-    glEnd();
-    glDisable(GL_BLEND);
-    glPopMatrix();
-    glDisable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, 0);
-}
-
-static void drawObjectPass(int32_t layer)
-{
-    for (const Actor &slot : world.run.riverObjects) {
+    for (const Actor &slot : shown.run.riverObjects) {
         const Tint &tint = kindInfo(slot.kind).tint;
         glColor4f(tint.red, tint.green, tint.blue, tint.alpha);
         glEnable(GL_BLEND);
@@ -100,11 +53,11 @@ static int32_t lowestCrashLayer()
 
 // The crocodile as drawn under water or dying: in its own colours, since the red blink of a
 // hit has no business below the obstacles or on the dying crocodile.
-static Actor plainPlayer()
+static Actor plainPlayer(const World &shown)
 {
-    Actor shown = world.game.player;
-    shown.frameSet = kindInfo(shown.kind).pictures;
-    return shown;
+    Actor player = shown.game.player;
+    player.frameSet = kindInfo(player.kind).pictures;
+    return player;
 }
 
 // Draws the player scaled by the given factor about its own position, in the current colour.
@@ -117,14 +70,14 @@ static void drawPlayerScaled(const Actor &shown, float scale)
 }
 
 // The crocodile darkens, fades and shrinks over the two seconds before the game-over hand-off.
-void drawDyingPlayer()
+void drawDyingPlayer(const World &shown)
 {
-    const float k = std::min(world.game.gameOverTimer / DyingSeconds, 1.0f);
+    const float k = std::min(shown.game.gameOverTimer / DyingSeconds, 1.0f);
     glColor3f(1.0f, 1.0f, 1.0f);
     glEnable(GL_BLEND);
     glPushMatrix();
     glColor4f(1.0f - k, 1.0f - k, 1.0f - k, 1.0f - k);
-    drawPlayerScaled(plainPlayer(), 1.0f - DyingShrink * k);
+    drawPlayerScaled(plainPlayer(shown), 1.0f - DyingShrink * k);
     glPopMatrix();
     glDisable(GL_BLEND);
 }
@@ -145,30 +98,30 @@ static void setDiveColour(float k)
 
 // The first two seconds of a dive, drawn under the stones and trunks: the crocodile sinks
 // grey and small, then comes back up blue.
-void drawDivingPlayer()
+void drawDivingPlayer(const World &shown)
 {
-    const float k = world.game.diveTimer / UnderwaterSeconds;
+    const float k = shown.game.diveTimer / UnderwaterSeconds;
     glColor3f(1.0f, 1.0f, 1.0f);
     glEnable(GL_BLEND);
     glPushMatrix();
     const float scale = lerp(1.0f, DiveSmallestScale, static_cast<float>(std::sin(Pi * k)));
     setDiveColour(k);
-    drawPlayerScaled(plainPlayer(), scale);
+    drawPlayerScaled(plainPlayer(shown), scale);
     glPopMatrix();
     glDisable(GL_BLEND);
 }
 
-static void drawPlayerBelowObstacles()
+static void drawPlayerBelowObstacles(const World &shown)
 {
-    if (!world.game.playerAlive)
-        drawDyingPlayer();
-    else if (world.game.diving && world.game.diveTimer < UnderwaterSeconds)
-        drawDivingPlayer();
+    if (!shown.game.playerAlive)
+        drawDyingPlayer(shown);
+    else if (shown.game.diving && shown.game.diveTimer < UnderwaterSeconds)
+        drawDivingPlayer(shown);
 }
 
-void drawPlayerAboveObstacles()
+void drawPlayerAboveObstacles(const World &shown)
 {
-    const GameVariables &game = world.game;
+    const GameVariables &game = shown.game;
     if (game.diving && game.diveTimer < UnderwaterSeconds)
         return;
     // Late in a dive the crocodile is still under water and blue, but a hit blink shows in
@@ -185,10 +138,10 @@ void drawPlayerAboveObstacles()
     glDisable(GL_BLEND);
 }
 
-static void drawEffects()
+static void drawEffects(const World &shown)
 {
     glEnable(GL_BLEND);
-    for (const Effect &slot : world.run.effects) {
+    for (const Effect &slot : shown.run.effects) {
         glColor3f(1.0f, 0.0f, 0.0f);
         drawEffect(slot);
     }
@@ -216,24 +169,25 @@ static void drawStateDisplay()
     }
 }
 
-static void drawRiver()
+static void drawRiver(const World &shown)
 {
-    const bool playing = world.run.gameState == StatePlaying;
+    const bool playing = shown.run.gameState == StatePlaying;
     const int32_t top = topLayer();
     const int32_t under = lowestCrashLayer();
     for (int32_t layer = 1; layer <= top; ++layer) {
         if (playing && layer == under)
-            drawPlayerBelowObstacles();
-        drawObjectPass(layer);
+            drawPlayerBelowObstacles(shown);
+        drawObjectPass(shown, layer);
     }
     if (playing && under > top)
-        drawPlayerBelowObstacles(); // nothing to pass under: drawn over the river all the same
-    if (playing && world.game.playerAlive)
-        drawPlayerAboveObstacles();
+        drawPlayerBelowObstacles(shown); // nothing to pass under: drawn over the river all the same
+    if (playing && shown.game.playerAlive)
+        drawPlayerAboveObstacles(shown);
 }
 
-// Reads the world and changes nothing in it: a frame can be drawn any number of times.
-void drawFrame()
+// Draws the given world, reading it only: a frame can be drawn any number of times. The
+// display of the game state (score, lives, tables, the pause) always shows the current tick.
+static void drawScene(const World &shown)
 {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     if (gameFrozen()) {
@@ -244,10 +198,18 @@ void drawFrame()
         glDisable(GL_BLEND);
         return;
     }
-    drawWater();
-    drawRiver();
-    drawEffects();
+    drawWater(shown);
+    drawRiver(shown);
+    drawEffects(shown);
     drawStateDisplay();
     if (world.run.replaying)
         drawReplayMark();
+}
+
+void drawFrame() { drawScene(world); }
+
+void drawFrameBetween(const World &previous, const World &current, float alpha)
+{
+    const World shown = worldBetween(previous, current, alpha);
+    drawScene(shown);
 }

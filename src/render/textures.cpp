@@ -2,6 +2,7 @@
 // good; and the map from the game's picture sets to them.
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include <GL/gl.h>
 
@@ -44,8 +45,12 @@ static bool readSucceeded(const PngImage &image)
 static bool readPicture(PngImage &image, const char *path, int32_t mode)
 {
     image = PngImage{0, 0, 0, nullptr};
+    std::vector<uint8_t> checked;
     try {
-        readPngFile(image, path, mode);
+        if (takeCheckedDataBytes(path, checked))
+            readPngMemory(image, checked.data(), static_cast<uint32_t>(checked.size()), mode);
+        else
+            readPngFile(image, path, mode);
     } catch (...) {
         releasePngImage(image);
         throw;

@@ -99,6 +99,31 @@ bool crcOfRegularFile(const Crc32 &table, const char *path, uint64_t maxBytes, u
     return read;
 }
 
+bool readRegularFileBytes(const char *path, uint64_t maxBytes, std::vector<uint8_t> &bytes,
+                          std::string &problem)
+{
+    bytes.clear();
+    const int fd = openCheckedFile(path, maxBytes, problem);
+    if (fd < 0)
+        return false;
+    uint8_t chunk[FileChunkBytes];
+    for (;;) {
+        const ssize_t got = read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            problem = std::string("unreadable: ") + std::strerror(errno);
+            close(fd);
+            return false;
+        }
+        if (got == 0)
+            break;
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    }
+    close(fd);
+    return true;
+}
+
 uint32_t crcOfFile(const Crc32 &table, const char *path)
 {
     uint32_t crc = 0;

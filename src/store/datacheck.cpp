@@ -1,4 +1,6 @@
 // The start-up check that every data file is present and exactly the one the game shipped with.
+#include <mutex>
+#include <utility>
 #include <vector>
 
 #include "store/store_local.h"
@@ -21,7 +23,7 @@ const int DataFileCount = static_cast<int>(sizeof dataFileTable / sizeof dataFil
 // the program itself is caught as well as a damaged file.
 constexpr uint32_t ExpectedTableCrc = 0x173723E6u;
 
-DataCheckReport dataCheck = {0, {}};
+DataCheckReport dataCheck = {0, {}, {}, {}};
 
 static uint32_t crcOfExpectedValues()
 {
@@ -37,30 +39,59 @@ static bool dataFileIntact(const DataFileEntry &entry)
 {
     const std::string path = dataFilePath(entry.name);
     buildCrcTable(crcTable);
-    uint32_t crc = 0;
+    std::vector<uint8_t> bytes;
     std::string problem;
-    if (!crcOfRegularFile(crcTable, path.c_str(), MaxDataFileBytes, crc, problem)) {
+    if (!readRegularFileBytes(path.c_str(), MaxDataFileBytes, bytes, problem)) {
         dataCheck.dataCheckFailure = path + ": " + problem;
         return false;
     }
-    if (crc != entry.expectedCrc) {
+    if (crcOfBuffer(crcTable, bytes.data(), bytes.size()) != entry.expectedCrc) {
         dataCheck.dataCheckFailure = path + ": wrong contents";
         return false;
     }
+    dataCheck.checkedPaths.push_back(path);
+    dataCheck.checkedBytes.push_back(std::move(bytes));
     return true;
+}
+
+// The pictures and the sounds are loaded side by side, on two threads.
+static std::mutex takingBytes;
+
+bool takeCheckedDataBytes(const std::string &path, std::vector<uint8_t> &bytes)
+{
+    const std::lock_guard<std::mutex> taking(takingBytes);
+    for (size_t i = 0; i < dataCheck.checkedPaths.size(); ++i) {
+        if (dataCheck.checkedPaths[i] != path || dataCheck.checkedBytes[i].empty())
+            continue;
+        bytes = std::move(dataCheck.checkedBytes[i]);
+        dataCheck.checkedBytes[i] = {};
+        return true;
+    }
+    return false;
+}
+
+void forgetCheckedDataBytes()
+{
+    const std::lock_guard<std::mutex> taking(takingBytes);
+    dataCheck.checkedPaths = {};
+    dataCheck.checkedBytes = {};
 }
 
 bool checkDataFiles()
 {
     dataCheck.dataFilesChecked = 0;
     dataCheck.dataCheckFailure.clear();
+    forgetCheckedDataBytes();
     for (int i = 0; i < DataFileCount; ++i) {
         ++dataCheck.dataFilesChecked;
-        if (!dataFileIntact(dataFileTable[i]))
+        if (!dataFileIntact(dataFileTable[i])) {
+            forgetCheckedDataBytes(); // nothing of a refused folder is ever decoded
             return false;
+        }
     }
     if (crcOfExpectedValues() == ExpectedTableCrc)
         return true;
     dataCheck.dataCheckFailure = "the program's own table of data files is damaged";
+    forgetCheckedDataBytes();
     return false;
 }

@@ -206,6 +206,7 @@ static const SettingKey settingKeys[] = {
     {"fullscreen", SettingYesNo, &Settings::fullscreen, nullptr},
     {"volume", SettingTenths, nullptr, &Settings::volumeTenths},
     {"muted", SettingYesNo, &Settings::muted, nullptr},
+    {"interpolation", SettingYesNo, &Settings::interpolation, nullptr},
 };
 
 static const SettingKey *knownKey(const std::string &key)

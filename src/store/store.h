@@ -50,6 +50,9 @@ void buildCrcTable(Crc32 &table);
 void crcUpdate(const Crc32 &table, uint32_t &crcRegister, const void *data, size_t length);
 uint32_t crcOfBuffer(const Crc32 &table, const void *data, size_t length);
 uint32_t crcOfFile(const Crc32 &table, const char *path); // 0xFFFFFFFF when it cannot be opened
+// The whole of a regular file of at most maxBytes, refused as the data check refuses it.
+bool readRegularFileBytes(const char *path, uint64_t maxBytes, std::vector<uint8_t> &bytes,
+                          std::string &problem);
 
 // ---- highscores.cpp ---------------------------------------------------------------------------
 
@@ -151,10 +154,19 @@ extern const int DataFileCount;
 struct DataCheckReport {
     int32_t dataFilesChecked;     // files read, for diagnosis
     std::string dataCheckFailure; // the file's path and the trouble; empty after a pass
+    // The bytes each file had when it passed, by path, until a loader takes them: the game
+    // decodes exactly what it checked, and reads each file once.
+    std::vector<std::string> checkedPaths;
+    std::vector<std::vector<uint8_t>> checkedBytes;
 };
 extern DataCheckReport dataCheck;
 
 bool checkDataFiles();
+// Moves out the bytes the check read from the file at `path`; false when it holds none (the
+// check did not run, or they were taken already): the loader then reads the file itself.
+bool takeCheckedDataBytes(const std::string &path, std::vector<uint8_t> &bytes);
+// Frees what no loader took.
+void forgetCheckedDataBytes();
 
 // ---- settings.cpp: the player's remembered choices
 // -----------------------------------------------
@@ -245,6 +257,7 @@ struct Settings {
     bool fullscreen = false;
     int32_t volumeTenths = MaxVolumeTenths; // music and cues together, 0 to 10
     bool muted = false;
+    bool interpolation = true; // frames blended between ticks; off: only the ticks' own frames
 };
 
 extern Settings settings;

@@ -244,7 +244,8 @@ TEST_F(Screen, BurstOfResizesSetsTheLastSizeOnceDrained)
         burst.queue.push_back(resizeEvent(640 + 10 * i, 480 + 7 * i));
     burst.queue.push_back(resizeEvent(700, 400));
     const LoopHooks saved = loopHooks;
-    loopHooks = {pollBurst, burstClock, noTick, noFrame, endBurstPass, saved.holdMusic};
+    loopHooks = {pollBurst,    burstClock,      noTick,         noFrame,
+                 endBurstPass, saved.holdMusic, saved.waitEvent};
     EXPECT_EQ(runMainLoop(), 0);
     loopHooks = saved;
     EXPECT_EQ(burst.next, burst.queue.size());

@@ -4,6 +4,7 @@
 
 #include <AL/al.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -12,7 +13,16 @@
 
 namespace {
 
-void waitMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+// Waits as the game's loop does: in short passes that keep the streamed music fed.
+constexpr int PassMs = 20;
+void waitMs(int ms)
+{
+    for (int waited = 0; waited < ms; waited += PassMs) {
+        if (audio.running)
+            feedMusic();
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(PassMs, ms - waited)));
+    }
+}
 
 // Everything the game can do to the engine, with no device behind it.
 int playWithoutDevice()
@@ -31,7 +41,7 @@ int playWithoutDevice()
     resumeMusic();
     pauseMusic();
     shutdownAudio();
-    bool silentPath = audio.musicSource == 0 && audio.musicBuffer == 0 && audio.cueSources[0] == 0;
+    bool silentPath = audio.musicSource == 0 && audio.cueSources[0] == 0;
     return silentPath && audio.nextCueSource == 125 % CueSourceCount && !audio.musicPlaying ? 0 : 3;
 }
 

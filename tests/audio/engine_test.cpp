@@ -52,20 +52,20 @@ float sourceFloat(uint32_t source, ALenum what)
     return value;
 }
 
-TEST_F(AudioEngine, StartUpLoadsEverySoundAndStartsTheLoopingMusic)
+TEST_F(AudioEngine, StartUpLoadsEverySoundAndStartsTheStreamedMusic)
 {
     EXPECT_EQ(sourceInt(audio.musicSource, AL_SOURCE_STATE), AL_PLAYING);
-    EXPECT_EQ(sourceInt(audio.musicSource, AL_LOOPING), AL_TRUE);
-    EXPECT_EQ(sourceInt(audio.musicSource, AL_BUFFER), static_cast<ALint>(audio.musicBuffer));
+    EXPECT_EQ(sourceInt(audio.musicSource, AL_SOURCE_TYPE), AL_STREAMING);
+    EXPECT_EQ(musicBuffersQueued(), MusicBuffersAtStart) << "only a second decoded at start-up";
     EXPECT_FLOAT_EQ(sourceFloat(audio.musicSource, AL_GAIN), 0.3f);
     EXPECT_FLOAT_EQ(sourceFloat(audio.musicSource, AL_PITCH), 1.0f);
     EXPECT_TRUE(audio.musicPlaying);
     EXPECT_EQ(audio.nextCueSource, 0);
 
-    std::set<uint32_t> buffers = {audio.musicBuffer,          audio.cueBuffers[CueBite],
-                                  audio.cueBuffers[CueCrash], audio.cueBuffers[CueDeath],
-                                  audio.cueBuffers[CueEat],   audio.cueBuffers[CueDive]};
-    EXPECT_EQ(buffers.size(), 6u);
+    std::set<uint32_t> buffers = {audio.cueBuffers[CueBite], audio.cueBuffers[CueCrash],
+                                  audio.cueBuffers[CueDeath], audio.cueBuffers[CueEat],
+                                  audio.cueBuffers[CueDive]};
+    EXPECT_EQ(buffers.size(), 5u);
     EXPECT_EQ(buffers.count(0), 0u);
     std::set<uint32_t> sources(audio.cueSources, audio.cueSources + CueSourceCount);
     sources.insert(audio.musicSource);
@@ -107,9 +107,13 @@ TEST_F(AudioEngine, HoldingTheMusicPausesAndResumesIt)
     holdMusic(true);
     EXPECT_FALSE(audio.musicPlaying);
     EXPECT_EQ(sourceInt(audio.musicSource, AL_SOURCE_STATE), AL_PAUSED);
+    EXPECT_TRUE(audio.deviceHeld) << "OpenAL Soft's mixer rests while the game is frozen";
     holdMusic(false);
+    EXPECT_FALSE(audio.deviceHeld);
     EXPECT_TRUE(audio.musicPlaying);
     EXPECT_EQ(sourceInt(audio.musicSource, AL_SOURCE_STATE), AL_PLAYING);
+    playEatCue();
+    EXPECT_EQ(sourceInt(audio.cueSources[0], AL_SOURCE_STATE), AL_PLAYING);
 }
 
 TEST_F(AudioEngine, RingOfTwentySourcesComesRoundAgain)
@@ -128,7 +132,7 @@ TEST_F(AudioEngine, RingOfTwentySourcesComesRoundAgain)
     for (int i = 21; i < 45; ++i)
         playDiveCue();
     EXPECT_EQ(audio.nextCueSource, 5);
-    EXPECT_EQ(sourceInt(audio.musicSource, AL_BUFFER), static_cast<ALint>(audio.musicBuffer))
+    EXPECT_EQ(sourceInt(audio.musicSource, AL_SOURCE_TYPE), AL_STREAMING)
         << "cues never touch the music";
     EXPECT_EQ(alGetError(), AL_NO_ERROR);
 }
@@ -155,7 +159,8 @@ TEST_F(AudioEngine, PauseAndResumeActOnlyOnAChange)
 
 TEST_F(AudioEngine, MusicResumesWhereItWasPaused)
 {
-    const ALint startFrame = 5 * 44100; // well into the track, far from its end
+    holdMusic(false);               // every buffer of the stream queued: two seconds
+    const ALint startFrame = 44100; // well into what is queued, far from its end
     alSourcei(audio.musicSource, AL_SAMPLE_OFFSET, startFrame);
     pauseMusic();
     ALint pausedAt = sourceInt(audio.musicSource, AL_SAMPLE_OFFSET);
@@ -163,6 +168,24 @@ TEST_F(AudioEngine, MusicResumesWhereItWasPaused)
     resumeMusic();
     EXPECT_EQ(sourceInt(audio.musicSource, AL_SOURCE_STATE), AL_PLAYING);
     EXPECT_GE(sourceInt(audio.musicSource, AL_SAMPLE_OFFSET), pausedAt);
+}
+
+// The loop keeps the stream fed: the first pass fills every buffer, and the music goes round
+// past the end of its track (twelve seconds here) without stopping.
+TEST_F(AudioEngine, StreamedMusicIsFedAndGoesRoundTheTrack)
+{
+    holdMusic(false);
+    EXPECT_EQ(musicBuffersQueued(), MusicStreamBuffers);
+    // Each buffer played is taken back and filled again; sixty of them are 30 s, more than
+    // twice round the track.
+    for (int played = 0; played < 60; ++played) {
+        alSourceStop(audio.musicSource); // marks every queued buffer as played
+        feedMusic();
+        EXPECT_EQ(musicBuffersQueued(), MusicStreamBuffers) << "after " << played;
+    }
+    EXPECT_EQ(sourceInt(audio.musicSource, AL_SOURCE_STATE), AL_PLAYING)
+        << "a source that ran dry is started again";
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
 }
 
 } // namespace

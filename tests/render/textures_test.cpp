@@ -328,7 +328,8 @@ TEST_F(DataFolderTest, LoadAssetsMakesPoolsThenTexturesThenThePlayerThenSound)
     EXPECT_NE(textures.frames[PicturesCroco][0], 0u);
     EXPECT_EQ(world.run.riverObjects[49].animSequence, stillSequence);
     EXPECT_EQ(world.run.riverObjects[49].animLength, 1);
-    EXPECT_NE(audio.musicBuffer, 0u);
+    EXPECT_TRUE(audio.running);
+    EXPECT_GT(musicBuffersQueued(), 0) << "the music streams";
     shutdownAudio();
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,37 @@ TEST(DataFileCheck, ShippedDataPasses)
     ScopedWorkingDir inSource(sourcePath(""));
     EXPECT_TRUE(checkDataFiles());
     EXPECT_EQ(dataCheck.dataFilesChecked, DataFileCount);
+}
+
+// The loaders decode the very bytes that passed, each file read once: every file's bytes are
+// there to be taken once, exactly as on disk, and forgotten with the rest.
+TEST(DataFileCheck, KeepsTheCheckedBytesForTheLoadersToTakeOnce)
+{
+    ScopedWorkingDir inSource(sourcePath(""));
+    ASSERT_TRUE(checkDataFiles());
+    for (int i = 0; i < DataFileCount; ++i) {
+        const std::string path = dataFilePath(dataFileTable[i].name);
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(takeCheckedDataBytes(path, bytes)) << path;
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), readWholeFile(path)) << path;
+        EXPECT_FALSE(takeCheckedDataBytes(path, bytes)) << path << " taken twice";
+    }
+    ASSERT_TRUE(checkDataFiles());
+    forgetCheckedDataBytes();
+    std::vector<uint8_t> bytes;
+    EXPECT_FALSE(takeCheckedDataBytes(dataFilePath("water.png"), bytes));
+}
+
+// A data folder that fails hands the loaders nothing, not even the files that passed before.
+TEST(DataFileCheck, FailedCheckKeepsNoBytes)
+{
+    TempDir folder;
+    std::filesystem::copy(sourcePath("data"), folder.file("data"));
+    writeWholeFile(folder.file("data/water.png"), "not the water");
+    ScopedWorkingDir inFolder(folder.path);
+    ASSERT_FALSE(checkDataFiles());
+    std::vector<uint8_t> bytes;
+    EXPECT_FALSE(takeCheckedDataBytes(dataFilePath("az1.png"), bytes));
 }
 
 struct Damage {

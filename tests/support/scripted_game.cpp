@@ -13,6 +13,7 @@
 //   ZATHROWE_TEST_LOG     file that gets a line "TICK STATE SCORE ROW" for every change of state,
 //                         with the tick it happened on, once a frame on the screen shows it
 //   ZATHROWE_TEST_CUES    file that gets a line "TICK CUE" (the cue's number) for every sound cue
+//   ZATHROWE_TEST_FRAMES  file that holds the number of frames drawn so far, rewritten with each
 // The command line goes to the game unchanged.
 
 #include <algorithm>
@@ -42,6 +43,8 @@ static uint32_t (*realClockMs)() = nullptr;
 static void (*realTick)() = nullptr;
 static void (*realPresentFrame)() = nullptr;
 static FILE *stateLog = nullptr;
+static FILE *frameCount = nullptr;
+static long framesDrawn = 0;
 static GameState loggedState = StateTitle;
 static std::string unshownChanges; // log lines waiting for a frame that shows their state
 static bool framePresented = false;
@@ -161,6 +164,16 @@ static void scriptedTick()
     noteStateChange();
 }
 
+static void countFrameDrawn()
+{
+    ++framesDrawn;
+    if (!frameCount)
+        return;
+    std::rewind(frameCount);
+    std::fprintf(frameCount, "%ld\n", framesDrawn);
+    std::fflush(frameCount);
+}
+
 // Nobody can follow a game played several times too fast, and drawing every one of its frames
 // in software would take most of the time: in fast-forward a frame is drawn at most every
 // FastForwardFrameMs of real time, and at once when the state has changed.
@@ -175,6 +188,7 @@ static void scriptedPresentFrame()
     lastFrameMs = now;
     realPresentFrame();
     writeShownChanges();
+    countFrameDrawn();
 }
 
 // What happens is decided by the ticks and the script alone, so a clock that runs ahead only
@@ -211,6 +225,9 @@ int main(int argc, char **argv)
     const char *logPath = std::getenv("ZATHROWE_TEST_LOG");
     if (logPath && logPath[0] != '\0')
         openStateLog(logPath);
+    const char *framesPath = std::getenv("ZATHROWE_TEST_FRAMES");
+    if (framesPath && framesPath[0] != '\0' && !(frameCount = std::fopen(framesPath, "w")))
+        fail(std::string("cannot write ") + framesPath + ": " + std::strerror(errno));
     realTick = loopHooks.runTick;
     loopHooks.runTick = scriptedTick;
     realClockMs = loopHooks.readClockMs;
