@@ -221,7 +221,7 @@ TEST(ControlsPart, AChoiceIsSavedAndForeignLinesAreKept)
     saveSettings();
     EXPECT_EQ(readWholeFile(dir.file("settings")),
               "# Zathrowe's settings. The game rewrites this file when they change.\n"
-              "fullscreen = no\nvolume = 6\nmuted = no\n"
+              "fullscreen = no\nvolume = 6\nmuted = no\ninterpolation = yes\n"
               "# mine\n[network]\nhost = example\n"
               "[controls]\ndive = x\npad dive = b\n# left-handed\njump = space\n");
     chooseControls(ControlBindings{});
