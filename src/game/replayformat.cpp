@@ -224,6 +224,7 @@ static void readHeader(ByteReader &in, Replay &replay, ReplayLayout &layout)
 {
     in.at = FormatVersionOffset;
     replay.formatVersion = static_cast<uint16_t>(getU16(in));
+    in.at = RulesVersionOffset;
     replay.rulesVersion = static_cast<uint16_t>(getU16(in));
     getU32(in); // the file's length, checked before
     const char *version = reinterpret_cast<const char *>(in.bytes + in.at);
