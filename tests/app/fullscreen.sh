@@ -30,9 +30,12 @@ window_size_is() { [ "$(window_geometry | cut -d+ -f1)" = "$1" ]; }
 box_of_lit() {
   convert "$1" -bordercolor black -border 1 -fuzz 2% -trim -format '%w %h %[fx:page.x-1] %[fx:page.y-1]' info:
 }
-box_of_gold() {
-  convert "$1" -fuzz 12% -fill black +opaque 'rgb(255,214,77)' -bordercolor black -border 1 -trim \
-    -format '%w %h %[fx:page.x-1] %[fx:page.y-1]' info:
+# The name lies in the top band of the title's panel; only that band is searched, since the river
+# flowing outside the panel may carry a stone of a like colour.
+box_of_gold() { # SHOT, then the picture's box W H X Y
+  local bw=$(($2 * 3 / 5)) bh=$(($3 * 3 / 10)) bx=$(($4 + $2 / 5)) by=$(($5 + $3 / 20))
+  convert "$1" -crop "${bw}x${bh}+${bx}+${by}" +repage -fuzz 12% -fill black +opaque 'rgb(255,214,77)' \
+    -bordercolor black -border 1 -trim -format "%w %h %[fx:page.x-1+$bx] %[fx:page.y-1+$by]" info:
 }
 # Brightest channel value in a region W H X Y of a shot: 0 where it is all black.
 region_max() { convert "$1" -crop "${2}x${3}+${4}+${5}" +repage -format '%[max]' info:; }
@@ -42,7 +45,7 @@ region_max() { convert "$1" -crop "${2}x${3}+${4}+${5}" +repage -format '%[max]'
 gold_in_picture() {
   local pw ph px py gw gh gx gy
   read -r pw ph px py <<<"$(box_of_lit "$1")"
-  read -r gw gh gx gy <<<"$(box_of_gold "$1")"
+  read -r gw gh gx gy <<<"$(box_of_gold "$1" "$pw" "$ph" "$px" "$py")"
   awk -v pw="$pw" -v ph="$ph" -v px="$px" -v py="$py" -v gw="$gw" -v gh="$gh" -v gx="$gx" -v gy="$gy" \
     'BEGIN { printf "%.4f %.4f %.4f %.4f\n", (gx - px) / pw, (gy - py) / ph, gw / pw, gh / ph }'
 }
