@@ -34,16 +34,6 @@ constexpr size_t PadColumnLetters = 13;
 constexpr float PanelLeft = -5.55f, PanelRight = 5.55f, PanelBottom = -5.3f, PanelTop = -0.8f;
 constexpr float TitleNoteY = -7.1f; // below the picture
 
-static void drawFlatQuad(float left, float right, float bottom, float top)
-{
-    glBegin(GL_QUADS);
-    glVertex3f(left, bottom, 0.0f);
-    glVertex3f(right, bottom, 0.0f);
-    glVertex3f(right, top, 0.0f);
-    glVertex3f(left, top, 0.0f);
-    glEnd();
-}
-
 // Punctuation has no glyph of its own: such keys are shown by their names in words.
 struct KeyWord {
     char key;
@@ -143,7 +133,7 @@ static void drawActionRow(ControlAction action)
 static void drawRowMarker(int32_t row)
 {
     const float y = rowY(row) + 0.06f;
-    drawFlatQuad(MarkerX, MarkerX + MarkerSize, y, y + MarkerSize);
+    drawPlainQuad(MarkerX, MarkerX + MarkerSize, y, y + MarkerSize);
 }
 
 void drawControlsScreen()
@@ -183,7 +173,7 @@ void drawTitleControlsNote()
     // The panel names the default keys, and some no longer work: rather than a wrong key, the
     // way to the screen that shows the right ones.
     setColour(PanelShade);
-    drawFlatQuad(PanelLeft, PanelRight, PanelBottom, PanelTop);
+    drawPlainQuad(PanelLeft, PanelRight, PanelBottom, PanelTop);
     setColour(ChosenWhite);
     const std::string first = "your keys are on the";
     const std::string second = "controls screen  " + key;

@@ -58,16 +58,6 @@ static void drawLabelQuad(const Box &box)
     drawTexturedQuad(box.left, box.right, box.bottom, box.top, 0.0f);
 }
 
-static void drawPlainQuad(float left, float right, float bottom, float top)
-{
-    glBegin(GL_QUADS);
-    glVertex3f(left, bottom, 0.0f);
-    glVertex3f(right, bottom, 0.0f);
-    glVertex3f(right, top, 0.0f);
-    glVertex3f(left, top, 0.0f);
-    glEnd();
-}
-
 // A label is one picture, blended over the river in the current colour.
 static void drawLabel(TextureName texture, const Box &box)
 {

@@ -36,6 +36,8 @@ void drawActorInLayer(const Actor &actor, int32_t layer);
 void drawEffect(const Effect &effect);
 void drawGlyphQuad(TextureName texture, float slotX, float bottom, float top);
 
+// An untextured quad in the current colour, at depth 0: bars, squares and panels.
+void drawPlainQuad(float left, float right, float bottom, float top);
 // Every textured quad shows its whole texture upright.
 void drawTexturedQuad(float left, float right, float bottom, float top, float z);
 

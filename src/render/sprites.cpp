@@ -14,6 +14,16 @@ void setColour(const Colour &colour) { glColor3f(colour.red, colour.green, colou
 
 float lerp(float a, float b, float t) { return a + (b - a) * t; }
 
+void drawPlainQuad(float left, float right, float bottom, float top)
+{
+    glBegin(GL_QUADS);
+    glVertex3f(left, bottom, 0.0f);
+    glVertex3f(right, bottom, 0.0f);
+    glVertex3f(right, top, 0.0f);
+    glVertex3f(left, top, 0.0f);
+    glEnd();
+}
+
 // Corners lower-left, lower-right, upper-right, upper-left.
 void drawTexturedQuad(float left, float right, float bottom, float top, float z)
 {

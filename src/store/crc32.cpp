@@ -10,7 +10,6 @@ Crc32 crcTable;
 static constexpr uint32_t CrcPolynomial = 0x04C11DB7u; // in its unreflected form
 static constexpr uint32_t CrcPreset = 0xFFFFFFFFu;
 static constexpr uint32_t CrcOfUnopenableFile = 0xFFFFFFFFu;
-static constexpr size_t FileChunkBytes = 1024; // read through the stack, so any size needs no heap
 
 uint32_t reflectBits(uint32_t value, int n)
 {
@@ -71,18 +70,13 @@ static int openCheckedFile(const char *path, uint64_t maxBytes, std::string &pro
 static bool crcOfOpenFile(const Crc32 &table, int fd, uint32_t &crc, std::string &problem)
 {
     uint32_t crcRegister = CrcPreset;
-    uint8_t chunk[FileChunkBytes];
-    for (;;) {
-        const ssize_t got = read(fd, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            problem = std::string("unreadable: ") + std::strerror(errno);
-            return false;
-        }
-        if (got == 0)
-            break;
-        crcUpdate(table, crcRegister, chunk, static_cast<size_t>(got));
+    const int error = readEachChunk(fd, [&](const uint8_t *bytes, size_t n) {
+        crcUpdate(table, crcRegister, bytes, n);
+        return true;
+    });
+    if (error != 0) {
+        problem = std::string("unreadable: ") + std::strerror(error);
+        return false;
     }
     crc = crcRegister ^ 0xFFFFFFFFu;
     return true;
@@ -106,22 +100,14 @@ bool readRegularFileBytes(const char *path, uint64_t maxBytes, std::vector<uint8
     const int fd = openCheckedFile(path, maxBytes, problem);
     if (fd < 0)
         return false;
-    uint8_t chunk[FileChunkBytes];
-    for (;;) {
-        const ssize_t got = read(fd, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            problem = std::string("unreadable: ") + std::strerror(errno);
-            close(fd);
-            return false;
-        }
-        if (got == 0)
-            break;
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    }
+    const int error = readEachChunk(fd, [&bytes](const uint8_t *chunk, size_t n) {
+        bytes.insert(bytes.end(), chunk, chunk + n);
+        return true;
+    });
     close(fd);
-    return true;
+    if (error != 0)
+        problem = std::string("unreadable: ") + std::strerror(error);
+    return error == 0;
 }
 
 uint32_t crcOfFile(const Crc32 &table, const char *path)

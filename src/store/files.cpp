@@ -19,7 +19,6 @@ bool unnamedTemporaries = true;
 static constexpr mode_t CreatedFolderMode = 0700; // the player's own: nobody else reads it
 static constexpr mode_t PermissionBits = 0777;    // all a replaced file passes on to the new one
 static constexpr int MaxLinkHops = 40;            // the kernel gives up after as many
-static constexpr size_t ReadChunkBytes = 4096;
 // A save's temporary is "<file>.saving.XXXXXX": the marker keeps the cleanup of killed saves away
 // from a player's own "hiscores.dat.backup" and the like.
 static constexpr const char *TempMarker = ".saving.";
@@ -122,20 +121,13 @@ static SmallFileReading unusableFile(const std::string &path, const OpenedFile &
 // refuses to be read.
 static bool readAtMost(int fd, uint64_t limit, std::string &bytes)
 {
-    char chunk[ReadChunkBytes];
-    while (bytes.size() < limit) {
-        const size_t wanted =
-            static_cast<size_t>(std::min<uint64_t>(sizeof chunk, limit - bytes.size()));
-        const ssize_t got = read(fd, chunk, wanted);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return false;
-        if (got == 0)
-            break;
-        bytes.append(chunk, static_cast<size_t>(got));
-    }
-    return true;
+    if (bytes.size() >= limit)
+        return true;
+    return readEachChunk(fd, [&bytes, limit](const uint8_t *chunk, size_t n) {
+               const size_t kept = static_cast<size_t>(std::min<uint64_t>(n, limit - bytes.size()));
+               bytes.append(reinterpret_cast<const char *>(chunk), kept);
+               return bytes.size() < limit;
+           }) == 0;
 }
 
 SmallFileReading readSmallFile(const std::string &path, const SmallFileKind &kind)

@@ -8,7 +8,6 @@
 
 #include "store/store_local.h"
 
-constexpr size_t ReplayReadChunkBytes = 64u << 10;
 constexpr mode_t ReplayFileMode = 0644; // replays are there to be shared
 
 static std::string whyNotOpened(const OpenedFile &opened, uint64_t maxBytes)
@@ -35,20 +34,15 @@ bool readRegularFileBytes(const std::string &path, uint64_t maxBytes, std::strin
         why = whyNotOpened(opened, maxBytes);
         return false;
     }
-    char chunk[ReplayReadChunkBytes];
     // One byte past the limit tells a file that grew since it was looked at.
-    while (bytes.size() <= maxBytes) {
-        const ssize_t got = read(opened.fd, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            why = std::string("cannot read: ") + std::strerror(errno);
-            close(opened.fd);
-            return false;
-        }
-        if (got == 0)
-            break;
-        bytes.append(chunk, static_cast<size_t>(got));
+    const int error = readEachChunk(opened.fd, [&bytes, maxBytes](const uint8_t *chunk, size_t n) {
+        bytes.append(reinterpret_cast<const char *>(chunk), n);
+        return bytes.size() <= maxBytes;
+    });
+    if (error != 0) {
+        why = std::string("cannot read: ") + std::strerror(error);
+        close(opened.fd);
+        return false;
     }
     close(opened.fd);
     if (bytes.size() > maxBytes) {

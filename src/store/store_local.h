@@ -3,10 +3,12 @@
 
 #include "store/store.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 #include <vector>
 
 // ---- paths.cpp ----------------------------------------------------------------------------------
@@ -18,6 +20,28 @@ struct OncePerRunMessages {
 };
 
 extern OncePerRunMessages messagesSaid;
+
+// ---- the store's one read loop ----------------------------------------------------------------
+
+constexpr size_t FileChunkBytes = 4096; // read through the stack: a file of any size needs no heap
+
+// Reads an open file to its end, handing each chunk to `take(const uint8_t *bytes, size_t n)`,
+// which returns false to stop early; a read broken by a signal is taken up again. Returns 0, or
+// the errno of the read that failed.
+template <typename Take>
+int readEachChunk(int fd, Take take)
+{
+    uint8_t chunk[FileChunkBytes];
+    for (;;) {
+        const ssize_t got = read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return errno;
+        if (got == 0 || !take(chunk, static_cast<size_t>(got)))
+            return 0;
+    }
+}
 
 // ---- files.cpp ----------------------------------------------------------------------------------
 
