@@ -117,16 +117,14 @@ static int32_t scriptedRandom()
     return scriptedValues[nextScriptedValue++];
 }
 
+// Each cue's name in the output, in the order of SoundCue.
+constexpr const char *cueNames[SoundCueCount] = {"bite", "crash", "death", "eat", "dive"};
+static_assert(std::ranges::all_of(cueNames, [](const char *name) { return name != nullptr; }),
+              "cueNames needs a name for every SoundCue");
+
 static const char *cueName(SoundCue cue)
 {
-    switch (cue) {
-    case CueBite: return "bite";
-    case CueCrash: return "crash";
-    case CueDeath: return "death";
-    case CueEat: return "eat";
-    case CueDive: return "dive";
-    }
-    return "unknown";
+    return cue >= 0 && cue < SoundCueCount ? cueNames[cue] : "unknown";
 }
 
 static void collectCue(SoundCue cue) { cuesSinceLine.push_back(cueName(cue)); }

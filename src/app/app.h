@@ -3,6 +3,7 @@
 // diagnostics. The top layer: nothing else includes this header.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -265,7 +266,8 @@ void setWindowIcon();
 void showErrorBox(const char *caption, const char *text);
 
 // ---- diagnostics.cpp: frame-rate counter and debug console --------------------------------
-// Aids for a developer chasing a slow frame or a lost message: the game itself never calls them.
+// Aids for a developer chasing a slow frame or a lost message: --fps runs the frame-rate counter;
+// nothing in the game opens the console.
 
 typedef void (*FrameRateReporter)(float framesPerSecond, int32_t userValue);
 
@@ -284,10 +286,19 @@ void openDebugConsole();
 
 // ---- playback.cpp: watching a replay in the window -----------------------------------------
 
+// The speeds a replay can be watched at, slowest first.
+enum PlaybackSpeed : int32_t {
+    PlaybackQuarterSpeed,
+    PlaybackHalfSpeed,
+    PlaybackNormalSpeed, // 1x
+    PlaybackDoubleSpeed,
+    PlaybackFourfoldSpeed,
+    PlaybackSpeedCount
+};
 // Quarters of a tick per loop tick: from a quarter of the speed to four times it.
-constexpr int32_t PlaybackSpeedQuarters[] = {1, 2, 4, 8, 16};
-constexpr int32_t PlaybackSpeedCount = 5;
-constexpr int32_t PlaybackNormalSpeed = 2; // index of 1x
+constexpr int32_t PlaybackSpeedQuarters[PlaybackSpeedCount] = {1, 2, 4, 8, 16};
+static_assert(std::ranges::all_of(PlaybackSpeedQuarters, [](int32_t quarters) { return quarters > 0; }),
+              "PlaybackSpeedQuarters needs a speed for every PlaybackSpeed");
 
 struct Playback {
     bool active = false;

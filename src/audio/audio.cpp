@@ -8,13 +8,16 @@
 #include <AL/alut.h>
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 AudioEngine audio = {false, {}, 0, true, {}, 0, false};
 
-const char *const cueFiles[SoundCueCount] = {"bite.ogg", "crash.ogg", "death.ogg", "eat.ogg",
-                                             "dive.ogg"};
+constexpr const char *const cueFiles[SoundCueCount] = {"bite.ogg", "crash.ogg", "death.ogg",
+                                                       "eat.ogg", "dive.ogg"};
+static_assert(std::ranges::all_of(cueFiles, [](const char *file) { return file != nullptr; }),
+              "cueFiles needs a file for every SoundCue");
 const char *const musicFile = "jungle.ogg";
 
 static constexpr float CueGain = 1.0f;

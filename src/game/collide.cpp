@@ -165,30 +165,32 @@ void collidePlayer()
     }
 }
 
-static void listGroundedAndFloating()
+GroundingLists listGroundedAndFloating()
 {
-    world.run.groundedCount = 0;
-    world.run.floatingCount = 0;
+    GroundingLists lists;
+    lists.groundedCount = 0;
+    lists.floatingCount = 0;
     for (int32_t index = 0; index < RiverObjectSlots; ++index) {
         const Actor &slot = world.run.riverObjects[index];
         if (!slot.active)
             continue;
         if (slot.grounded)
-            world.run.groundedIndices[world.run.groundedCount++] = index;
+            lists.groundedIndices[lists.groundedCount++] = index;
         else if (kindInfo(slot.kind).runsAground)
-            world.run.floatingIndices[world.run.floatingCount++] = index;
+            lists.floatingIndices[lists.floatingCount++] = index;
     }
+    return lists;
 }
 
 // Both lists are made before any pair is tested, so a trunk grounded now stops others only
 // from the next tick on; a later grounded object overrides the speed an earlier one gave.
 void groundFloatingObjects()
 {
-    listGroundedAndFloating();
-    for (int32_t g = 0; g < world.run.groundedCount; ++g) {
-        const Actor &holder = world.run.riverObjects[world.run.groundedIndices[g]];
-        for (int32_t f = 0; f < world.run.floatingCount; ++f) {
-            Actor &floater = world.run.riverObjects[world.run.floatingIndices[f]];
+    const GroundingLists lists = listGroundedAndFloating();
+    for (int32_t g = 0; g < lists.groundedCount; ++g) {
+        const Actor &holder = world.run.riverObjects[lists.groundedIndices[g]];
+        for (int32_t f = 0; f < lists.floatingCount; ++f) {
+            Actor &floater = world.run.riverObjects[lists.floatingIndices[f]];
             if (floater.active && boxContact(holder, floater).hit) {
                 floater.grounded = true;
                 floater.vx = holder.vx;

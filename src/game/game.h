@@ -60,8 +60,8 @@ enum ActorKind : int32_t {
     KindTrunk = 1,
     KindStone = 2,
     KindPiranha = 3,
+    ActorKindCount
 };
-constexpr int ActorKindCount = 4;
 
 // The picture sets of the game, by name: the actors' first, then those of the display. The
 // renderer loads each from its files; the rules only choose among them.
@@ -136,6 +136,18 @@ enum ContactRule : int32_t {
     ContactEatOrBite = 2 // eaten when met ahead of the crocodile's front, else it bites
 };
 
+extern const int32_t playerSequence[8];
+extern const int32_t piranhaSequence[4];
+extern const int32_t stillSequence[1];
+
+// The spawner's independent attempts, rows of spawnStreams; a kind names the one that sends it.
+enum SpawnStreamId : int32_t {
+    SpawnNever = -1, // the kind is never spawned
+    StreamPiranhas = 0,
+    StreamObstacles = 1,
+    SpawnStreamCount
+};
+
 // Colour and opacity a kind is drawn in, multiplying its pictures' own.
 struct Tint {
     float red;
@@ -145,30 +157,34 @@ struct Tint {
 };
 
 // Everything that makes one kind of actor what it is, for the rules and the drawing alike. A
-// new kind of river object is a new row here and its pictures.
+// new kind of river object is a new row here and its pictures. Rows name their fields, and a
+// field a row leaves out takes the value given here, so a new field touches only the rows that
+// need something else.
 struct ActorKindInfo {
-    const char *name;
-    float width; // hit box, world units
-    float height;
-    float drawWidth; // textured quad, world units
-    float drawHeight;
-    float entryX;       // world units: where it is born, the side it enters from
-    double baseSpeed;   // world units per second
-    double speedStep;   // a random number of steps is added to the base speed
-    int32_t speedSteps; // 1 or fewer: the speed is not drawn
-    double strokeUnits; // distance covered per animation step; 0: the animation stands still
-    ContactRule contact;
-    bool grounded;       // held by the river bed from birth
-    bool runsAground;    // stopped by anything the river bed holds
-    int32_t spawnStream; // which of the spawner's attempts sends it; -1: never spawned
-    int32_t spawnShare;  // its share of that attempt's kind draw
-    int32_t layer;       // draw pass, bottom to top; 0 is the crocodile's own
-    Tint tint;
-    PictureSet pictures;
-    int32_t variants; // pictures in the set to choose from (one frame each)
-    int32_t frameCount;
-    const int32_t *animSequence;
-    int32_t animLength;
+    const char *name = nullptr;
+    float width = 0.0f; // hit box, world units
+    float height = 0.0f;
+    float drawWidth = 0.0f; // textured quad, world units
+    float drawHeight = 0.0f;
+    float entryX = 0.0f;    // world units: where it is born, the side it enters from
+    float baseSpeed = 0.0f; // world units per second; below 0 it travels left
+    float speedStep = 0.0f; // a random number of steps is added to the base speed
+    int32_t speedSteps = 0; // 1 or fewer: the speed is not drawn
+    // Distance covered per animation step, whichever way it travels; 0: the animation stands
+    // still (or, for the crocodile, the tick sets its pace).
+    float strokeUnits = 0.0f;
+    ContactRule contact = ContactNone;
+    bool grounded = false;              // held by the river bed from birth
+    bool runsAground = false;           // stopped by anything the river bed holds
+    SpawnStreamId spawnStream = SpawnNever; // which of the spawner's attempts sends it
+    int32_t spawnShare = 0;             // its share of that attempt's kind draw
+    int32_t layer = 0;                  // draw pass, bottom to top; 0 is the crocodile's own
+    Tint tint = {1.0f, 1.0f, 1.0f, 1.0f};
+    PictureSet pictures = PicturesNone;
+    int32_t variants = 1; // pictures in the set to choose from (one frame each)
+    int32_t frameCount = 1;
+    const int32_t *animSequence = stillSequence;
+    int32_t animLength = 1;
 };
 
 // The kinds in force: the game's own table, or a test's copy with rows of its own.
@@ -198,17 +214,12 @@ struct SpawnStream {
     float chanceCap;        // the chance never exceeds this
     SpawnDraw draws[SpawnDrawSteps];
 };
-constexpr int SpawnStreamCount = 2;
 extern const SpawnStream spawnStreams[SpawnStreamCount];
 
 constexpr int RiverObjectSlots = 50;
 constexpr int EffectSlots = 10;
 constexpr int MaxLives = 8;
 constexpr int ScoreTextBytes = 9; // eight digits and the terminating zero
-
-extern const int32_t playerSequence[8];
-extern const int32_t piranhaSequence[4];
-extern const int32_t stillSequence[1];
 
 // Where the player stands on the controls screen: the shell moves it, the drawing shows it.
 struct ControlsCursor {
@@ -235,10 +246,6 @@ struct RunState {
     float waterPhaseV;
     Actor riverObjects[RiverObjectSlots];
     Effect effects[EffectSlots];
-    int32_t groundedIndices[RiverObjectSlots];
-    int32_t groundedCount;
-    int32_t floatingIndices[RiverObjectSlots];
-    int32_t floatingCount;
     ControlsCursor controls;
 };
 
@@ -280,7 +287,7 @@ void clearActor(Actor &actor);
 // An actor of the kind as it is born, at the kind's entry point; the spawner fills in what it
 // draws at random.
 Actor actorOfKind(ActorKind kind);
-void createWorldPools(); // effects, riverObjects and the index lists, all empty
+void createWorldPools(); // effects and riverObjects, all empty
 void setupPlayer();      // the crocodile's record at its start position
 void resetGameVariables(VariableReset reset);
 void writeScoreText();  // scoreText from score
@@ -334,8 +341,8 @@ enum SoundCue : int32_t {
     CueDeath = 2,
     CueEat = 3,
     CueDive = 4,
+    SoundCueCount
 };
-constexpr int SoundCueCount = 5;
 
 // Filled by the audio engine at start-up; the headless runner and the tests listen here
 // instead. An empty member is silence.

@@ -22,9 +22,20 @@ struct Contact {
     float y;
 };
 
+// The river objects the bed holds and those that run aground on them, by slot. Listed afresh
+// within every tick and needed only there, so they live outside the world and a copy of the
+// world does not carry them.
+struct GroundingLists {
+    int32_t groundedIndices[RiverObjectSlots];
+    int32_t groundedCount;
+    int32_t floatingIndices[RiverObjectSlots];
+    int32_t floatingCount;
+};
+
 bool intervalOverlap(float a, float b, float c, float d);
 Contact boxContact(const Actor &first, const Actor &second);
 void collidePlayer();
+GroundingLists listGroundedAndFloating();
 void groundFloatingObjects();
 
 // ---- spawn.cpp -------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 // The game's one random generator and the spawner that sends piranhas and obstacles into the
 // river at a rate that grows with the seconds played.
+#include <charconv>
 #include <cmath>
 
 #include "game/game_local.h"
@@ -58,12 +59,32 @@ static float drawStartY()
     return static_cast<float>(RowHeight * (randomBelow(StartRows) - MiddleRow));
 }
 
+// The double nearest the decimal a kind's float was written as (0.6f gives 0.6, not the
+// float's own 0.60000002384...): the speeds and strokes were tuned in double arithmetic on the
+// written values, and the table keeps them in float without moving any result.
+static double asWritten(float value)
+{
+    char text[32];
+    const std::to_chars_result written = std::to_chars(text, text + sizeof text, value);
+    double wide = value;
+    std::from_chars(text, written.ptr, wide);
+    return wide;
+}
+
 // A speed from the kind's range; a kind with a single speed draws nothing.
 static float drawSpeed(const ActorKindInfo &info)
 {
     if (info.speedSteps <= 1)
-        return static_cast<float>(info.baseSpeed);
-    return static_cast<float>(info.baseSpeed + info.speedStep * randomBelow(info.speedSteps));
+        return info.baseSpeed;
+    return static_cast<float>(asWritten(info.baseSpeed) +
+                              asWritten(info.speedStep) * randomBelow(info.speedSteps));
+}
+
+// Time per animation step: the stroke's length at the speed it travels, to the left as to the
+// right. Faster fish paddle faster.
+static float strokeSeconds(const ActorKindInfo &info, float speed)
+{
+    return static_cast<float>(asWritten(info.strokeUnits) / std::fabs(speed));
 }
 
 // Which of the kind's pictures it shows; a kind with one picture draws nothing.
@@ -114,16 +135,15 @@ static Actor candidateOf(const CandidateDraws &drawn)
     candidate.y = drawn.y;
     candidate.frameVariant = drawn.variant;
     candidate.vx = drawn.speed;
-    if (info.strokeUnits > 0.0)
-        candidate.stepDuration =
-            static_cast<float>(info.strokeUnits / drawn.speed); // faster fish paddle faster
+    if (info.strokeUnits > 0.0f && drawn.speed != 0.0f) // standing still, it makes no strokes
+        candidate.stepDuration = strokeSeconds(info, drawn.speed);
     return candidate;
 }
 
 static Actor makeCandidate(int32_t stream)
 {
     CandidateDraws drawn{firstKindOf(stream), 0.0f, 0, 0.0f};
-    drawn.speed = static_cast<float>(kindInfo(drawn.kind).baseSpeed);
+    drawn.speed = kindInfo(drawn.kind).baseSpeed;
     for (SpawnDraw step : spawnStreams[stream].draws) {
         switch (step) {
         case SpawnDrawRow: drawn.y = drawStartY(); break;

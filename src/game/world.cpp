@@ -1,5 +1,6 @@
 // The world: the table of kinds, the spawner's attempts, the crocodile, the river-object and
 // effect pools, and the game variables with their two resets.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -10,66 +11,101 @@ const int32_t playerSequence[8] = {0, 1, 2, 3, 4, 3, 2, 1}; // five frames playe
 const int32_t piranhaSequence[4] = {0, 1, 2, 1};
 const int32_t stillSequence[1] = {0};
 
-const char *const pictureSetNames[PictureSetCount] = {
+constexpr const char *const pictureSetNames[PictureSetCount] = {
     "none",   "croco", "crocoRed", "piranha", "stone", "trunk",   "effect", "water",
     "digits", "plus",  "combo",    "score",   "heart", "letters", "title",  "table",
 };
 
-constexpr Tint Plain{1.0f, 1.0f, 1.0f, 1.0f};
+// A table sized by its enum's count takes a forgotten row silently as all zero: each one is
+// checked to hold a filled row for every value.
+static_assert(std::ranges::all_of(pictureSetNames, [](const char *name) { return name != nullptr; }),
+              "pictureSetNames needs a name for every PictureSet");
+
 constexpr Tint Silhouette{0.0f, 0.0f, 0.0f, 0.6f}; // piranhas show as dark shapes under water
 
-// The spawner's attempts; kinds name theirs by index.
-constexpr int32_t PiranhaStream = 0;
-constexpr int32_t ObstacleStream = 1;
-
-// Rows in the order of ActorKind. Sizes and speeds are world units (per second); speeds keep the
-// double constants the spawner was tuned with and are rounded where they are stored.
-const ActorKindInfo actorKinds[ActorKindCount] = {
+// Rows in the order of ActorKind. Sizes and speeds are world units (per second); the spawner
+// works the speeds and the stroke out in double precision from the values as written here.
+constexpr ActorKindInfo actorKinds[ActorKindCount] = {
     // The crocodile: starts at (-5, 0) and paddles at a pace the tick sets every tick.
-    {"player", 5.2f,          0.8f,        6.5f,  1.82f,          -5.0f, 0.0, 0.0,
-     0,        0.0,           ContactNone, false, false,          -1,    0,   0,
-     Plain,    PicturesCroco, 1,           5,     playerSequence, 8},
+    {.name = "player",
+     .width = 5.2f,
+     .height = 0.8f,
+     .drawWidth = 6.5f,
+     .drawHeight = 1.82f,
+     .entryX = -5.0f,
+     .pictures = PicturesCroco,
+     .frameCount = 5,
+     .animSequence = playerSequence,
+     .animLength = 8},
     // Drifts with the current until something grounded holds it; 3 of 10 obstacles.
-    {"trunk",       4.0f,  0.8f, 5.2f,           1.6f, 15.0f, -5.0,  0.0,           0, 0.0,
-     ContactCrash,  false, true, ObstacleStream, 3,    3,     Plain, PicturesTrunk, 3, 1,
-     stillSequence, 1},
+    {.name = "trunk",
+     .width = 4.0f,
+     .height = 0.8f,
+     .drawWidth = 5.2f,
+     .drawHeight = 1.6f,
+     .entryX = 15.0f,
+     .baseSpeed = -5.0f,
+     .contact = ContactCrash,
+     .runsAground = true,
+     .spawnStream = StreamObstacles,
+     .spawnShare = 3,
+     .layer = 3,
+     .pictures = PicturesTrunk,
+     .variants = 3},
     // Rolls slowly along the river bed; 7 of 10 obstacles.
-    {"stone",       1.2f, 1.2f,  1.6f,           1.6f, 15.0f, -3.0,  0.0,           0, 0.0,
-     ContactCrash,  true, false, ObstacleStream, 7,    2,     Plain, PicturesStone, 3, 1,
-     stillSequence, 1},
+    {.name = "stone",
+     .width = 1.2f,
+     .height = 1.2f,
+     .drawWidth = 1.6f,
+     .drawHeight = 1.6f,
+     .entryX = 15.0f,
+     .baseSpeed = -3.0f,
+     .contact = ContactCrash,
+     .grounded = true,
+     .spawnStream = StreamObstacles,
+     .spawnShare = 7,
+     .layer = 2,
+     .pictures = PicturesStone,
+     .variants = 3},
     // Swims upstream at 3.0 to 4.9, and faster fish paddle faster.
-    {"piranha",
-     0.7f,
-     0.3f,
-     0.9f,
-     0.6f,
-     -15.0f,
-     3.0,
-     0.1,
-     20,
-     0.6,
-     ContactEatOrBite,
-     false,
-     false,
-     PiranhaStream,
-     1,
-     1,
-     Silhouette,
-     PicturesPiranha,
-     1,
-     3,
-     piranhaSequence,
-     4},
+    {.name = "piranha",
+     .width = 0.7f,
+     .height = 0.3f,
+     .drawWidth = 0.9f,
+     .drawHeight = 0.6f,
+     .entryX = -15.0f,
+     .baseSpeed = 3.0f,
+     .speedStep = 0.1f,
+     .speedSteps = 20,
+     .strokeUnits = 0.6f,
+     .contact = ContactEatOrBite,
+     .spawnStream = StreamPiranhas,
+     .spawnShare = 1,
+     .layer = 1,
+     .tint = Silhouette,
+     .pictures = PicturesPiranha,
+     .frameCount = 3,
+     .animSequence = piranhaSequence,
+     .animLength = 4},
 };
+static_assert(std::ranges::all_of(actorKinds, [](const ActorKindInfo &row) { return row.name != nullptr; }),
+              "actorKinds needs a row for every ActorKind");
 
 KindTable kindTable = {actorKinds, ActorKindCount};
 
 // The piranha chance is capped at 0.04, reached at 195 seconds played; the obstacle chance keeps
 // growing. A piranha's speed is drawn before its row, an obstacle's row before its kind.
-const SpawnStream spawnStreams[SpawnStreamCount] = {
+constexpr SpawnStream spawnStreams[SpawnStreamCount] = {
     {0.012, 0.000144, 0.04f, {SpawnDrawSpeed, SpawnDrawRow}},
     {0.015, 0.000096, HUGE_VALF, {SpawnDrawRow, SpawnDrawKind, SpawnDrawVariant, SpawnDrawSpeed}},
 };
+// An attempt that could never succeed is a missing row.
+static_assert(std::ranges::all_of(spawnStreams,
+                             [](const SpawnStream &stream) {
+                                 return stream.chanceCap > 0.0f &&
+                                        (stream.baseChance > 0.0 || stream.chancePerSecond > 0.0);
+                             }),
+              "spawnStreams needs a row for every SpawnStreamId");
 
 World world = worldAtProgramStart();
 
@@ -94,7 +130,7 @@ Actor actorOfKind(ActorKind kind)
     actor.layer = info.layer;
     actor.drawWidth = info.drawWidth;
     actor.drawHeight = info.drawHeight;
-    actor.vx = static_cast<float>(info.baseSpeed);
+    actor.vx = info.baseSpeed;
     actor.kind = kind;
     actor.active = true;
     actor.grounded = info.grounded;
@@ -149,10 +185,6 @@ void createWorldPools()
     std::memset(run.effects, 0, sizeof run.effects);
     for (Actor &slot : run.riverObjects)
         clearActor(slot);
-    std::memset(run.groundedIndices, 0, sizeof run.groundedIndices);
-    std::memset(run.floatingIndices, 0, sizeof run.floatingIndices);
-    run.groundedCount = 0;
-    run.floatingCount = 0;
 }
 
 void setupPlayer() { world.game.player = actorOfKind(KindPlayer); }

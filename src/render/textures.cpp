@@ -1,6 +1,8 @@
 // Start-up loading: the pictures of the data folder become textures and frame sets, once, for
 // good; and the map from the game's picture sets to them.
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -192,7 +194,7 @@ void loadSheetKeyed(TextureName *destination, int32_t count, const char *path, u
 }
 
 // The order is the game's loading order; the crocodile's red frames are its green ones turned.
-const PictureFile pictureFiles[] = {
+constexpr PictureFile pictureFiles[] = {
     {PicturesEffect, "effect.png", 0, 1, LoadRgba},
     {PicturesWater, "water.png", 0, 1, LoadRgb},
     {PicturesCroco, "croco.png", 0, 5, LoadRgba},
@@ -212,7 +214,20 @@ const PictureFile pictureFiles[] = {
     {PicturesTitle, "title.png", 0, 1, LoadRgba},
     {PicturesTable, "nonv.png", 0, 1, LoadRgba},
 };
-const int PictureFileCount = static_cast<int>(sizeof pictureFiles / sizeof pictureFiles[0]);
+const int PictureFileCount = static_cast<int>(std::size(pictureFiles));
+
+// Every set of the game has a file that loads its first frame; a set without one would draw
+// nothing.
+static constexpr bool everySetHasItsFile()
+{
+    for (int32_t set = PicturesNone + 1; set < PictureSetCount; ++set)
+        if (std::ranges::none_of(pictureFiles, [set](const PictureFile &picture) {
+                return picture.set == set && picture.firstFrame == 0;
+            }))
+            return false;
+    return true;
+}
+static_assert(everySetHasItsFile(), "pictureFiles needs a file for every PictureSet");
 
 static bool fitsTheStore(const PictureFile &picture)
 {

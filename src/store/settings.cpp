@@ -1,6 +1,8 @@
-// The player's remembered choices in a short text file: fullscreen, sound level, mute, controls.
+// The player's remembered choices in a short text file: fullscreen, sound level, mute, blended
+// frames (interpolation), controls.
 #include "store/store_local.h"
 
+#include <algorithm>
 #include <cctype>
 #include <condition_variable>
 #include <cstdio>
@@ -193,21 +195,37 @@ static bool isFileHeading(const std::string &line)
 // How a remembered choice is written: yes or no, or a whole number of tenths from 0 to 10.
 enum SettingKind { SettingYesNo, SettingTenths };
 
-// The keys the game owns, in the order it writes them. A new remembered choice is a member of
-// Settings and a row here.
-struct SettingKey {
-    const char *name;
-    SettingKind kind;
-    bool Settings::*flag;      // SettingYesNo
-    int32_t Settings::*tenths; // SettingTenths
+// The remembered choices, in the order the game writes them.
+enum SettingName : int32_t {
+    SettingFullscreen,
+    SettingVolume,
+    SettingMuted,
+    SettingInterpolation,
+    SettingNameCount
 };
 
-static const SettingKey settingKeys[] = {
-    {"fullscreen", SettingYesNo, &Settings::fullscreen, nullptr},
-    {"volume", SettingTenths, nullptr, &Settings::volumeTenths},
-    {"muted", SettingYesNo, &Settings::muted, nullptr},
-    {"interpolation", SettingYesNo, &Settings::interpolation, nullptr},
+// The keys the game owns. A new remembered choice is a member of Settings, its SettingName and
+// a row here.
+struct SettingKey {
+    const char *name = nullptr;
+    SettingKind kind = SettingYesNo;
+    bool Settings::*flag = nullptr;      // SettingYesNo
+    int32_t Settings::*tenths = nullptr; // SettingTenths
 };
+
+static constexpr SettingKey settingKeys[SettingNameCount] = {
+    {.name = "fullscreen", .kind = SettingYesNo, .flag = &Settings::fullscreen},
+    {.name = "volume", .kind = SettingTenths, .tenths = &Settings::volumeTenths},
+    {.name = "muted", .kind = SettingYesNo, .flag = &Settings::muted},
+    {.name = "interpolation", .kind = SettingYesNo, .flag = &Settings::interpolation},
+};
+static_assert(std::ranges::all_of(settingKeys,
+                                  [](const SettingKey &key) {
+                                      return key.name != nullptr &&
+                                             (key.kind == SettingYesNo ? key.flag != nullptr
+                                                                       : key.tenths != nullptr);
+                                  }),
+              "settingKeys needs a row for every SettingName, each with its member");
 
 static const SettingKey *knownKey(const std::string &key)
 {

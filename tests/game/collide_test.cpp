@@ -1,6 +1,8 @@
 // Crashes, bites and eats with their combo, lives, effects and cues, and trunks running aground.
 #include "game/game_fixture.h"
 
+#include <cmath>
+
 using CollideTest = GameTest;
 
 // The crocodile sits at (-5, 0) with a 5.2 x 0.8 box: x from -7.6 to -2.6.
@@ -77,7 +79,7 @@ TEST_F(CollideTest, CrashCostsALifeAndProtects)
     EXPECT_EQ(hit.age, 0.0f);
 }
 
-TEST_F(CollideTest, TailBiteAndFrontEat)
+TEST_F(CollideTest, TailBite)
 {
     putInSlot(0, piranhaAt(TailX, 0.0f, 0.0f));
     simulationTick();
@@ -87,8 +89,10 @@ TEST_F(CollideTest, TailBiteAndFrontEat)
     EXPECT_EQ(heardCues, (std::vector<SoundCue>{CueBite}));
     EXPECT_EQ(world.run.effects[0].x, TailX);
     EXPECT_EQ(world.run.effects[0].kind, EffectHit);
+}
 
-    SetUp();
+TEST_F(CollideTest, FrontEat)
+{
     putInSlot(0, piranhaAt(FrontX, 0.2f, 0.0f));
     simulationTick();
     EXPECT_FALSE(world.run.riverObjects[0].active);
@@ -106,21 +110,31 @@ TEST_F(CollideTest, TailBiteAndFrontEat)
     EXPECT_EQ(pop.endScale, 0.8f);
 }
 
-TEST_F(CollideTest, EatReachIsMoreThanOneUnitRightOfTheCentre)
+struct ReachCase {
+    const char *name;
+    float x;
+    bool eaten;
+};
+
+struct EatReach : CollideTest, ::testing::WithParamInterface<ReachCase> {};
+
+TEST_P(EatReach, IsMoreThanOneUnitRightOfTheCentre)
 {
-    struct Case {
-        float x;
-        bool eaten;
-    };
-    const Case cases[] = {{-4.0f, false}, {-3.99f, true}, {-5.0f, false}, {-2.8f, true}};
-    for (const Case &c : cases) {
-        SetUp();
-        putInSlot(0, piranhaAt(c.x, 0.0f, 0.0f));
-        simulationTick();
-        EXPECT_EQ(world.game.score, c.eaten ? 10u : 0u) << c.x;
-        EXPECT_EQ(world.game.lives, c.eaten ? 8 : 7) << c.x;
-    }
+    const ReachCase c = GetParam();
+    putInSlot(0, piranhaAt(c.x, 0.0f, 0.0f));
+    simulationTick();
+    EXPECT_EQ(world.game.score, c.eaten ? 10u : 0u);
+    EXPECT_EQ(world.game.lives, c.eaten ? 8 : 7);
 }
+
+INSTANTIATE_TEST_SUITE_P(Collide, EatReach,
+                         ::testing::Values(ReachCase{"exactlyOneUnit", -4.0f, false},
+                                           ReachCase{"justBeyondOneUnit", -3.99f, true},
+                                           ReachCase{"atTheCentre", -5.0f, false},
+                                           ReachCase{"atTheSnout", -2.8f, true}),
+                         [](const ::testing::TestParamInfo<ReachCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 // Eats in one run, each a given number of ticks after the one before.
 TEST_F(CollideTest, ComboDoublesUpToOneSixtyWithWindowSums)
@@ -163,8 +177,11 @@ TEST_F(CollideTest, EatAsTheWindowJustClosedKeepsTheOldWindow)
     EXPECT_EQ(world.game.comboTimer, (0.01f - 0.02f) + 1.5f);
     EXPECT_EQ(world.game.comboWindow, world.game.comboTimer);
     EXPECT_EQ(world.run.effects[0].startScale, 0.4f);
+}
 
-    SetUp(); // one tick later the window is back at 1.0
+// One tick later the window is back at 1.0.
+TEST_F(CollideTest, EatAfterTheWindowClosedOpensAFreshOne)
+{
     world.game.comboPoints = 40;
     world.game.comboTimer = 0.0f;
     world.game.comboWindow = 1.5f;
@@ -175,38 +192,46 @@ TEST_F(CollideTest, EatAsTheWindowJustClosedKeepsTheOldWindow)
     EXPECT_EQ(world.game.comboWindow, 1.0f);
 }
 
-TEST_F(CollideTest, AnExtraLifePerThousandNeverTwo)
+struct ExtraLifeCase {
+    uint32_t score;
+    int32_t lives;
+    int32_t points; // of the eat: 10 starts a combo, more doubles a running one
+    uint32_t expectScore;
+    int32_t expectLives;
+    bool timerReset;
+    const char *text;
+};
+
+struct ExtraLives : CollideTest, ::testing::WithParamInterface<ExtraLifeCase> {};
+
+TEST_P(ExtraLives, OnePerThousandNeverTwo)
 {
-    struct Case {
-        uint32_t score;
-        int32_t lives;
-        int32_t points; // of the eat: 10 starts a combo, more doubles a running one
-        uint32_t expectScore;
-        int32_t expectLives;
-        bool timerReset;
-        const char *text;
-    };
-    const Case cases[] = {
-        {990, 5, 20, 1010, 6, true, "00001010"},           {950, 5, 160, 1110, 6, true, "00001110"},
-        {980, 5, 10, 990, 5, false, "00000990"},           {1990, 8, 20, 2010, 8, true, "00002010"},
-        {99999990, 3, 20, 100000010, 4, true, "00000010"},
-    };
-    for (const Case &c : cases) {
-        SetUp();
-        world.game.score = c.score;
-        world.game.lives = c.lives;
-        if (c.points > 10) {
-            world.game.comboPoints = c.points / 2;
-            world.game.comboTimer = 0.5f;
-        }
-        putInSlot(0, piranhaAt(FrontX, 0.0f, 0.0f));
-        simulationTick();
-        EXPECT_EQ(world.game.score, c.expectScore);
-        EXPECT_EQ(world.game.lives, c.expectLives) << "from " << c.score;
-        EXPECT_EQ(world.game.extraLifeTimer == 0.0f, c.timerReset) << "from " << c.score;
-        EXPECT_STREQ(world.game.scoreText, c.text);
+    const ExtraLifeCase c = GetParam();
+    world.game.score = c.score;
+    world.game.lives = c.lives;
+    if (c.points > 10) {
+        world.game.comboPoints = c.points / 2;
+        world.game.comboTimer = 0.5f;
     }
+    putInSlot(0, piranhaAt(FrontX, 0.0f, 0.0f));
+    simulationTick();
+    EXPECT_EQ(world.game.score, c.expectScore);
+    EXPECT_EQ(world.game.lives, c.expectLives);
+    EXPECT_EQ(world.game.extraLifeTimer == 0.0f, c.timerReset);
+    EXPECT_STREQ(world.game.scoreText, c.text);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Collide, ExtraLives,
+    ::testing::Values(ExtraLifeCase{990, 5, 20, 1010, 6, true, "00001010"},
+                      ExtraLifeCase{950, 5, 160, 1110, 6, true, "00001110"},
+                      ExtraLifeCase{980, 5, 10, 990, 5, false, "00000990"},
+                      ExtraLifeCase{1990, 8, 20, 2010, 8, true, "00002010"},
+                      ExtraLifeCase{99999990, 3, 20, 100000010, 4, true, "00000010"}),
+    [](const ::testing::TestParamInfo<ExtraLifeCase> &info) {
+        return "from" + std::to_string(info.param.score) + "By" +
+               std::to_string(info.param.points);
+    });
 
 TEST_F(CollideTest, ProtectionPassesThroughEverything)
 {
@@ -223,30 +248,46 @@ TEST_F(CollideTest, ProtectionPassesThroughEverything)
     EXPECT_TRUE(heardCues.empty());
 }
 
-TEST_F(CollideTest, DiveHalves)
-{
-    struct Case {
-        float diveTimerBefore; // the tick adds 0.02 before the collisions
-        bool obstacleHits;
-    };
-    const Case cases[] = {{0.0f, false}, {1.9f, false}, {2.0f, true}, {3.9f, true}};
-    for (const Case &c : cases) {
-        SetUp();
-        world.game.diving = true;
-        world.game.diveTimer = c.diveTimerBefore;
-        putInSlot(0, stoneAt(-4.0f, 0.0f));
-        simulationTick();
-        EXPECT_EQ(world.game.lives, c.obstacleHits ? 7 : 8) << "dive at " << c.diveTimerBefore;
+struct DiveCase {
+    float diveTimerBefore; // the tick adds 0.02 before the collisions
+    bool obstacleHits;
+};
 
-        SetUp(); // a piranha in front bites through the whole dive
-        world.game.diving = true;
-        world.game.diveTimer = c.diveTimerBefore;
-        putInSlot(0, piranhaAt(FrontX, 0.0f, 0.0f));
-        simulationTick();
-        EXPECT_EQ(world.game.lives, 7) << "dive at " << c.diveTimerBefore;
-        EXPECT_EQ(world.game.score, 0u);
-    }
-    SetUp(); // the tick that ends the dive lets the crocodile eat again
+struct DiveHalves : CollideTest, ::testing::WithParamInterface<DiveCase> {};
+
+TEST_P(DiveHalves, ObstaclesPassOverOnlyInTheFirstHalf)
+{
+    const DiveCase c = GetParam();
+    world.game.diving = true;
+    world.game.diveTimer = c.diveTimerBefore;
+    putInSlot(0, stoneAt(-4.0f, 0.0f));
+    simulationTick();
+    EXPECT_EQ(world.game.lives, c.obstacleHits ? 7 : 8);
+}
+
+// A piranha in front bites through the whole dive.
+TEST_P(DiveHalves, PiranhaInFrontBitesThroughout)
+{
+    world.game.diving = true;
+    world.game.diveTimer = GetParam().diveTimerBefore;
+    putInSlot(0, piranhaAt(FrontX, 0.0f, 0.0f));
+    simulationTick();
+    EXPECT_EQ(world.game.lives, 7);
+    EXPECT_EQ(world.game.score, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Collide, DiveHalves,
+                         ::testing::Values(DiveCase{0.0f, false}, DiveCase{1.9f, false},
+                                           DiveCase{2.0f, true}, DiveCase{3.9f, true}),
+                         [](const ::testing::TestParamInfo<DiveCase> &info) {
+                             return "diveTimer" +
+                                    std::to_string(std::lround(info.param.diveTimerBefore * 10.0f)) +
+                                    "Tenths";
+                         });
+
+// The tick that ends the dive lets the crocodile eat again.
+TEST_F(CollideTest, TheTickThatEndsTheDiveEats)
+{
     world.game.diving = true;
     world.game.diveTimer = 3.99f;
     putInSlot(0, piranhaAt(FrontX, 0.0f, 0.0f));
@@ -309,16 +350,24 @@ TEST_F(CollideTest, LastLifeDiesInTheSameTick)
     EXPECT_EQ(heardCues, (std::vector<SoundCue>{CueBite, CueDeath}));
 }
 
-TEST_F(CollideTest, NoCollisionsOutsidePlayOrWhenDead)
+struct OutsidePlay : CollideTest, ::testing::WithParamInterface<GameState> {};
+
+TEST_P(OutsidePlay, NoCollisions)
 {
-    for (GameState state : {StateTitle, StateScoreList, StateNameEntry}) {
-        SetUp();
-        world.run.gameState = state;
-        putInSlot(0, stoneAt(-4.0f, 0.0f));
-        simulationTick();
-        EXPECT_EQ(world.game.lives, 8) << state;
-    }
-    SetUp();
+    world.run.gameState = GetParam();
+    putInSlot(0, stoneAt(-4.0f, 0.0f));
+    simulationTick();
+    EXPECT_EQ(world.game.lives, 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Collide, OutsidePlay,
+                         ::testing::Values(StateTitle, StateScoreList, StateNameEntry),
+                         [](const ::testing::TestParamInfo<GameState> &info) {
+                             return "state" + std::to_string(info.param);
+                         });
+
+TEST_F(CollideTest, NoCollisionsWhenDead)
+{
     world.game.playerAlive = false;
     world.game.gameOverHandled = true;
     putInSlot(0, piranhaAt(FrontX, 0.0f, 0.0f));
@@ -350,12 +399,13 @@ TEST_F(CollideTest, LaterGroundedObjectWins)
     putInSlot(0, stoneAt(-2.0f, 0.0f));
     putInSlot(5, slowGround);
     putInSlot(2, trunkAt(-2.5f, 0.3f)); // touches both grounded objects
+    const GroundingLists lists = listGroundedAndFloating();
+    EXPECT_EQ(lists.groundedCount, 2);
+    EXPECT_EQ(lists.groundedIndices[0], 0);
+    EXPECT_EQ(lists.groundedIndices[1], 5);
     groundFloatingObjects();
     EXPECT_TRUE(world.run.riverObjects[2].grounded);
     EXPECT_EQ(world.run.riverObjects[2].vx, -2.0f);
-    EXPECT_EQ(world.run.groundedCount, 2);
-    EXPECT_EQ(world.run.groundedIndices[0], 0);
-    EXPECT_EQ(world.run.groundedIndices[1], 5);
 }
 
 TEST_F(CollideTest, GroundingSpreadsOneLinkPerTickAndSkipsPiranhas)
@@ -365,12 +415,12 @@ TEST_F(CollideTest, GroundingSpreadsOneLinkPerTickAndSkipsPiranhas)
     putInSlot(1, trunkAt(2.5f, 0.0f)); // touches the stone
     putInSlot(2, trunkAt(6.0f, 0.0f)); // touches trunk 1 only
     putInSlot(3, piranhaAt(0.2f, 0.0f, 3.0f));
+    EXPECT_EQ(listGroundedAndFloating().floatingCount, 2); // the two trunks, not the piranha
     groundFloatingObjects();
-    EXPECT_TRUE(world.run.riverObjects[1].grounded);
+    EXPECT_TRUE(world.run.riverObjects[1].grounded); // both listed before any pair was tested
     EXPECT_FALSE(world.run.riverObjects[2].grounded);
     EXPECT_FALSE(world.run.riverObjects[3].grounded);
     EXPECT_EQ(world.run.riverObjects[3].vx, 3.0f);
-    EXPECT_EQ(world.run.floatingCount, 2); // listed before any pair was tested
     groundFloatingObjects();
     EXPECT_TRUE(world.run.riverObjects[2].grounded);
     EXPECT_EQ(world.run.riverObjects[2].vx, -3.0f);

@@ -18,7 +18,7 @@ for file in "${sources[@]}" "$source_dir/src/game/game.h" "$source_dir/src/game/
   [ "$binary" -nt "$file" ] || stale=1
 done
 if [ "$stale" -eq 1 ]; then
-  clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
+  clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
     -DZATHROWE_VERSION='"fuzz"' -I"$source_dir/src" "${sources[@]}" -pthread -o "$binary.new"
   mv "$binary.new" "$binary"
 fi

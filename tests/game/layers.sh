@@ -27,7 +27,7 @@ compiles() { # layer, then the header it includes
     render|audio) flags=(-I "$build/include/$layer" -I "$build/include/game" -I "$build/include/store" -I "$build/include/png") ;;
   esac
   echo "#include \"$header\"" > "$probe"
-  g++ -std=c++17 -fsyntax-only "${flags[@]}" "$probe" 2>/dev/null
+  g++ -std=c++20 -fsyntax-only "${flags[@]}" "$probe" 2>/dev/null
 }
 while read -r layer header allowed; do
   if compiles "$layer" "$header"; then result=yes; else result=no; fi

@@ -42,26 +42,62 @@ TEST_F(NewKind, SpawnsByItsShareFromItsSide)
     EXPECT_EQ(world.run.riverObjects[0].kind, KindTrunk);
 }
 
+// A standing leaf on the crocodile.
+Actor leafOnThePlayer()
+{
+    Actor leaf = actorOfKind(LeafKind);
+    leaf.x = world.game.player.x;
+    leaf.y = world.game.player.y;
+    leaf.vx = 0.0f;
+    return leaf;
+}
+
 TEST_F(NewKind, MeetsTheCrocodileByItsContactRule)
 {
-    const Actor &player = world.game.player;
-    Actor leaf = actorOfKind(LeafKind);
-    leaf.x = player.x;
-    leaf.y = player.y;
-    leaf.vx = 0.0f;
-    putInSlot(0, leaf);
+    putInSlot(0, leafOnThePlayer());
     simulationTick();
     EXPECT_EQ(world.game.lives, MaxLives - 1);
     EXPECT_EQ(heardCues, std::vector<SoundCue>{CueCrash});
     EXPECT_TRUE(world.run.riverObjects[0].active) << "a crash leaves the obstacle where it is";
+}
 
-    // Under water in the first part of a dive it passes over, as every crash kind does.
-    SetUp();
-    putInSlot(0, leaf);
+// Under water in the first part of a dive it passes over, as every crash kind does.
+TEST_F(NewKind, PassesOverTheDivingCrocodile)
+{
+    putInSlot(0, leafOnThePlayer());
     world.game.diving = true;
     world.game.diveTimer = 0.5f;
     simulationTick();
     EXPECT_EQ(world.game.lives, MaxLives);
+}
+
+// A leaf that paddles with three frames, forth and back, one step per half unit it drifts: at
+// its speed of 2 units a second leftward, a step every 0.25 s.
+TEST_F(NewKind, AnimatesWhileTravellingLeft)
+{
+    ActorKindInfo &row = leafInForce.rows[LeafKind];
+    row.strokeUnits = 0.5f;
+    row.frameCount = 3;
+    row.animSequence = piranhaSequence;
+    row.animLength = 4;
+    world.game.player.y = 6.0f; // out of the way
+    scriptDraws({QuietDraw, SpawnNow, MiddleRowValue, LeafDrawValue});
+    simulationTick();
+    const Actor &leaf = world.run.riverObjects[0];
+    ASSERT_TRUE(leaf.active);
+    ASSERT_EQ(leaf.kind, LeafKind);
+    ASSERT_LT(leaf.vx, 0.0f);
+    EXPECT_FLOAT_EQ(leaf.stepDuration, row.strokeUnits / -row.baseSpeed);
+
+    // Every step of its sequence in turn, and round again to the first.
+    std::vector<int32_t> steps{leaf.animStep};
+    const int ticksPerRound = static_cast<int>(4 * leaf.stepDuration / TickSeconds) + 1;
+    for (int tick = 0; tick < ticksPerRound; ++tick) {
+        simulationTick();
+        if (leaf.animStep != steps.back())
+            steps.push_back(leaf.animStep);
+    }
+    EXPECT_EQ(steps, (std::vector<int32_t>{0, 1, 2, 3, 0}));
 }
 
 TEST_F(NewKind, DoesNotRunAgroundWhereItsRowSaysSo)

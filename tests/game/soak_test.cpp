@@ -27,6 +27,18 @@ static bool showsOwnPictures(const Actor &actor)
 
 static bool finite(float value) { return std::isfinite(value); }
 
+// How far from the middle anything can be: where the kinds enter, and one tick of travel that
+// spawned objects make before they are checked.
+static float furthestEntryX()
+{
+    float furthest = FieldRight;
+    for (const ActorKindInfo &row : actorKinds) {
+        const float fastest = std::fabs(row.baseSpeed) + std::fabs(row.speedStep) * row.speedSteps;
+        furthest = std::max(furthest, std::fabs(row.entryX) + fastest * TickSeconds);
+    }
+    return furthest;
+}
+
 static std::string checkGameVariables()
 {
     if (world.game.lives < 0 || world.game.lives > MaxLives)
@@ -63,7 +75,7 @@ static std::string checkActor(const Actor &actor, int slot)
     if (!finite(actor.x) || !finite(actor.y) || !finite(actor.vx) || !finite(actor.stepTimer) ||
         !finite(actor.stepDuration))
         return where + "not finite";
-    if (std::fabs(actor.x) > 15.1f || std::fabs(actor.y) > 7.5f)
+    if (std::fabs(actor.x) > furthestEntryX() || std::fabs(actor.y) > FieldTop)
         return where + "outside the river";
     if (actor.animLength < 1 || actor.animStep < 0 || actor.animStep >= actor.animLength)
         return where + "animation step " + std::to_string(actor.animStep);
@@ -102,8 +114,9 @@ static std::string checkWorld()
             (effect.kind != EffectHit && effect.kind != EffectPoints))
             problem = "effect " + std::to_string(slot);
     }
-    if (problem.empty() && (world.run.groundedCount < 0 || world.run.floatingCount < 0 ||
-                            world.run.groundedCount + world.run.floatingCount > RiverObjectSlots))
+    const GroundingLists lists = listGroundedAndFloating();
+    if (problem.empty() && (lists.groundedCount < 0 || lists.floatingCount < 0 ||
+                            lists.groundedCount + lists.floatingCount > RiverObjectSlots))
         problem = "index lists";
     return problem;
 }

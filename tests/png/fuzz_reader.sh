@@ -17,7 +17,7 @@ for file in "${sources[@]}" "$source_dir/src/png/pngcodec.h" "$source_dir/src/pn
 done
 if [ "$stale" -eq 1 ]; then
   # shellcheck disable=SC2046
-  clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
+  clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
     -I"$source_dir/src" "${sources[@]}" $(pkg-config --cflags --libs libpng zlib) -o "$binary.new"
   mv "$binary.new" "$binary"
 fi

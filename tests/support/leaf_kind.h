@@ -8,33 +8,24 @@
 
 constexpr ActorKind LeafKind = static_cast<ActorKind>(ActorKindCount);
 constexpr PictureSet LeafPictures = static_cast<PictureSet>(PictureSetCount);
-constexpr int32_t LeafStream = 1; // the attempt that sends trunks and stones
-constexpr int32_t LeafShare = 5;  // with trunks 3 and stones 7: a kind draw of 10 to 14
-constexpr int32_t LeafLayer = 4;  // drawn above the trunks
+constexpr SpawnStreamId LeafStream = StreamObstacles; // the attempt that sends trunks and stones
+constexpr int32_t LeafShare = 5; // with trunks 3 and stones 7: a kind draw of 10 to 14
+constexpr int32_t LeafLayer = 4; // drawn above the trunks
 
 // A crash like any obstacle, slow, not held by stones; drawn with green halved.
-inline const ActorKindInfo leafRow = {"leaf",
-                                      1.0f,
-                                      1.0f,
-                                      2.0f,
-                                      2.0f,
-                                      15.0f,
-                                      -2.0,
-                                      0.0,
-                                      0,
-                                      0.0,
-                                      ContactCrash,
-                                      false,
-                                      false,
-                                      LeafStream,
-                                      LeafShare,
-                                      LeafLayer,
-                                      Tint{1.0f, 0.5f, 1.0f, 1.0f},
-                                      LeafPictures,
-                                      1,
-                                      1,
-                                      stillSequence,
-                                      1};
+inline const ActorKindInfo leafRow = {.name = "leaf",
+                                      .width = 1.0f,
+                                      .height = 1.0f,
+                                      .drawWidth = 2.0f,
+                                      .drawHeight = 2.0f,
+                                      .entryX = 15.0f,
+                                      .baseSpeed = -2.0f,
+                                      .contact = ContactCrash,
+                                      .spawnStream = LeafStream,
+                                      .spawnShare = LeafShare,
+                                      .layer = LeafLayer,
+                                      .tint = Tint{1.0f, 0.5f, 1.0f, 1.0f},
+                                      .pictures = LeafPictures};
 
 // The game's kinds and the leaf are in force for the record's lifetime.
 struct ScopedLeafKind {
