@@ -102,13 +102,18 @@ TEST_F(FlowTest, NewGameSetsEveryPerGameValueAndLeavesTheRest)
     EXPECT_FALSE(world.game.diving);
     EXPECT_EQ(world.game.diveTimer, 0.0f);
     // The player is the crocodile again, at its start.
-    EXPECT_EQ(world.game.player.x, -5.0f);
+    const ActorKindInfo &crocodile = actorKinds[KindPlayer];
+    EXPECT_EQ(world.game.player.kind, KindPlayer);
+    EXPECT_EQ(world.game.player.x, crocodile.entryX);
     EXPECT_EQ(world.game.player.y, 0.0f);
-    EXPECT_EQ(world.game.player.width, 5.2f);
-    EXPECT_EQ(world.game.player.drawHeight, 1.82f);
-    EXPECT_EQ(world.game.player.frameSet, PicturesCroco);
-    EXPECT_EQ(world.game.player.animSequence, playerSequence);
-    EXPECT_EQ(world.game.player.animLength, 8);
+    EXPECT_EQ(world.game.player.width, crocodile.width);
+    EXPECT_EQ(world.game.player.height, crocodile.height);
+    EXPECT_EQ(world.game.player.drawWidth, crocodile.drawWidth);
+    EXPECT_EQ(world.game.player.drawHeight, crocodile.drawHeight);
+    EXPECT_EQ(world.game.player.frameSet, crocodile.pictures);
+    EXPECT_EQ(world.game.player.frameCount, crocodile.frameCount);
+    EXPECT_EQ(world.game.player.animSequence, crocodile.animSequence);
+    EXPECT_EQ(world.game.player.animLength, crocodile.animLength);
     EXPECT_EQ(world.game.player.animStep, 0);
     EXPECT_EQ(world.game.player.stepTimer, 0.0f);
     EXPECT_TRUE(world.game.player.active);

@@ -17,45 +17,50 @@ static void loseLastLife()
     simulationTick();
 }
 
-TEST_F(GameOverTest, HandOffRunsInTheHundredAndFirstTickAfterTheDeath)
+struct HandOffCase {
+    uint32_t score;
+    bool escapeToTitle; // during the dying seconds
+    GameState after;
+    int32_t entry;
+};
+
+struct HandOff : GameOverTest, ::testing::WithParamInterface<HandOffCase> {};
+
+TEST_P(HandOff, RunsInTheHundredAndFirstTickAfterTheDeath)
 {
-    struct Case {
-        uint32_t score;
-        bool escapeToTitle; // during the dying seconds
-        GameState after;
-        int32_t entry;
-    };
-    const Case cases[] = {
-        {500, false, StateNameEntry, 0},
-        {0, false, StateScoreList, -1},
-        {500, true, StateNameEntry, 0},
-        {0, true, StateScoreList, -1},
-    };
-    for (const Case &c : cases) {
-        SetUp();
-        std::remove(highScorePath().c_str());
-        world.game.score = c.score;
-        loseLastLife();
-        ASSERT_FALSE(world.game.playerAlive);
-        EXPECT_EQ(heardCues.back(), CueDeath);
-        if (c.escapeToTitle) {
-            runTicks(30);
-            returnToTitle();
-            runTicks(70);
-        } else {
-            runTicks(100);
-        }
-        EXPECT_FALSE(world.game.gameOverHandled);
-        EXPECT_FALSE(fileExists(highScorePath().c_str()));
-        EXPECT_EQ(world.run.gameState, c.escapeToTitle ? StateTitle : StatePlaying);
-        simulationTick();
-        EXPECT_TRUE(world.game.gameOverHandled);
-        EXPECT_EQ(world.run.gameState, c.after) << "score " << c.score;
-        EXPECT_EQ(scoreBook.newEntryIndex, c.entry);
-        EXPECT_TRUE(fileExists(highScorePath().c_str()));
-        EXPECT_GT(world.game.gameOverTimer, 2.0f);
+    const HandOffCase c = GetParam();
+    std::remove(highScorePath().c_str());
+    world.game.score = c.score;
+    loseLastLife();
+    ASSERT_FALSE(world.game.playerAlive);
+    EXPECT_EQ(heardCues.back(), CueDeath);
+    if (c.escapeToTitle) {
+        runTicks(30);
+        returnToTitle();
+        runTicks(70);
+    } else {
+        runTicks(100);
     }
+    EXPECT_FALSE(world.game.gameOverHandled);
+    EXPECT_FALSE(fileExists(highScorePath().c_str()));
+    EXPECT_EQ(world.run.gameState, c.escapeToTitle ? StateTitle : StatePlaying);
+    simulationTick();
+    EXPECT_TRUE(world.game.gameOverHandled);
+    EXPECT_EQ(world.run.gameState, c.after);
+    EXPECT_EQ(scoreBook.newEntryIndex, c.entry);
+    EXPECT_TRUE(fileExists(highScorePath().c_str()));
+    EXPECT_GT(world.game.gameOverTimer, 2.0f);
 }
+
+INSTANTIATE_TEST_SUITE_P(GameOver, HandOff,
+                         ::testing::Values(HandOffCase{500, false, StateNameEntry, 0},
+                                           HandOffCase{0, false, StateScoreList, -1},
+                                           HandOffCase{500, true, StateNameEntry, 0},
+                                           HandOffCase{0, true, StateScoreList, -1}),
+                         [](const ::testing::TestParamInfo<HandOffCase> &info) {
+                             return "score" + std::to_string(info.param.score) +
+                                    (info.param.escapeToTitle ? "AfterEscape" : "InPlay");
+                         });
 
 TEST_F(GameOverTest, HandedOffOnceHoweverLongTheListStays)
 {
@@ -88,26 +93,36 @@ TEST_F(GameOverTest, NewGameBeforeTheHandOffDropsTheScore)
     EXPECT_EQ(world.run.gameState, StatePlaying);
 }
 
-TEST_F(GameOverTest, DeathNeedsLivesGoneAndALivingPlayer)
+struct DeathCase {
+    const char *name;
+    int32_t lives;
+    bool alive;
+    bool dies;
+};
+
+struct Death : GameOverTest, ::testing::WithParamInterface<DeathCase> {};
+
+TEST_P(Death, NeedsLivesGoneAndALivingPlayer)
 {
-    struct Case {
-        int32_t lives;
-        bool alive;
-        bool dies;
-    };
-    const Case cases[] = {{0, true, true}, {-1, true, true}, {1, true, false}, {0, false, false}};
-    for (const Case &c : cases) {
-        SetUp();
-        world.game.lives = c.lives;
-        world.game.playerAlive = c.alive;
-        world.game.gameOverHandled = true;
-        world.game.gameOverTimer = 1.0f;
-        checkDeath();
-        EXPECT_EQ(world.game.playerAlive, c.alive && !c.dies) << c.lives;
-        EXPECT_EQ(world.game.gameOverTimer, c.dies ? 0.0f : 1.0f) << c.lives;
-        EXPECT_EQ(heardCues.size(), c.dies ? 1u : 0u) << c.lives;
-    }
+    const DeathCase c = GetParam();
+    world.game.lives = c.lives;
+    world.game.playerAlive = c.alive;
+    world.game.gameOverHandled = true;
+    world.game.gameOverTimer = 1.0f;
+    checkDeath();
+    EXPECT_EQ(world.game.playerAlive, c.alive && !c.dies);
+    EXPECT_EQ(world.game.gameOverTimer, c.dies ? 0.0f : 1.0f);
+    EXPECT_EQ(heardCues.size(), c.dies ? 1u : 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(GameOver, Death,
+                         ::testing::Values(DeathCase{"noLivesLeft", 0, true, true},
+                                           DeathCase{"livesBelowZero", -1, true, true},
+                                           DeathCase{"oneLifeLeft", 1, true, false},
+                                           DeathCase{"alreadyDead", 0, false, false}),
+                         [](const ::testing::TestParamInfo<DeathCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(GameOverTest, DyingSecondsKeepTheRiverGoing)
 {

@@ -20,7 +20,7 @@ static void countCue(SoundCue cue) { ++cueCounts[cue]; }
 
 static bool showsOwnPictures(const Actor &actor)
 {
-    const ActorKindInfo &info = actorKinds[actor.kind];
+    const ActorKindInfo &info = kindInfo(actor.kind);
     return actor.frameSet == info.pictures && actor.frameVariant >= 0 &&
            actor.frameVariant < info.variants;
 }
@@ -79,17 +79,14 @@ static std::string checkActor(const Actor &actor, int slot)
         return where + "outside the river";
     if (actor.animLength < 1 || actor.animStep < 0 || actor.animStep >= actor.animLength)
         return where + "animation step " + std::to_string(actor.animStep);
-    bool framesValid = false;
-    switch (actor.kind) {
-    case KindPlayer:
-        framesValid = slot < 0 && actor.frameVariant == 0 &&
-                      (actor.frameSet == PicturesCroco || actor.frameSet == PicturesCrocoRed);
-        break;
-    case KindPiranha:
-    case KindStone:
-    case KindTrunk: framesValid = showsOwnPictures(actor); break;
-    default: return where + "kind " + std::to_string(actor.kind);
-    }
+    if (actor.kind < 0 || actor.kind >= kindTable.count || (actor.kind == KindPlayer) != (slot < 0))
+        return where + "kind " + std::to_string(actor.kind);
+    // The crocodile shows its red pictures while a hit blinks; every river object its own.
+    const bool framesValid =
+        actor.kind == KindPlayer
+            ? actor.frameVariant == 0 &&
+                  (actor.frameSet == PicturesCroco || actor.frameSet == PicturesCrocoRed)
+            : showsOwnPictures(actor);
     if (!framesValid)
         return where + "frames outside the kind's frame set";
     if (actor.frameCount > 1 && actor.animSequence[actor.animStep] >= actor.frameCount)

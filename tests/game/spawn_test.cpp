@@ -9,12 +9,48 @@
 
 using SpawnTest = GameTest;
 
-// Generator values that make randomBelow(n) return r on the first draw.
-constexpr int32_t attemptDraw(int32_t r) { return r * 3; }     // n = 10000, bucket 3
-constexpr int32_t speedDraw(int32_t r) { return r * 1638; }    // n = 20
-constexpr int32_t rowDraw(int32_t r) { return r * 218; }       // n = 150
-constexpr int32_t kindDraw(int32_t r) { return r * 3276; }     // n = 10
-constexpr int32_t variantDraw(int32_t r) { return r * 10922; } // n = 3
+// The generator value that makes randomBelow(n) return r on the first draw.
+constexpr int32_t valueFor(int32_t r, int32_t n) { return r * (RandomMax / n); }
+
+constexpr int32_t AttemptRange = 10000;
+constexpr int32_t StartRows = 150;
+constexpr int32_t MiddleRow = 75;
+constexpr int32_t attemptDraw(int32_t r) { return valueFor(r, AttemptRange); }
+constexpr int32_t rowDraw(int32_t r) { return valueFor(r, StartRows); }
+
+const ActorKindInfo &piranhaRow() { return actorKinds[KindPiranha]; }
+int32_t speedDraw(int32_t k) { return valueFor(k, piranhaRow().speedSteps); }
+int32_t variantDraw(ActorKind kind, int32_t v) { return valueFor(v, actorKinds[kind].variants); }
+
+// The obstacle stream's kind draw: its kinds' shares, in the table's order.
+int32_t obstacleShares()
+{
+    int32_t shares = 0;
+    for (const ActorKindInfo &row : actorKinds)
+        if (row.spawnStream == StreamObstacles)
+            shares += row.spawnShare;
+    return shares;
+}
+
+int32_t firstShareOf(ActorKind kind)
+{
+    int32_t first = 0;
+    for (int32_t k = 0; k < kind; ++k)
+        if (actorKinds[k].spawnStream == actorKinds[kind].spawnStream)
+            first += actorKinds[k].spawnShare;
+    return first;
+}
+
+int32_t kindDraw(int32_t share) { return valueFor(share, obstacleShares()); }
+
+// The double nearest the decimal a table's float was written as (six significant digits at
+// most, which a float always holds): the spawner's arithmetic runs on those.
+double written(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", static_cast<double>(value));
+    return std::stod(text);
+}
 
 static float decimal(const std::string &text) { return std::stof(text); }
 
@@ -76,42 +112,71 @@ TEST(NextRandom, FifteenBitsReproducibleFromTheSeed)
         EXPECT_EQ(nextRandom(), value);
 }
 
-TEST_F(SpawnTest, ChanceThresholds)
+// One attempt at a number of seconds played, with the highest draw that spawns or the one
+// just above it.
+struct ChanceCase {
+    SpawnStreamId stream;
+    uint32_t seconds;
+    bool above;
+};
+
+// The highest attempt draw that spawns: the chance is rounded to single precision, capped, and
+// compared with r x 0.0001 in double.
+int32_t lastSpawningDraw(const ChanceCase &c)
 {
-    struct Case {
-        bool piranha; // which attempt is tested
-        uint32_t seconds;
-        int32_t r;
-        bool spawns;
-    };
-    // Chances are rounded to single precision and compared with r x 0.0001 in double:
-    // 0.012 rounds up (120 spawns), 0.015 rounds down (150 does not), 0.111 rounds up.
-    const Case cases[] = {
-        {true, 0, 120, true},        {true, 0, 121, false},     {true, 194, 399, true},
-        {true, 194, 400, false},     {true, 195, 399, true},    {true, 195, 400, false},
-        {true, 1000, 399, true},     {true, 1000, 400, false},  {false, 0, 149, true},
-        {false, 0, 150, false},      {false, 1000, 1110, true}, {false, 1000, 1111, false},
-        {false, 200000, 9999, true},
-    };
-    for (const Case &c : cases) {
-        SetUp();
-        world.game.secondsPlayed = c.seconds;
-        if (c.piranha)
-            scriptDraws({attemptDraw(c.r)});
-        else
-            scriptDraws({QuietDraw, attemptDraw(c.r)});
-        spawnRiverObjects();
-        const bool made = world.run.riverObjects[0].active &&
-                          (world.run.riverObjects[0].kind == KindPiranha) == c.piranha;
-        EXPECT_EQ(made, c.spawns) << (c.piranha ? "piranha" : "obstacle") << " at " << c.seconds
-                                  << " s, r " << c.r;
-    }
+    const SpawnStream &stream = spawnStreams[c.stream];
+    float chance = static_cast<float>(stream.baseChance + stream.chancePerSecond * c.seconds);
+    if (chance > stream.chanceCap)
+        chance = stream.chanceCap;
+    int32_t r = -1;
+    while (r + 1 < AttemptRange && chance > (r + 1) * 0.0001)
+        ++r;
+    return r;
 }
+
+struct ChanceThresholds : SpawnTest, ::testing::WithParamInterface<ChanceCase> {};
+
+TEST_P(ChanceThresholds, SpawnUpToTheRoundedChance)
+{
+    const ChanceCase c = GetParam();
+    const int32_t r = lastSpawningDraw(c) + (c.above ? 1 : 0);
+    ASSERT_GE(r, 0);
+    ASSERT_LT(r, AttemptRange);
+    world.game.secondsPlayed = c.seconds;
+    if (c.stream == StreamPiranhas)
+        scriptDraws({attemptDraw(r)});
+    else
+        scriptDraws({QuietDraw, attemptDraw(r)});
+    spawnRiverObjects();
+    const Actor &slot = world.run.riverObjects[0];
+    const bool made = slot.active && actorKinds[slot.kind].spawnStream == c.stream;
+    EXPECT_EQ(made, !c.above) << "r " << r;
+}
+
+// From the start, round the piranhas' cap, and long into a game, where an obstacle is tried at
+// every attempt.
+INSTANTIATE_TEST_SUITE_P(
+    Spawn, ChanceThresholds,
+    ::testing::Values(ChanceCase{StreamPiranhas, 0, false}, ChanceCase{StreamPiranhas, 0, true},
+                      ChanceCase{StreamPiranhas, 194, false}, ChanceCase{StreamPiranhas, 194, true},
+                      ChanceCase{StreamPiranhas, 195, false}, ChanceCase{StreamPiranhas, 195, true},
+                      ChanceCase{StreamPiranhas, 1000, false},
+                      ChanceCase{StreamPiranhas, 1000, true}, ChanceCase{StreamObstacles, 0, false},
+                      ChanceCase{StreamObstacles, 0, true},
+                      ChanceCase{StreamObstacles, 1000, false},
+                      ChanceCase{StreamObstacles, 1000, true},
+                      ChanceCase{StreamObstacles, 200000, false}),
+    [](const ::testing::TestParamInfo<ChanceCase> &info) {
+        return std::string(info.param.stream == StreamPiranhas ? "piranhas" : "obstacles") +
+               "At" + std::to_string(info.param.seconds) + "s" +
+               (info.param.above ? "AboveThreshold" : "AtThreshold");
+    });
 
 TEST_F(SpawnTest, DrawOrderOfOneTick)
 {
-    scriptDraws({attemptDraw(0), speedDraw(5), rowDraw(100), attemptDraw(0), rowDraw(10),
-                 kindDraw(2), variantDraw(1)});
+    const int32_t speedStep = 5;
+    scriptDraws({attemptDraw(0), speedDraw(speedStep), rowDraw(100), attemptDraw(0), rowDraw(10),
+                 kindDraw(firstShareOf(KindTrunk)), variantDraw(KindTrunk, 1)});
     spawnRiverObjects();
     EXPECT_EQ(scriptedDraws.next, 7u);
     EXPECT_EQ(scriptedDraws.overdraws, 0);
@@ -119,104 +184,127 @@ TEST_F(SpawnTest, DrawOrderOfOneTick)
     const Actor &fish = world.run.riverObjects[0];
     ASSERT_TRUE(fish.active);
     EXPECT_EQ(fish.kind, KindPiranha);
-    EXPECT_EQ(fish.vx, 3.5f);
+    EXPECT_EQ(fish.vx, static_cast<float>(written(piranhaRow().baseSpeed) +
+                                          written(piranhaRow().speedStep) * speedStep));
     EXPECT_EQ(fish.y, 2.5f);
-    EXPECT_EQ(fish.x, -15.0f);
+    EXPECT_EQ(fish.x, piranhaRow().entryX);
 
     const Actor &trunk = world.run.riverObjects[1];
     ASSERT_TRUE(trunk.active);
     EXPECT_EQ(trunk.kind, KindTrunk);
     EXPECT_EQ(trunk.y, -6.5f);
-    EXPECT_EQ(trunk.frameSet, PicturesTrunk);
+    EXPECT_EQ(trunk.frameSet, actorKinds[KindTrunk].pictures);
     EXPECT_EQ(trunk.frameVariant, 1);
 }
 
-TEST_F(SpawnTest, ObstacleKindsAndTheirValues)
+// An obstacle kind's first or last share of the kind draw, with its first or last picture.
+struct ObstacleCase {
+    ActorKind kind;
+    bool lastShare;
+    bool lastVariant;
+};
+
+struct ObstacleKinds : SpawnTest, ::testing::WithParamInterface<ObstacleCase> {};
+
+TEST_P(ObstacleKinds, TakeTheValuesOfTheirRow)
 {
-    struct Case {
-        int32_t k, variant;
-        int32_t kind;
-    };
-    const Case cases[] = {
-        {0, 0, KindTrunk}, {2, 2, KindTrunk}, {3, 1, KindStone}, {9, 2, KindStone}};
-    for (const Case &c : cases) {
-        SetUp();
-        scriptDraws(
-            {QuietDraw, attemptDraw(0), rowDraw(149), kindDraw(c.k), variantDraw(c.variant)});
-        spawnRiverObjects();
-        const Actor &o = world.run.riverObjects[0];
-        ASSERT_TRUE(o.active) << c.k;
-        EXPECT_EQ(o.kind, c.kind);
-        const bool trunk = c.kind == KindTrunk;
-        EXPECT_EQ(o.width, trunk ? 4.0f : 1.2f);
-        EXPECT_EQ(o.height, trunk ? 0.8f : 1.2f);
-        EXPECT_EQ(o.drawWidth, trunk ? 5.2f : 1.6f);
-        EXPECT_EQ(o.drawHeight, 1.6f);
-        EXPECT_EQ(o.vx, trunk ? -5.0f : -3.0f);
-        EXPECT_EQ(o.layer, trunk ? 3 : 2);
-        EXPECT_EQ(o.grounded, !trunk);
-        EXPECT_EQ(o.frameSet, trunk ? PicturesTrunk : PicturesStone);
-        EXPECT_EQ(o.frameVariant, c.variant);
-        EXPECT_EQ(o.x, 15.0f);
-        EXPECT_EQ(o.y, 7.4f);
-        EXPECT_EQ(o.frameCount, 1);
-        EXPECT_EQ(o.animSequence, stillSequence);
-        EXPECT_EQ(o.animLength, 1);
-        EXPECT_EQ(o.stepDuration, 0.0f);
-    }
+    const ObstacleCase c = GetParam();
+    const ActorKindInfo &info = actorKinds[c.kind];
+    const int32_t share = firstShareOf(c.kind) + (c.lastShare ? info.spawnShare - 1 : 0);
+    const int32_t variant = c.lastVariant ? info.variants - 1 : 0;
+    scriptDraws({QuietDraw, attemptDraw(0), rowDraw(StartRows - 1), kindDraw(share),
+                 variantDraw(c.kind, variant)});
+    spawnRiverObjects();
+    EXPECT_EQ(drawsTaken(), 5u);
+    const Actor &o = world.run.riverObjects[0];
+    ASSERT_TRUE(o.active);
+    EXPECT_EQ(o.kind, c.kind);
+    EXPECT_EQ(o.width, info.width);
+    EXPECT_EQ(o.height, info.height);
+    EXPECT_EQ(o.drawWidth, info.drawWidth);
+    EXPECT_EQ(o.drawHeight, info.drawHeight);
+    EXPECT_EQ(o.vx, info.baseSpeed);
+    EXPECT_EQ(o.layer, info.layer);
+    EXPECT_EQ(o.grounded, info.grounded);
+    EXPECT_EQ(o.frameSet, info.pictures);
+    EXPECT_EQ(o.frameVariant, variant);
+    EXPECT_EQ(o.x, info.entryX);
+    EXPECT_EQ(o.y, 7.4f);
+    EXPECT_EQ(o.frameCount, info.frameCount);
+    EXPECT_EQ(o.animSequence, info.animSequence);
+    EXPECT_EQ(o.animLength, info.animLength);
+    EXPECT_EQ(o.stepDuration, 0.0f);
 }
 
-TEST_F(SpawnTest, PiranhaSpeedsAndPaddlePace)
+INSTANTIATE_TEST_SUITE_P(Spawn, ObstacleKinds,
+                         ::testing::Values(ObstacleCase{KindTrunk, false, false},
+                                           ObstacleCase{KindTrunk, true, true},
+                                           ObstacleCase{KindStone, false, true},
+                                           ObstacleCase{KindStone, true, true}),
+                         [](const ::testing::TestParamInfo<ObstacleCase> &info) {
+                             return std::string(actorKinds[info.param.kind].name) +
+                                    (info.param.lastShare ? "LastShare" : "FirstShare") +
+                                    (info.param.lastVariant ? "LastPicture" : "FirstPicture");
+                         });
+
+struct PiranhaSpeeds : SpawnTest, ::testing::WithParamInterface<int32_t> {};
+
+// Each speed is the decimal base plus steps, rounded once; the paddle pace is the stroke over
+// that speed in double, rounded once (a float division would differ for some speeds).
+TEST_P(PiranhaSpeeds, SpeedAndPaddlePaceFromTheRow)
 {
-    for (int32_t k = 0; k < 20; ++k) {
-        SetUp();
-        scriptDraws({attemptDraw(0), speedDraw(k), rowDraw(0), QuietDraw});
-        spawnRiverObjects();
-        const Actor &fish = world.run.riverObjects[0];
-        ASSERT_TRUE(fish.active);
-        const std::string speedText = std::to_string(3 + k / 10) + "." + std::to_string(k % 10);
-        EXPECT_EQ(fish.vx, decimal(speedText)) << speedText;
-        EXPECT_EQ(fish.stepDuration, static_cast<float>(0.6 / static_cast<double>(fish.vx)));
-        EXPECT_EQ(fish.y, -7.5f);
-        EXPECT_EQ(fish.width, 0.7f);
-        EXPECT_EQ(fish.height, 0.3f);
-        EXPECT_EQ(fish.drawWidth, 0.9f);
-        EXPECT_EQ(fish.drawHeight, 0.6f);
-        EXPECT_EQ(fish.layer, 1);
-        EXPECT_EQ(fish.frameSet, PicturesPiranha);
-        EXPECT_EQ(fish.frameVariant, 0);
-        EXPECT_EQ(fish.frameCount, 3);
-        EXPECT_EQ(fish.animSequence, piranhaSequence);
-        EXPECT_EQ(fish.animLength, 4);
-        EXPECT_FALSE(fish.grounded);
-        if (k == 0) {
-            EXPECT_EQ(fish.stepDuration, 0.2f);
-        }
-        if (k == 4) { // 0.6 / 3.4 in double, rounded once; a float division gives 0.176470593
-            EXPECT_EQ(fish.stepDuration, 0.176470578f);
-        }
-    }
+    const int32_t k = GetParam();
+    const ActorKindInfo &info = piranhaRow();
+    scriptDraws({attemptDraw(0), speedDraw(k), rowDraw(0), QuietDraw});
+    spawnRiverObjects();
+    const Actor &fish = world.run.riverObjects[0];
+    ASSERT_TRUE(fish.active);
+    const double speed = written(info.baseSpeed) + written(info.speedStep) * k;
+    EXPECT_EQ(fish.vx, static_cast<float>(speed));
+    EXPECT_EQ(fish.stepDuration, static_cast<float>(written(info.strokeUnits) / fish.vx));
+    EXPECT_EQ(fish.y, -7.5f);
+    EXPECT_EQ(fish.width, info.width);
+    EXPECT_EQ(fish.height, info.height);
+    EXPECT_EQ(fish.drawWidth, info.drawWidth);
+    EXPECT_EQ(fish.drawHeight, info.drawHeight);
+    EXPECT_EQ(fish.layer, info.layer);
+    EXPECT_EQ(fish.frameSet, info.pictures);
+    EXPECT_EQ(fish.frameVariant, 0);
+    EXPECT_EQ(fish.frameCount, info.frameCount);
+    EXPECT_EQ(fish.animSequence, info.animSequence);
+    EXPECT_EQ(fish.animLength, info.animLength);
+    EXPECT_EQ(fish.grounded, info.grounded);
 }
 
-TEST_F(SpawnTest, StartingRowsAreTheDecimalsRoundedOnce)
+INSTANTIATE_TEST_SUITE_P(Spawn, PiranhaSpeeds, ::testing::Range(0, piranhaRow().speedSteps),
+                         [](const ::testing::TestParamInfo<int32_t> &info) {
+                             return "step" + std::to_string(info.param);
+                         });
+
+struct StartingRows : SpawnTest, ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(StartingRows, AreTheDecimalsRoundedOnce)
 {
-    for (int32_t row = 0; row < 150; ++row) {
-        SetUp();
-        scriptDraws({attemptDraw(0), speedDraw(0), rowDraw(row), QuietDraw});
-        spawnRiverObjects();
-        const int32_t tenths = row - 75;
-        char text[16];
-        std::snprintf(text, sizeof text, "%s%d.%d", tenths < 0 ? "-" : "", std::abs(tenths) / 10,
-                      std::abs(tenths) % 10);
-        EXPECT_EQ(world.run.riverObjects[0].y, decimal(text)) << text;
-    }
+    const int32_t row = GetParam();
+    scriptDraws({attemptDraw(0), speedDraw(0), rowDraw(row), QuietDraw});
+    spawnRiverObjects();
+    const int32_t tenths = row - MiddleRow;
+    char text[16];
+    std::snprintf(text, sizeof text, "%s%d.%d", tenths < 0 ? "-" : "", std::abs(tenths) / 10,
+                  std::abs(tenths) % 10);
+    EXPECT_EQ(world.run.riverObjects[0].y, decimal(text)) << text;
 }
+
+INSTANTIATE_TEST_SUITE_P(Spawn, StartingRows, ::testing::Range(0, StartRows),
+                         [](const ::testing::TestParamInfo<int32_t> &info) {
+                             return "row" + std::to_string(info.param);
+                         });
 
 TEST_F(SpawnTest, OverlappingCandidateIsDroppedAfterItsDraws)
 {
     putInSlot(3, stoneAt(15.0f, -6.5f));
-    scriptDraws({attemptDraw(0), speedDraw(0), rowDraw(75), attemptDraw(0), rowDraw(10),
-                 kindDraw(5), variantDraw(0)});
+    scriptDraws({attemptDraw(0), speedDraw(0), rowDraw(MiddleRow), attemptDraw(0), rowDraw(10),
+                 kindDraw(firstShareOf(KindStone)), variantDraw(KindStone, 0)});
     spawnRiverObjects();
     EXPECT_EQ(scriptedDraws.next, 7u);
     EXPECT_EQ(scriptedDraws.overdraws, 0);
@@ -230,8 +318,8 @@ TEST_F(SpawnTest, FullPoolDropsButStillDraws)
 {
     for (int slot = 0; slot < RiverObjectSlots; ++slot)
         putInSlot(slot, stoneAt(0.0f, static_cast<float>(slot)));
-    scriptDraws({attemptDraw(0), speedDraw(0), rowDraw(75), attemptDraw(0), rowDraw(10),
-                 kindDraw(5), variantDraw(0)});
+    scriptDraws({attemptDraw(0), speedDraw(0), rowDraw(MiddleRow), attemptDraw(0), rowDraw(10),
+                 kindDraw(firstShareOf(KindStone)), variantDraw(KindStone, 0)});
     spawnRiverObjects();
     EXPECT_EQ(scriptedDraws.next, 7u);
     EXPECT_EQ(scriptedDraws.overdraws, 0);
@@ -243,24 +331,35 @@ TEST_F(SpawnTest, LowestFreeSlotIsTaken)
 {
     putInSlot(0, stoneAt(0.0f, 0.0f));
     putInSlot(2, stoneAt(0.0f, 3.0f));
-    scriptDraws({attemptDraw(0), speedDraw(0), rowDraw(75), attemptDraw(0), rowDraw(10),
-                 kindDraw(5), variantDraw(0)});
+    scriptDraws({attemptDraw(0), speedDraw(0), rowDraw(MiddleRow), attemptDraw(0), rowDraw(10),
+                 kindDraw(firstShareOf(KindStone)), variantDraw(KindStone, 0)});
     spawnRiverObjects();
     EXPECT_EQ(world.run.riverObjects[1].kind, KindPiranha);
     EXPECT_EQ(world.run.riverObjects[3].kind, KindStone);
     EXPECT_EQ(world.run.riverObjects[3].x, 15.0f);
 }
 
-TEST_F(SpawnTest, OneDrawTooManyIsNoticed)
+// A tick that makes both objects takes seven draws.
+std::vector<int32_t> drawsOfBothObjects()
 {
-    // A tick that makes both objects takes seven draws: with six scripted, the seventh is an
-    // overdraw, and with eight one is left over.
-    std::vector<int32_t> draws = {attemptDraw(0), speedDraw(0), rowDraw(75),   attemptDraw(0),
-                                  rowDraw(10),    kindDraw(5),  variantDraw(0)};
-    scriptDraws(std::vector<int32_t>(draws.begin(), draws.end() - 1));
+    return {attemptDraw(0), speedDraw(0),
+            rowDraw(MiddleRow), attemptDraw(0),
+            rowDraw(10), kindDraw(firstShareOf(KindStone)),
+            variantDraw(KindStone, 0)};
+}
+
+TEST_F(SpawnTest, OneDrawTooFewIsNoticedAsAnOverdraw)
+{
+    std::vector<int32_t> draws = drawsOfBothObjects();
+    draws.pop_back();
+    scriptDraws(draws);
     simulationTick();
     EXPECT_EQ(scriptedDraws.overdraws, 1);
-    SetUp();
+}
+
+TEST_F(SpawnTest, OneDrawTooManyIsLeftOver)
+{
+    std::vector<int32_t> draws = drawsOfBothObjects();
     draws.push_back(QuietDraw);
     scriptDraws(draws);
     simulationTick();

@@ -31,30 +31,37 @@ TEST_F(TickTest, FirstSecondIsCountedOnTheFiftyFirstTickThenEveryFifty)
     EXPECT_EQ(countedOn, (std::vector<int>{51, 101, 151}));
 }
 
-TEST_F(TickTest, SecondsCountOnlyWhileAlivePlaying)
+struct SecondsCase {
+    GameState state;
+    bool alive;
+    uint32_t expected;
+};
+
+struct SecondsCounting : TickTest, ::testing::WithParamInterface<SecondsCase> {};
+
+TEST_P(SecondsCounting, OnlyWhileAlivePlaying)
 {
-    struct Case {
-        GameState state;
-        bool alive;
-        uint32_t expected;
-    };
-    const Case cases[] = {
-        {StatePlaying, true, 2},   {StatePlaying, false, 0},  {StateTitle, true, 0},
-        {StateScoreList, true, 0}, {StateNameEntry, true, 0},
-    };
-    for (const Case &c : cases) {
-        SetUp();
-        world.run.gameState = c.state;
-        world.game.playerAlive = c.alive;
-        world.game.gameOverHandled = true; // keeps the dead case away from the score table
-        runTicks(101);
-        EXPECT_EQ(world.game.secondsPlayed, c.expected)
-            << "state " << c.state << " alive " << c.alive;
-        // The fraction is counted in every state.
-        EXPECT_GT(world.game.secondTimer, 0.0f);
-        EXPECT_LT(world.game.secondTimer, 0.021f);
-    }
+    const SecondsCase c = GetParam();
+    world.run.gameState = c.state;
+    world.game.playerAlive = c.alive;
+    world.game.gameOverHandled = true; // keeps the dead case away from the score table
+    runTicks(101);
+    EXPECT_EQ(world.game.secondsPlayed, c.expected);
+    // The fraction is counted in every state.
+    EXPECT_GT(world.game.secondTimer, 0.0f);
+    EXPECT_LT(world.game.secondTimer, 0.021f);
 }
+
+INSTANTIATE_TEST_SUITE_P(Tick, SecondsCounting,
+                         ::testing::Values(SecondsCase{StatePlaying, true, 2},
+                                           SecondsCase{StatePlaying, false, 0},
+                                           SecondsCase{StateTitle, true, 0},
+                                           SecondsCase{StateScoreList, true, 0},
+                                           SecondsCase{StateNameEntry, true, 0}),
+                         [](const ::testing::TestParamInfo<SecondsCase> &info) {
+                             return "state" + std::to_string(info.param.state) +
+                                    (info.param.alive ? "Alive" : "Dead");
+                         });
 
 TEST_F(TickTest, ExtraLifeTimerPassesOnePointFiveOnTheSeventySixthTick)
 {
@@ -77,67 +84,90 @@ TEST_F(TickTest, EffectOfThreeTenthsIsRetiredInTheSixteenthTick)
     EXPECT_GT(world.run.effects[0].age, 0.3f);
 }
 
-TEST_F(TickTest, SteeringTable)
+struct HeldArrows {
+    bool left, right, up, down;
+};
+
+void holdArrows(const HeldArrows &held)
 {
-    struct Case {
-        bool left, right, up, down;
-        float x, y, stepDuration;
-    };
-    // From (0, 0), one tick. Right moves by 5 x 0.02 in single precision, one step below 0.1.
-    const Case cases[] = {
-        {false, false, false, false, 0.0f, 0.0f, 0.15f},
-        {true, false, false, false, -0.08f, 0.0f, 0.0f},
-        {false, true, false, false, 0.099999994f, 0.0f, 0.1f},
-        {true, true, false, false, -0.08f, 0.0f, 0.0f},
-        {false, false, true, false, 0.0f, 0.06f, 0.15f},
-        {false, false, false, true, 0.0f, -0.06f, 0.15f},
-        {false, false, true, true, 0.0f, 0.06f, 0.15f},
-        {false, true, false, true, 0.099999994f, -0.06f, 0.1f},
-    };
-    for (const Case &c : cases) {
-        SetUp();
-        world.game.player.x = 0.0f;
-        world.game.player.y = 0.0f;
-        world.run.leftHeld = c.left;
-        world.run.rightHeld = c.right;
-        world.run.upHeld = c.up;
-        world.run.downHeld = c.down;
-        simulationTick();
-        SCOPED_TRACE(testing::Message() << c.left << c.right << c.up << c.down);
-        EXPECT_EQ(world.game.player.x, c.x);
-        EXPECT_EQ(world.game.player.y, c.y);
-        EXPECT_EQ(world.game.player.stepDuration, c.stepDuration);
-    }
-    EXPECT_NE(0.099999994f, 0.1f);
+    world.run.leftHeld = held.left;
+    world.run.rightHeld = held.right;
+    world.run.upHeld = held.up;
+    world.run.downHeld = held.down;
 }
 
-TEST_F(TickTest, CentreIsClampedToTheField)
+std::string nameOf(const HeldArrows &held)
 {
-    struct Case {
-        float x, y;
-        bool left, right, up, down;
-        float expectX, expectY;
-    };
-    const Case cases[] = {
-        {-9.95f, 0.0f, true, false, false, false, -10.0f, 0.0f},
-        {9.95f, 0.0f, false, true, false, false, 10.0f, 0.0f},
-        {0.0f, 7.48f, false, false, true, false, 0.0f, 7.5f},
-        {0.0f, -7.48f, false, false, false, true, 0.0f, -7.5f},
-    };
-    for (const Case &c : cases) {
-        SetUp();
-        world.game.player.x = c.x;
-        world.game.player.y = c.y;
-        world.run.leftHeld = c.left;
-        world.run.rightHeld = c.right;
-        world.run.upHeld = c.up;
-        world.run.downHeld = c.down;
-        runTicks(3);
-        EXPECT_EQ(world.game.player.x, c.expectX);
-        EXPECT_EQ(world.game.player.y, c.expectY);
-    }
-    // The clamp holds the dead crocodile too, and outside play.
-    SetUp();
+    std::string name = std::string(held.left ? "Left" : "") + (held.right ? "Right" : "") +
+                       (held.up ? "Up" : "") + (held.down ? "Down" : "");
+    return name.empty() ? "None" : name;
+}
+
+struct SteeringCase {
+    HeldArrows held;
+    float x, y, stepDuration;
+};
+
+struct Steering : TickTest, ::testing::WithParamInterface<SteeringCase> {};
+
+// From (0, 0), one tick.
+TEST_P(Steering, MovesAndPacesByTheHeldArrows)
+{
+    const SteeringCase c = GetParam();
+    world.game.player.x = 0.0f;
+    world.game.player.y = 0.0f;
+    holdArrows(c.held);
+    simulationTick();
+    EXPECT_EQ(world.game.player.x, c.x);
+    EXPECT_EQ(world.game.player.y, c.y);
+    EXPECT_EQ(world.game.player.stepDuration, c.stepDuration);
+}
+
+// Right moves by 5 x 0.02 in single precision, one step below 0.1.
+INSTANTIATE_TEST_SUITE_P(
+    Tick, Steering,
+    ::testing::Values(SteeringCase{{false, false, false, false}, 0.0f, 0.0f, 0.15f},
+                      SteeringCase{{true, false, false, false}, -0.08f, 0.0f, 0.0f},
+                      SteeringCase{{false, true, false, false}, 0.099999994f, 0.0f, 0.1f},
+                      SteeringCase{{true, true, false, false}, -0.08f, 0.0f, 0.0f},
+                      SteeringCase{{false, false, true, false}, 0.0f, 0.06f, 0.15f},
+                      SteeringCase{{false, false, false, true}, 0.0f, -0.06f, 0.15f},
+                      SteeringCase{{false, false, true, true}, 0.0f, 0.06f, 0.15f},
+                      SteeringCase{{false, true, false, true}, 0.099999994f, -0.06f, 0.1f}),
+    [](const ::testing::TestParamInfo<SteeringCase> &info) { return nameOf(info.param.held); });
+
+TEST(SteeringRight, FallsOneStepShortOfATenth) { EXPECT_NE(0.099999994f, 0.1f); }
+
+struct ClampCase {
+    float x, y;
+    HeldArrows held;
+    float expectX, expectY;
+};
+
+struct Clamping : TickTest, ::testing::WithParamInterface<ClampCase> {};
+
+TEST_P(Clamping, HoldsTheCentreOnTheField)
+{
+    const ClampCase c = GetParam();
+    world.game.player.x = c.x;
+    world.game.player.y = c.y;
+    holdArrows(c.held);
+    runTicks(3);
+    EXPECT_EQ(world.game.player.x, c.expectX);
+    EXPECT_EQ(world.game.player.y, c.expectY);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tick, Clamping,
+    ::testing::Values(ClampCase{-9.95f, 0.0f, {true, false, false, false}, -10.0f, 0.0f},
+                      ClampCase{9.95f, 0.0f, {false, true, false, false}, 10.0f, 0.0f},
+                      ClampCase{0.0f, 7.48f, {false, false, true, false}, 0.0f, 7.5f},
+                      ClampCase{0.0f, -7.48f, {false, false, false, true}, 0.0f, -7.5f}),
+    [](const ::testing::TestParamInfo<ClampCase> &info) { return nameOf(info.param.held); });
+
+// The clamp holds the dead crocodile too, and outside play.
+TEST_F(TickTest, CentreOfTheDeadCrocodileIsClampedOutsidePlay)
+{
     world.game.playerAlive = false;
     world.game.gameOverHandled = true;
     world.run.gameState = StateTitle;
@@ -148,35 +178,42 @@ TEST_F(TickTest, CentreIsClampedToTheField)
     EXPECT_EQ(world.game.player.y, -7.5f);
 }
 
-TEST_F(TickTest, ObjectsLeaveOnlyOnTheSideTheyMoveToward)
+struct LeavingCase {
+    const char *name;
+    Actor (*make)();
+    int activeTicks; // ticks it survives; 0 for never retired within 5
+};
+
+struct Leaving : TickTest, ::testing::WithParamInterface<LeavingCase> {};
+
+TEST_P(Leaving, OnlyOnTheSideItMovesToward)
 {
-    struct Case {
-        Actor actor;
-        int activeTicks; // ticks it survives; 0 for never retired within 5
-    };
-    // Stone: -11.1, -11.16, -11.22 < -11.2. Trunk: -13.9, -13.96, -14.02 < -14.
-    // Piranha: 10.6, 10.66, 10.72 > 10.7.
-    const Case cases[] = {
-        {stoneAt(-11.1f, 0.0f), 1},        {trunkAt(-13.9f, 0.0f), 1},
-        {piranhaAt(10.6f, 0.0f, 3.0f), 1}, {piranhaAt(-15.0f, 3.0f, 3.0f), 0},
-        {stoneAt(15.0f, 3.0f), 0},
-    };
-    for (const Case &c : cases) {
-        SetUp();
-        world.run.gameState = StateTitle;
-        putInSlot(7, c.actor);
-        int survived = 0;
-        for (int tick = 1; tick <= 5 && world.run.riverObjects[7].active; ++tick) {
-            simulationTick();
-            if (world.run.riverObjects[7].active)
-                survived = tick;
-        }
-        if (c.activeTicks == 0)
-            EXPECT_TRUE(world.run.riverObjects[7].active) << "kind " << c.actor.kind;
-        else
-            EXPECT_EQ(survived, c.activeTicks) << "kind " << c.actor.kind;
+    const LeavingCase c = GetParam();
+    world.run.gameState = StateTitle;
+    putInSlot(7, c.make());
+    int survived = 0;
+    for (int tick = 1; tick <= 5 && world.run.riverObjects[7].active; ++tick) {
+        simulationTick();
+        if (world.run.riverObjects[7].active)
+            survived = tick;
     }
+    if (c.activeTicks == 0)
+        EXPECT_TRUE(world.run.riverObjects[7].active);
+    else
+        EXPECT_EQ(survived, c.activeTicks);
 }
+
+// Stone: -11.1, -11.16, -11.22 < -11.2. Trunk: -13.9, -13.96, -14.02 < -14.
+// Piranha: 10.6, 10.66, 10.72 > 10.7.
+INSTANTIATE_TEST_SUITE_P(
+    Tick, Leaving,
+    ::testing::Values(
+        LeavingCase{"stonePastTheLeft", [] { return stoneAt(-11.1f, 0.0f); }, 1},
+        LeavingCase{"trunkPastTheLeft", [] { return trunkAt(-13.9f, 0.0f); }, 1},
+        LeavingCase{"piranhaPastTheRight", [] { return piranhaAt(10.6f, 0.0f, 3.0f); }, 1},
+        LeavingCase{"piranhaBornLeft", [] { return piranhaAt(-15.0f, 3.0f, 3.0f); }, 0},
+        LeavingCase{"stoneBornRight", [] { return stoneAt(15.0f, 3.0f); }, 0}),
+    [](const ::testing::TestParamInfo<LeavingCase> &info) { return std::string(info.param.name); });
 
 TEST_F(TickTest, MotionUsesSinglePrecisionProducts)
 {
@@ -344,23 +381,30 @@ TEST_F(TickTest, DeadCrocodileIgnoresArrowsAndStopsPaddling)
 TEST_F(TickTest, SpawnedObjectsFirstMoveInTheNextTick)
 {
     world.run.gameState = StateTitle;
-    // Piranha: draw 0, speed index 0 (3.0), row 75 (y 0); obstacle attempt fails.
+    // Piranha: draw 0, speed index 0 (its base speed), row 75 (y 0); obstacle attempt fails.
     scriptDraws({0, 0, 75 * 218, QuietDraw});
     simulationTick();
+    const ActorKindInfo &piranha = actorKinds[KindPiranha];
     ASSERT_TRUE(world.run.riverObjects[0].active);
-    EXPECT_EQ(world.run.riverObjects[0].x, -15.0f);
+    EXPECT_EQ(world.run.riverObjects[0].x, piranha.entryX);
     simulationTick();
-    EXPECT_EQ(world.run.riverObjects[0].x, -15.0f + 3.0f * 0.02f);
+    EXPECT_EQ(world.run.riverObjects[0].x, piranha.entryX + piranha.baseSpeed * 0.02f);
 }
 
-TEST_F(TickTest, EveryTickMakesExactlyTwoDrawsWhenNothingSpawns)
+struct QuietTicks : TickTest, ::testing::WithParamInterface<GameState> {};
+
+TEST_P(QuietTicks, MakeExactlyTwoDrawsEach)
 {
-    for (GameState state : {StateTitle, StatePlaying, StateScoreList, StateNameEntry}) {
-        SetUp();
-        world.run.gameState = state;
-        scriptDraws(std::vector<int32_t>(20, QuietDraw));
-        runTicks(10);
-        EXPECT_EQ(scriptedDraws.next, 20u) << "state " << state;
-        EXPECT_EQ(scriptedDraws.overdraws, 0) << "state " << state;
-    }
+    world.run.gameState = GetParam();
+    scriptDraws(std::vector<int32_t>(20, QuietDraw));
+    runTicks(10);
+    EXPECT_EQ(scriptedDraws.next, 20u);
+    EXPECT_EQ(scriptedDraws.overdraws, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Tick, QuietTicks,
+                         ::testing::Values(StateTitle, StatePlaying, StateScoreList,
+                                           StateNameEntry),
+                         [](const ::testing::TestParamInfo<GameState> &info) {
+                             return "state" + std::to_string(info.param);
+                         });

@@ -10,30 +10,40 @@
 #include <gtest/gtest.h>
 #include <vorbis/vorbisfile.h>
 
+#include "audio/audio.h"
 #include "png/pngcodec.h"
 #include "render/render.h"
 #include "support/test_support.h"
 
 namespace {
 
-struct PictureRule {
-    const char *name;
-    int32_t mode; // the mode its loader reads with
-    int frames;
-    bool wordAlignedRows; // masks and the water are uploaded with 1- and 3-byte pixels
-};
+// The mode each way of loading reads a picture with.
+int32_t readModeOf(PictureLoad load)
+{
+    switch (load) {
+    case LoadRgb: return PngModeRgb;
+    case LoadAlpha: return PngModeOneChannel;
+    case LoadRgba:
+    case LoadRedShifted: return PngModeRgba;
+    }
+    return PngModeRgba;
+}
 
-const PictureRule pictureRules[] = {
-    {"effect.png", PngModeRgba, 1, false},   {"water.png", PngModeRgb, 1, true},
-    {"croco.png", PngModeRgba, 5, false},    {"piranha.png", PngModeOneChannel, 3, true},
-    {"digits.png", PngModeRgba, 10, false},  {"plus.png", PngModeRgba, 1, false},
-    {"combo.png", PngModeRgba, 1, false},    {"score.png", PngModeRgba, 1, false},
-    {"heart.png", PngModeRgba, 1, false},    {"stone.png", PngModeRgba, 3, false},
-    {"trunk.png", PngModeRgba, 3, false},    {"az1.png", PngModeOneChannel, 8, true},
-    {"az2.png", PngModeOneChannel, 8, true}, {"az3.png", PngModeOneChannel, 8, true},
-    {"az4.png", PngModeOneChannel, 2, true}, {"title.png", PngModeRgba, 1, false},
-    {"nonv.png", PngModeRgba, 1, false},
-};
+// Masks and the water are uploaded with 1- and 3-byte pixels, which OpenGL's default unpack
+// alignment of 4 bytes takes only in rows of whole words.
+bool needsWordAlignedRows(PictureLoad load) { return readModeOf(load) != PngModeRgba; }
+
+std::vector<PictureFile> loadedPictures()
+{
+    return std::vector<PictureFile>(pictureFiles, pictureFiles + PictureFileCount);
+}
+
+// Named by set and file: the crocodile's file fills two sets, the letters' set four files.
+std::string pictureTestName(const PictureFile &picture)
+{
+    const std::string file = picture.file;
+    return std::string(pictureSetNames[picture.set]) + "_" + file.substr(0, file.find('.'));
+}
 
 bool isPowerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
 
@@ -44,21 +54,22 @@ int headerBitDepth(const std::string &bytes)
     return bytes.size() > 24 ? static_cast<uint8_t>(bytes[24]) : -1;
 }
 
-class PictureRuleTest : public ::testing::TestWithParam<PictureRule> {};
+class PictureRuleTest : public ::testing::TestWithParam<PictureFile> {};
 
 TEST_P(PictureRuleTest, MeetsTheFormatAndLoadsInItsLoadersMode)
 {
-    PictureRule rule = GetParam();
-    std::string path = sourcePath(std::string("data/") + rule.name);
+    const PictureFile picture = GetParam();
+    const int32_t mode = readModeOf(picture.load);
+    std::string path = sourcePath(std::string("data/") + picture.file);
     EXPECT_EQ(headerBitDepth(readWholeFile(path)), 8);
 
     PngImage image{};
-    ASSERT_NE(readPngFile(image, path.c_str(), rule.mode), 0);
-    EXPECT_EQ(image.channels, rule.mode == PngModeOneChannel ? 1 : rule.mode);
+    ASSERT_NE(readPngFile(image, path.c_str(), mode), 0);
+    EXPECT_EQ(image.channels, mode == PngModeOneChannel ? 1 : mode);
     EXPECT_TRUE(isPowerOfTwo(image.width)) << image.width;
-    EXPECT_EQ(image.height % rule.frames, 0) << image.height;
-    EXPECT_TRUE(isPowerOfTwo(image.height / rule.frames)) << image.height / rule.frames;
-    if (rule.wordAlignedRows) {
+    EXPECT_EQ(image.height % picture.frames, 0) << image.height;
+    EXPECT_TRUE(isPowerOfTwo(image.height / picture.frames)) << image.height / picture.frames;
+    if (needsWordAlignedRows(picture.load)) {
         EXPECT_EQ(image.width % 4, 0);
     }
 
@@ -71,10 +82,9 @@ TEST_P(PictureRuleTest, MeetsTheFormatAndLoadsInItsLoadersMode)
     releasePngImage(image);
 }
 
-INSTANTIATE_TEST_SUITE_P(Data, PictureRuleTest, ::testing::ValuesIn(pictureRules),
-                         [](const ::testing::TestParamInfo<PictureRule> &info) {
-                             std::string name = info.param.name;
-                             return name.substr(0, name.find('.'));
+INSTANTIATE_TEST_SUITE_P(Data, PictureRuleTest, ::testing::ValuesIn(loadedPictures()),
+                         [](const ::testing::TestParamInfo<PictureFile> &info) {
+                             return pictureTestName(info.param);
                          });
 
 // Counts the pixels of every frame's outermost rows and columns that are not nearly clear;
@@ -98,20 +108,32 @@ size_t opaqueFrameEdges(const PngImage &image, int frames)
     return count;
 }
 
-TEST(PictureSheets, SpritesAndGlyphsKeepAClearBorder)
+// Every picture but the water, the one that is meant to repeat.
+std::vector<PictureFile> untiledPictures()
 {
-    // Textures repeat, so linear filtering blends a frame's edge with its opposite edge: a
-    // shape touching its frame's edge would show a seam of stray pixels on the other side.
-    for (const PictureRule &rule : pictureRules) {
-        if (std::string(rule.name) == "water.png")
-            continue; // the one picture that is meant to repeat
-        PngImage image{};
-        std::string path = sourcePath(std::string("data/") + rule.name);
-        ASSERT_NE(readPngFile(image, path.c_str(), rule.mode), 0) << rule.name;
-        EXPECT_EQ(opaqueFrameEdges(image, rule.frames), 0u) << rule.name;
-        releasePngImage(image);
-    }
+    std::vector<PictureFile> pictures = loadedPictures();
+    std::erase_if(pictures, [](const PictureFile &picture) { return picture.set == PicturesWater; });
+    return pictures;
 }
+
+class PictureBorderTest : public ::testing::TestWithParam<PictureFile> {};
+
+// Textures repeat, so linear filtering blends a frame's edge with its opposite edge: a shape
+// touching its frame's edge would show a seam of stray pixels on the other side.
+TEST_P(PictureBorderTest, KeepsAClearBorder)
+{
+    const PictureFile picture = GetParam();
+    PngImage image{};
+    std::string path = sourcePath(std::string("data/") + picture.file);
+    ASSERT_NE(readPngFile(image, path.c_str(), readModeOf(picture.load)), 0);
+    EXPECT_EQ(opaqueFrameEdges(image, picture.frames), 0u);
+    releasePngImage(image);
+}
+
+INSTANTIATE_TEST_SUITE_P(Data, PictureBorderTest, ::testing::ValuesIn(untiledPictures()),
+                         [](const ::testing::TestParamInfo<PictureFile> &info) {
+                             return pictureTestName(info.param);
+                         });
 
 struct SoundRule {
     const char *name;
@@ -120,10 +142,15 @@ struct SoundRule {
     double loudest;  // peak sample, full scale 1
 };
 
-const SoundRule soundRules[] = {
-    {"jungle.ogg", 20.0, 40.0, 0.6}, {"bite.ogg", 0.05, 1.0, 0.9}, {"crash.ogg", 0.05, 1.0, 0.9},
-    {"death.ogg", 0.5, 2.0, 0.9},    {"eat.ogg", 0.05, 1.0, 0.9},  {"dive.ogg", 0.05, 1.0, 0.9},
-};
+// The music and every cue the engine loads: short cues, the longer phrase of the death.
+std::vector<SoundRule> soundRules()
+{
+    std::vector<SoundRule> rules{{musicFile, 20.0, 40.0, 0.6}};
+    for (int32_t cue = 0; cue < SoundCueCount; ++cue)
+        rules.push_back(cue == CueDeath ? SoundRule{cueFiles[cue], 0.5, 2.0, 0.9}
+                                        : SoundRule{cueFiles[cue], 0.05, 1.0, 0.9});
+    return rules;
+}
 
 struct DecodedSound {
     int channels = 0;
@@ -176,7 +203,7 @@ TEST_P(SoundRuleTest, DecodesToAFittingLengthAndLevel)
     EXPECT_GT(std::sqrt(energy / sound.samples.size()), 0.01) << "too quiet to hear";
 }
 
-INSTANTIATE_TEST_SUITE_P(Data, SoundRuleTest, ::testing::ValuesIn(soundRules),
+INSTANTIATE_TEST_SUITE_P(Data, SoundRuleTest, ::testing::ValuesIn(soundRules()),
                          [](const ::testing::TestParamInfo<SoundRule> &info) {
                              std::string name = info.param.name;
                              return name.substr(0, name.find('.'));
@@ -184,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(Data, SoundRuleTest, ::testing::ValuesIn(soundRules),
 
 TEST(MusicLoop, EndFlowsIntoItsStartWithoutAJump)
 {
-    DecodedSound music = decodeSound(sourcePath("data/jungle.ogg"));
+    DecodedSound music = decodeSound(sourcePath(std::string("data/") + musicFile));
     ASSERT_GT(music.samples.size(), 1000u);
     // The step across the seam should look like any other step of the music, not a click.
     double typical = 0.0;

@@ -200,23 +200,15 @@ struct DataFolderTest : TextureTest {
     void copyData() { std::filesystem::copy(sourcePath("data"), folder.file("data")); }
 };
 
-std::vector<TextureName *> everyTextureVariable()
+// Every frame the loading table fills, table row by table row.
+std::vector<TextureName *> everyLoadedFrame()
 {
-    std::vector<TextureName *> all = {
-        &textures.frames[PicturesEffect][0], &textures.frames[PicturesWater][0],
-        &textures.frames[PicturesPlus][0],   &textures.frames[PicturesCombo][0],
-        &textures.frames[PicturesScore][0],  &textures.frames[PicturesHeart][0],
-        &textures.frames[PicturesTitle][0],  &textures.frames[PicturesTable][0]};
-    for (TextureName *set : {textures.frames[PicturesCroco], textures.frames[PicturesCrocoRed]})
-        for (int i = 0; i < 5; ++i)
-            all.push_back(set + i);
-    for (TextureName *set : {textures.frames[PicturesPiranha], textures.frames[PicturesTrunk]})
-        for (int i = 0; i < 3; ++i)
-            all.push_back(set + i);
-    for (int i = 0; i < 10; ++i)
-        all.push_back(textures.frames[PicturesDigits] + i);
-    for (int i = 0; i < 26; ++i)
-        all.push_back(textures.frames[PicturesLetters] + i);
+    std::vector<TextureName *> all;
+    for (int i = 0; i < PictureFileCount; ++i) {
+        const PictureFile &picture = pictureFiles[i];
+        for (int frame = 0; frame < picture.frames; ++frame)
+            all.push_back(&textures.frames[picture.set][picture.firstFrame + frame]);
+    }
     return all;
 }
 
@@ -226,43 +218,40 @@ TEST_F(DataFolderTest, MissingStonePictureLeavesOnlyTheStonesWithoutTextures)
     std::filesystem::remove(folder.file("data/stone.png"));
     ScopedWorkingDir inFolder(folder.path);
     loadTextures();
-    EXPECT_EQ(textures.frames[PicturesStone][0], 0u);
-    EXPECT_EQ(textures.frames[PicturesStone][1], 0u);
-    EXPECT_EQ(textures.frames[PicturesStone][2], 0u);
-    for (TextureName *name : everyTextureVariable()) {
-        EXPECT_NE(*name, 0u);
-        EXPECT_TRUE(glIsTexture(*name));
+    for (int i = 0; i < PictureFileCount; ++i) {
+        const PictureFile &picture = pictureFiles[i];
+        for (int frame = picture.firstFrame; frame < picture.firstFrame + picture.frames; ++frame) {
+            const TextureName name = textures.frames[picture.set][frame];
+            if (picture.set == PicturesStone) {
+                EXPECT_EQ(name, 0u) << "stone frame " << frame;
+            } else {
+                EXPECT_NE(name, 0u) << picture.file << " frame " << frame;
+                EXPECT_TRUE(glIsTexture(name)) << picture.file << " frame " << frame;
+            }
+        }
     }
 }
 
 TEST_F(DataFolderTest, TexturesAreMadeInTheFixedLoadingOrder)
 {
     // This OpenGL hands out names above every name in use, so the names tell the order.
+    // The game's loading order by set; the table says which files and frames each set has.
+    const std::vector<PictureSet> setOrder = {
+        PicturesEffect, PicturesWater, PicturesCroco, PicturesCrocoRed, PicturesPiranha,
+        PicturesDigits, PicturesPlus,  PicturesCombo, PicturesScore,    PicturesHeart,
+        PicturesStone,  PicturesTrunk, PicturesLetters, PicturesTitle,  PicturesTable};
+    std::vector<PictureSet> tableOrder;
+    for (int i = 0; i < PictureFileCount; ++i)
+        if (tableOrder.empty() || tableOrder.back() != pictureFiles[i].set)
+            tableOrder.push_back(pictureFiles[i].set);
+    EXPECT_EQ(tableOrder, setOrder);
+
     copyData();
     ScopedWorkingDir inFolder(folder.path);
     loadTextures();
-    std::vector<TextureName> inOrder = {textures.frames[PicturesEffect][0],
-                                        textures.frames[PicturesWater][0]};
-    for (const TextureName *set :
-         {textures.frames[PicturesCroco], textures.frames[PicturesCrocoRed]})
-        inOrder.insert(inOrder.end(), set, set + 5);
-    inOrder.insert(inOrder.end(), textures.frames[PicturesPiranha],
-                   textures.frames[PicturesPiranha] + 3);
-    inOrder.insert(inOrder.end(), textures.frames[PicturesDigits],
-                   textures.frames[PicturesDigits] + 10);
-    inOrder.insert(inOrder.end(),
-                   {textures.frames[PicturesPlus][0], textures.frames[PicturesCombo][0],
-                    textures.frames[PicturesScore][0], textures.frames[PicturesHeart][0]});
-    inOrder.insert(inOrder.end(), textures.frames[PicturesStone],
-                   textures.frames[PicturesStone] + 3);
-    inOrder.insert(inOrder.end(), textures.frames[PicturesTrunk],
-                   textures.frames[PicturesTrunk] + 3);
-    inOrder.insert(inOrder.end(), textures.frames[PicturesLetters],
-                   textures.frames[PicturesLetters] + 26);
-    inOrder.insert(inOrder.end(),
-                   {textures.frames[PicturesTitle][0], textures.frames[PicturesTable][0]});
+    const std::vector<TextureName *> inOrder = everyLoadedFrame();
     for (size_t i = 1; i < inOrder.size(); ++i)
-        EXPECT_LT(inOrder[i - 1], inOrder[i])
+        EXPECT_LT(*inOrder[i - 1], *inOrder[i])
             << "texture " << i << " was not made after texture " << i - 1;
 }
 
