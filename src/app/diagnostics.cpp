@@ -1,4 +1,4 @@
-// Diagnostic aids that nothing in the game switches on: a frame-rate counter and a console.
+// Diagnostic aids: the frame-rate counter that --fps switches on, and a console nothing opens.
 #include <cstdio>
 
 #include "app/app.h"

@@ -1,4 +1,4 @@
-// The four game states and the key commands that move between them, in the game's own key
+// The five game states and the key commands that move between them, in the game's own key
 // codes; the shell translates its window system's key events into these.
 #include "game/game_local.h"
 

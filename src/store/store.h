@@ -1,5 +1,7 @@
-// Persistence and integrity: the CRC-32, the high-score table with its file and name editor,
-// and the start-up check of the data files. No SDL here: key symbols are plain integers.
+// Persistence and integrity: where the game's files are, what the programs print, the CRC-32,
+// the high-score table with its file and name editor, the start-up check of the data files, the
+// settings, the player's keys and pad buttons, and the replay files. No SDL here: key symbols
+// are plain integers.
 #pragma once
 
 #include <cstddef>

@@ -101,7 +101,7 @@ float textWidth(const Canvas &canvas, const char *text, float capHeight); // des
 void drawOutlinedText(Canvas &canvas, const char *text, float x, float baseline, float capHeight,
                       float anchor, Colour colour, float outline);
 
-// ---- pictures.cpp -----------------------------------------------------------------------
+// ---- creatures.cpp, scenery.cpp, screens.cpp: the pictures of the river and the screens ----
 
 Colour crocodileColour(float x, float y, float span, int pose); // pose 0..4, body about the origin
 bool makeCrocodile(const std::string &folder);
