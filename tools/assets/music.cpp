@@ -13,7 +13,7 @@ constexpr int StepsPerBar = 16;
 constexpr float BarSeconds = StepSeconds * StepsPerBar;
 constexpr float MusicQuality = 0.3f; // Vorbis VBR quality: about 110 kbit/s in stereo
 constexpr double MusicLoudnessLufs = -16.0;
-constexpr float MusicCeilingDbtp = -2.0f; // true peak, with room for the encoder's overshoot
+constexpr float MusicCeilingDbtp = -3.0f; // true peak: the encoder overshoots it by up to 1.5 dB
 constexpr int Rest = -99;
 
 // ---- harmony and tunes ------------------------------------------------------------------------
@@ -42,8 +42,11 @@ struct Mix {
 
 float barTime(int bar, float step) { return (bar * StepsPerBar + step) * StepSeconds; }
 
+constexpr float VoiceFadeSeconds = 0.01f;
+
 // Adds a mono voice at a place between -1 (left) and 1 (right), at constant power, going round
-// the loop's end; `send` is how much of it the reverb hears.
+// the loop's end; `send` is how much of it the reverb hears. The voice's last moments fade, so
+// a tail cut short does not click.
 template <typename Voice>
 void addPanned(Mix &mix, float start, float seconds, float pan, float send, Voice voice)
 {
@@ -52,9 +55,13 @@ void addPanned(Mix &mix, float start, float seconds, float pan, float send, Voic
     const size_t n = mix.left.size();
     const size_t first = static_cast<size_t>(start * SoundRate);
     const size_t count = static_cast<size_t>(seconds * SoundRate);
+    const size_t fade = std::min(count / 2, static_cast<size_t>(VoiceFadeSeconds * SoundRate));
     for (size_t i = 0; i < count; ++i) {
         const size_t at = (first + i) % n;
-        const float v = voice(static_cast<float>(i) / SoundRate);
+        const size_t left = count - i;
+        const float fadeGain =
+            left < fade ? static_cast<float>(left) / static_cast<float>(fade) : 1.0f;
+        const float v = fadeGain * voice(static_cast<float>(i) / SoundRate);
         mix.left[at] += toLeft * v;
         mix.right[at] += toRight * v;
         mix.send[at] += send * v;
