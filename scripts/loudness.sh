@@ -57,16 +57,7 @@ for file in "$@"; do
   if awk -v s="$(soxi -D "$file")" 'BEGIN { exit !(s < 10) }'; then
     loudest=$(loudest_moment "$file")
   fi
-  # The RMS in dBFS of the loudest 100 ms of the channels' mix, sliding a sample at a time.
-loudest_moment() {
-  local rate
-  rate=$(soxi -r "$1")
-  sox "$1" -t raw -e float -b 32 -c 1 - | od -An -v -f -w4 |
-    awk -v w=$((rate / 10)) '{ x[NR] = $1; s += $1 * $1; if (NR > w) { s -= x[NR - w] * x[NR - w]; delete x[NR - w] }
-         if (s > m) m = s } END { printf "%.2f\n", 10 * log(m / w) / log(10) }'
-}
-
-printf '%-11s %8.2f %3d %6d %9s %8s %8s %9s Hz %9d\n' "$(basename "$file")" "$(soxi -D "$file")" \
+  printf '%-11s %8.2f %3d %6d %9s %8s %8s %9s Hz %9d\n' "$(basename "$file")" "$(soxi -D "$file")" \
     "$(soxi -c "$file")" "$(soxi -r "$file")" "$lufs" "$peak" "$loudest" "$(upper_edge "$file")" \
     "$(stat -c %s "$file")"
 done

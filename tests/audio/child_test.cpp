@@ -56,16 +56,25 @@ size_t findRun(const std::vector<Block> &blocks, size_t from, size_t length, Tes
     return blocks.size();
 }
 
+// Runs the scenario in a child whose OpenAL plays into a WAV file, and reads what came out.
+::testing::AssertionResult playIntoWaveFile(const std::string &scenario, const TempDir &dir,
+                                            WaveCapture &capture)
+{
+    const std::string wave = dir.file("out.wav");
+    const std::string config = writeWaveConfig(dir.path, wave);
+    if (runAudioChild(scenario, dir.path, {"ALSOFT_CONF=" + config, "ALSOFT_DRIVERS"}) != 0)
+        return ::testing::AssertionFailure() << readWholeFile(dir.file("child-stderr.txt"));
+    if (!readWaveCapture(wave, capture))
+        return ::testing::AssertionFailure() << "no readable WAV file from the wave backend";
+    return ::testing::AssertionSuccess();
+}
+
 TEST(AudioIntoWaveFile, MusicSoundsFallsSilentWhenPausedAndCarriesACue)
 {
     TempDir dir;
     makeGameSounds(dir.path);
-    std::string wave = dir.file("out.wav");
-    std::string config = writeWaveConfig(dir.path, wave);
-    ASSERT_EQ(runAudioChild("wave", dir.path, {"ALSOFT_CONF=" + config, "ALSOFT_DRIVERS"}), 0)
-        << readWholeFile(dir.file("child-stderr.txt"));
     WaveCapture capture;
-    ASSERT_TRUE(readWaveCapture(wave, capture));
+    ASSERT_TRUE(playIntoWaveFile("wave", dir, capture));
     ASSERT_EQ(capture.rate, 44100);
     std::vector<Block> blocks = blocksOf(capture);
 
@@ -94,12 +103,8 @@ TEST(AudioIntoWaveFile, StreamedMusicGoesRoundItsSeamWithoutAGap)
     makeGameSounds(dir.path);
     const double trackSeconds = 1.0;
     makeOgg(dir.file("data/jungle.ogg"), 2, 44100, trackSeconds, "sine 440 vol 0.6");
-    std::string wave = dir.file("out.wav");
-    std::string config = writeWaveConfig(dir.path, wave);
-    ASSERT_EQ(runAudioChild("seam", dir.path, {"ALSOFT_CONF=" + config, "ALSOFT_DRIVERS"}), 0)
-        << readWholeFile(dir.file("child-stderr.txt"));
     WaveCapture capture;
-    ASSERT_TRUE(readWaveCapture(wave, capture));
+    ASSERT_TRUE(playIntoWaveFile("seam", dir, capture));
     std::vector<double> tone;
     const size_t frames = capture.samples.size() / capture.channels;
     for (size_t first = 0; first + BlockFrames <= frames; first += BlockFrames)
