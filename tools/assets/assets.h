@@ -2,6 +2,7 @@
 // and the makers of every picture and sound of the data folder.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -134,6 +135,16 @@ void lowPass(std::vector<float> &samples, float cutoff); // one pole, cutoff in 
 std::vector<float> noise(float seconds, uint32_t seed);
 float sampleAt(const std::vector<float> &samples, float t);
 
+constexpr float VoiceFadeSeconds = 0.01f;
+
+// The gain over a voice's last moments, falling to nothing, so that a tail cut short does not
+// click; `left` counts the samples still to come.
+inline float voiceFade(size_t left, size_t count)
+{
+    const size_t fade = std::min(count / 2, static_cast<size_t>(VoiceFadeSeconds * SoundRate));
+    return left < fade ? static_cast<float>(left) / static_cast<float>(fade) : 1.0f;
+}
+
 // Adds a voice into the buffer, wrapping around its end when `wrap` is set so that a loop's
 // tails sound again at its start.
 template <typename Voice>
@@ -147,7 +158,7 @@ void addVoice(std::vector<float> &out, float start, float seconds, bool wrap, Vo
             at %= out.size();
         else if (at >= out.size())
             break;
-        out[at] += voice(static_cast<float>(i) / SoundRate);
+        out[at] += voiceFade(count - i, count) * voice(static_cast<float>(i) / SoundRate);
     }
 }
 

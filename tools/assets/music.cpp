@@ -42,8 +42,6 @@ struct Mix {
 
 float barTime(int bar, float step) { return (bar * StepsPerBar + step) * StepSeconds; }
 
-constexpr float VoiceFadeSeconds = 0.01f;
-
 // Adds a mono voice at a place between -1 (left) and 1 (right), at constant power, going round
 // the loop's end; `send` is how much of it the reverb hears. The voice's last moments fade, so
 // a tail cut short does not click.
@@ -55,13 +53,9 @@ void addPanned(Mix &mix, float start, float seconds, float pan, float send, Voic
     const size_t n = mix.left.size();
     const size_t first = static_cast<size_t>(start * SoundRate);
     const size_t count = static_cast<size_t>(seconds * SoundRate);
-    const size_t fade = std::min(count / 2, static_cast<size_t>(VoiceFadeSeconds * SoundRate));
     for (size_t i = 0; i < count; ++i) {
         const size_t at = (first + i) % n;
-        const size_t left = count - i;
-        const float fadeGain =
-            left < fade ? static_cast<float>(left) / static_cast<float>(fade) : 1.0f;
-        const float v = fadeGain * voice(static_cast<float>(i) / SoundRate);
+        const float v = voiceFade(count - i, count) * voice(static_cast<float>(i) / SoundRate);
         mix.left[at] += toLeft * v;
         mix.right[at] += toRight * v;
         mix.send[at] += send * v;

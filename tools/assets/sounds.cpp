@@ -251,8 +251,8 @@ static std::vector<float> deathCue()
 // Two quick chomps of a slapped drum, then the marimba's bright rising fifth as the reward.
 static std::vector<float> eatCue()
 {
-    std::vector<float> out = silence(0.75f);
-    std::vector<float> crunch = shakerNoise(0.75f, 303u);
+    std::vector<float> out = silence(0.85f);
+    std::vector<float> crunch = shakerNoise(0.85f, 303u);
     for (float start : {0.0f, 0.13f}) {
         addVoice(out, start, 0.2f, false,
                  [&crunch](float t) { return 0.7f * handDrumTone(t, 260.0f, crunch); });
