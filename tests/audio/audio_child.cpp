@@ -64,6 +64,17 @@ int playIntoWaveFile()
     return audio.musicSource != 0 && audio.cueBuffers[CueEat] != 0 ? 0 : 3;
 }
 
+// The music alone, long enough to go round its (short) track twice; the parent listens for a gap.
+constexpr int SeamPlayMs = 2600;
+
+int playAcrossTheSeamIntoWaveFile()
+{
+    initAudio();
+    waitMs(SeamPlayMs);
+    shutdownAudio();
+    return audio.musicSource != 0 ? 0 : 3;
+}
+
 // The sound level as the keys set it, from a start muted by the settings file the parent wrote
 // (with a cue, which must not be heard either): unmuted, a cue, muted with a cue, unmuted, five
 // steps down, a cue, five steps up.
@@ -108,6 +119,8 @@ int runScenario(const char *scenario)
         return playWithoutDevice();
     if (std::strcmp(scenario, "wave") == 0)
         return playIntoWaveFile();
+    if (std::strcmp(scenario, "seam") == 0)
+        return playAcrossTheSeamIntoWaveFile();
     if (std::strcmp(scenario, "levels") == 0)
         return changeLevelsIntoWaveFile();
     return 2;

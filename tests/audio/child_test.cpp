@@ -56,16 +56,25 @@ size_t findRun(const std::vector<Block> &blocks, size_t from, size_t length, Tes
     return blocks.size();
 }
 
+// Runs the scenario in a child whose OpenAL plays into a WAV file, and reads what came out.
+::testing::AssertionResult playIntoWaveFile(const std::string &scenario, const TempDir &dir,
+                                            WaveCapture &capture)
+{
+    const std::string wave = dir.file("out.wav");
+    const std::string config = writeWaveConfig(dir.path, wave);
+    if (runAudioChild(scenario, dir.path, {"ALSOFT_CONF=" + config, "ALSOFT_DRIVERS"}) != 0)
+        return ::testing::AssertionFailure() << readWholeFile(dir.file("child-stderr.txt"));
+    if (!readWaveCapture(wave, capture))
+        return ::testing::AssertionFailure() << "no readable WAV file from the wave backend";
+    return ::testing::AssertionSuccess();
+}
+
 TEST(AudioIntoWaveFile, MusicSoundsFallsSilentWhenPausedAndCarriesACue)
 {
     TempDir dir;
     makeGameSounds(dir.path);
-    std::string wave = dir.file("out.wav");
-    std::string config = writeWaveConfig(dir.path, wave);
-    ASSERT_EQ(runAudioChild("wave", dir.path, {"ALSOFT_CONF=" + config, "ALSOFT_DRIVERS"}), 0)
-        << readWholeFile(dir.file("child-stderr.txt"));
     WaveCapture capture;
-    ASSERT_TRUE(readWaveCapture(wave, capture));
+    ASSERT_TRUE(playIntoWaveFile("wave", dir, capture));
     ASSERT_EQ(capture.rate, 44100);
     std::vector<Block> blocks = blocksOf(capture);
 
@@ -84,6 +93,35 @@ TEST(AudioIntoWaveFile, MusicSoundsFallsSilentWhenPausedAndCarriesACue)
                             [](const Block &b) { return b.cue; }),
               0)
         << "a cue sounded before one was played";
+}
+
+// A one-second music track of whole cycles, streamed past its end twice: the tone goes on at
+// one strength through every 50 ms block, with no gap or jump where the decoder starts again.
+TEST(AudioIntoWaveFile, StreamedMusicGoesRoundItsSeamWithoutAGap)
+{
+    TempDir dir;
+    makeGameSounds(dir.path);
+    const double trackSeconds = 1.0;
+    makeOgg(dir.file("data/jungle.ogg"), 2, 44100, trackSeconds, "sine 440 vol 0.6");
+    WaveCapture capture;
+    ASSERT_TRUE(playIntoWaveFile("seam", dir, capture));
+    std::vector<double> tone;
+    const size_t frames = capture.samples.size() / capture.channels;
+    for (size_t first = 0; first + BlockFrames <= frames; first += BlockFrames)
+        tone.push_back(toneAmplitude(capture, first, BlockFrames, MusicToneHz));
+    // The blocks wholly inside the music: after the one it starts in, before the one it ends in.
+    const auto heard = [](double a) { return a > ToneHeard; };
+    const auto start = std::find_if(tone.begin(), tone.end(), heard);
+    const auto end = std::find_if(tone.rbegin(), tone.rend(), heard).base();
+    ASSERT_LT(start + 2, end) << "the music was never heard";
+    std::vector<double> inside(start + 1, end - 1);
+    const double seconds = static_cast<double>(inside.size() * BlockFrames) / capture.rate;
+    ASSERT_GT(seconds, 1.5 * trackSeconds) << "the music did not play past its track's end";
+    std::vector<double> sorted = inside;
+    std::sort(sorted.begin(), sorted.end());
+    const double median = sorted[sorted.size() / 2];
+    for (size_t i = 0; i < inside.size(); ++i)
+        EXPECT_NEAR(inside[i], median, 0.1 * median) << "block " << i << " of " << inside.size();
 }
 
 } // namespace

@@ -145,7 +145,7 @@ struct SoundRule {
 // The music and every cue the engine loads: short cues, the longer phrase of the death.
 std::vector<SoundRule> soundRules()
 {
-    std::vector<SoundRule> rules{{musicFile, 20.0, 40.0, 0.6}};
+    std::vector<SoundRule> rules{{musicFile, 120.0, 180.0, 0.89}};
     for (int32_t cue = 0; cue < SoundCueCount; ++cue)
         rules.push_back(cue == CueDeath ? SoundRule{cueFiles[cue], 0.5, 2.0, 0.9}
                                         : SoundRule{cueFiles[cue], 0.05, 1.0, 0.9});
@@ -213,20 +213,27 @@ TEST(MusicLoop, EndFlowsIntoItsStartWithoutAJump)
 {
     DecodedSound music = decodeSound(sourcePath(std::string("data/") + musicFile));
     ASSERT_GT(music.samples.size(), 1000u);
-    // The step across the seam should look like any other step of the music, not a click.
-    double typical = 0.0;
-    for (size_t i = 1; i < music.samples.size(); ++i)
-        typical += std::fabs(music.samples[i] - music.samples[i - 1]);
-    typical /= music.samples.size() - 1;
-    EXPECT_LT(std::fabs(music.samples.front() - music.samples.back()), 4.0 * typical);
+    // The step across the seam should look like any other step of the music, not a click; the
+    // samples are interleaved, so each channel's steps are a whole frame apart.
+    const size_t frame = static_cast<size_t>(music.channels);
+    for (size_t c = 0; c < frame; ++c) {
+        double typical = 0.0;
+        for (size_t i = c + frame; i < music.samples.size(); i += frame)
+            typical += std::fabs(music.samples[i] - music.samples[i - frame]);
+        typical /= static_cast<double>(music.samples.size() / frame - 1);
+        const float first = music.samples[c],
+                    last = music.samples[music.samples.size() - frame + c];
+        EXPECT_LT(std::fabs(first - last), 4.0 * typical) << "channel " << c;
+    }
 }
 
 TEST(DataFolder, StaysSmall)
 {
+    // The music may take up to 2.5 MB; the pictures and the cues share what is left.
     uintmax_t total = 0;
     for (const auto &entry : std::filesystem::directory_iterator(sourcePath("data")))
         total += entry.file_size();
-    EXPECT_LT(total, 1500u * 1000u);
+    EXPECT_LT(total, 3000u * 1000u);
 }
 
 } // namespace

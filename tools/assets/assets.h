@@ -2,6 +2,7 @@
 // and the makers of every picture and sound of the data folder.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -121,9 +122,9 @@ bool makePlus(const std::string &folder);
 bool makeLetters(const std::string &folder);
 bool makeLabels(const std::string &folder);
 
-// ---- sounds.cpp ---------------------------------------------------------------------------
+// ---- sounds.cpp: building blocks, encoding and the five cues -------------------------------
 
-constexpr int SoundRate = 22050; // samples per second, mono
+constexpr int SoundRate = 44100; // samples per second, for the music and the cues alike
 constexpr float TwoPi = 6.28318531f;
 
 std::vector<float> silence(float seconds);
@@ -133,7 +134,16 @@ float attackDecay(float t, float attack, float decay);
 void lowPass(std::vector<float> &samples, float cutoff); // one pole, cutoff in Hz
 std::vector<float> noise(float seconds, uint32_t seed);
 float sampleAt(const std::vector<float> &samples, float t);
-void normalise(std::vector<float> &samples, float peak);
+
+constexpr float VoiceFadeSeconds = 0.01f;
+
+// The gain over a voice's last moments, falling to nothing, so that a tail cut short does not
+// click; `left` counts the samples still to come.
+inline float voiceFade(size_t left, size_t count)
+{
+    const size_t fade = std::min(count / 2, static_cast<size_t>(VoiceFadeSeconds * SoundRate));
+    return left < fade ? static_cast<float>(left) / static_cast<float>(fade) : 1.0f;
+}
 
 // Adds a voice into the buffer, wrapping around its end when `wrap` is set so that a loop's
 // tails sound again at its start.
@@ -148,12 +158,45 @@ void addVoice(std::vector<float> &out, float start, float seconds, bool wrap, Vo
             at %= out.size();
         else if (at >= out.size())
             break;
-        out[at] += voice(static_cast<float>(i) / SoundRate);
+        out[at] += voiceFade(count - i, count) * voice(static_cast<float>(i) / SoundRate);
     }
 }
 
-bool writeOgg(const std::string &path, const std::vector<float> &samples, uint32_t serial);
+// One buffer per channel, all of the same length.
+typedef std::vector<std::vector<float>> Channels;
+// Vorbis VBR quality, -0.1..1.
+bool writeOgg(const std::string &path, const Channels &channels, float quality, uint32_t serial);
 bool makeSounds(const std::string &folder);
+
+// ---- instruments.cpp: the voices the score and the cues share --------------------------------
+
+// Each renders one note, mono, from its start; `seed` varies the noise of its attack.
+std::vector<float> pluckNote(float frequency, float seconds, float brightness, uint32_t seed);
+float marimbaTone(float t, float frequency);
+float bassTone(float t, float frequency, float length);
+float kickTone(float t);
+float handDrumTone(float t, float pitch, const std::vector<float> &slap);
+float clackTone(float t); // a hard wooden click: clave, woodblock, a jaw
+std::vector<float> shakerNoise(float seconds, uint32_t seed); // the top of white noise
+// A soft bowed chord tone made of two slightly detuned saws; `detune` widens it.
+float padTone(float t, float frequency, float detune);
+
+// ---- mastering.cpp: loudness, peaks and levels ------------------------------------------------
+
+// Integrated loudness in LUFS after ITU-R BS.1770: K-weighted, 400 ms blocks, gated.
+double integratedLoudness(const Channels &channels);
+// The highest true peak (4x oversampled) across channels, full scale 1.
+float truePeak(const Channels &channels);
+// Scales to the loudness, then holds every true peak under the ceiling with a look-ahead
+// limiter; `circular` treats the buffers as a loop, so the gain joins across the seam.
+void master(Channels &channels, double loudnessLufs, float ceilingDbtp, bool circular);
+// The RMS of the loudest 100 ms, full scale 1.
+float loudestMomentRms(const std::vector<float> &samples);
+// Sets the loudest 100 ms to the RMS given (dB of full scale) and limits the true peaks.
+void levelCue(std::vector<float> &samples, float loudestRmsDb, float ceilingDbtp);
+
+// ---- music.cpp --------------------------------------------------------------------------------
+
 bool makeMusic(const std::string &folder);
 
 // ---- icons.cpp: the desktop and window icon --------------------------------------------------

@@ -1,4 +1,5 @@
-// The five sound cues and the music loop, synthesized and encoded as mono Ogg Vorbis.
+// The sound's building blocks, the Ogg Vorbis encoder, and the five cues: mono, played by the
+// same band as the music, each levelled by its loudest moment.
 #include <vorbis/vorbisenc.h>
 
 #include <algorithm>
@@ -6,9 +7,12 @@
 
 #include "assets/assets.h"
 
-constexpr float EncodeQuality = 0.3f; // Vorbis VBR quality, -0.1..1
-constexpr float CuePeak = 0.6f;  // full scale 1; leaves room for overshoot and overlapping cues
-constexpr float TunePeak = 0.4f; // the sustained death tune is louder than the clicks at one peak
+constexpr float CueQuality = 0.4f; // Vorbis VBR quality; cues are short, so this costs little
+// Every cue's loudest 100 ms has this RMS (full scale 1), so none stands out of the others; the
+// music sits under them at the engine's gain.
+constexpr float CueLoudestRmsDb = -15.0f;
+constexpr float CueCeilingDbtp =
+    -3.0f; // true peak: noisy cues overshoot by a decibel or more once encoded
 
 // ---- encoding ---------------------------------------------------------------------------
 
@@ -24,11 +28,12 @@ static bool writePages(FILE *file, ogg_stream_state &stream, bool flush)
     return true;
 }
 
-static bool encodeStream(FILE *file, const std::vector<float> &samples, uint32_t serial)
+static bool encodeStream(FILE *file, const Channels &channels, float quality, uint32_t serial)
 {
     vorbis_info info;
     vorbis_info_init(&info);
-    if (vorbis_encode_init_vbr(&info, 1, SoundRate, EncodeQuality) != 0) {
+    const int channelCount = static_cast<int>(channels.size());
+    if (vorbis_encode_init_vbr(&info, channelCount, SoundRate, quality) != 0) {
         vorbis_info_clear(&info);
         return false;
     }
@@ -52,13 +57,17 @@ static bool encodeStream(FILE *file, const std::vector<float> &samples, uint32_t
     size_t position = 0;
     bool ended = false;
     while (ok && !ended) {
-        size_t count = std::min(chunk, samples.size() - position);
+        size_t count = std::min(chunk, channels[0].size() - position);
         if (count == 0) {
             vorbis_analysis_wrote(&dsp, 0);
             ended = true;
         } else {
             float **buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(count));
-            std::copy(samples.begin() + position, samples.begin() + position + count, buffer[0]);
+            for (int c = 0; c < channelCount; ++c) {
+                const std::vector<float> &samples = channels[static_cast<size_t>(c)];
+                std::copy(samples.begin() + position, samples.begin() + position + count,
+                          buffer[c]);
+            }
             vorbis_analysis_wrote(&dsp, static_cast<int>(count));
             position += count;
         }
@@ -81,10 +90,10 @@ static bool encodeStream(FILE *file, const std::vector<float> &samples, uint32_t
     return ok;
 }
 
-bool writeOgg(const std::string &path, const std::vector<float> &samples, uint32_t serial)
+bool writeOgg(const std::string &path, const Channels &channels, float quality, uint32_t serial)
 {
     FILE *file = std::fopen(path.c_str(), "wb");
-    bool ok = file != nullptr && encodeStream(file, samples, serial);
+    bool ok = file != nullptr && encodeStream(file, channels, quality, serial);
     if (file != nullptr && std::fclose(file) != 0)
         ok = false;
     if (!ok)
@@ -142,16 +151,6 @@ float sampleAt(const std::vector<float> &samples, float t)
     return i < samples.size() ? samples[i] : 0.0f;
 }
 
-void normalise(std::vector<float> &samples, float peak)
-{
-    float highest = 0.0f;
-    for (float s : samples)
-        highest = std::max(highest, std::fabs(s));
-    if (highest > 0.0f)
-        for (float &s : samples)
-            s *= peak / highest;
-}
-
 // Short fades at both ends, so that no cue starts or stops with a click.
 static void fadeEnds(std::vector<float> &samples, float seconds)
 {
@@ -164,115 +163,113 @@ static void fadeEnds(std::vector<float> &samples, float seconds)
 }
 
 static bool finishCue(const std::string &folder, const char *name, std::vector<float> samples,
-                      float peak, uint32_t serial)
+                      uint32_t serial)
 {
-    normalise(samples, peak);
     fadeEnds(samples, 0.004f);
-    return writeOgg(folder + "/" + name, samples, serial);
+    levelCue(samples, CueLoudestRmsDb, CueCeilingDbtp);
+    return writeOgg(folder + "/" + name, {samples}, CueQuality, serial);
+}
+
+// Adds a plucked note, rendered whole, at `start` seconds.
+static void addPluck(std::vector<float> &out, float start, int semitones, float level,
+                     float brightness, float seconds, uint32_t seed)
+{
+    std::vector<float> note = pluckNote(noteFrequency(semitones), seconds, brightness, seed);
+    addVoice(out, start, seconds, false,
+             [&note, level](float t) { return level * sampleAt(note, t); });
 }
 
 // ---- the cues -------------------------------------------------------------------------------
 
-// A jaw snapping shut: a short rush of air, then a hard bony clack with a little body under it.
+// A jaw snapping shut: a rush of air, the band's wood clacking hard with a slapped drum under
+// it, and two low strings a semitone apart that sting.
 static std::vector<float> biteCue()
 {
-    std::vector<float> out = silence(0.32f);
-    std::vector<float> hiss = noise(0.32f, 101u);
-    std::vector<float> click = hiss;
+    std::vector<float> out = silence(0.5f);
+    std::vector<float> hiss = noise(0.5f, 101u);
+    std::vector<float> slap = shakerNoise(0.5f, 102u);
     lowPass(hiss, 2500.0f);
     addVoice(out, 0.0f, 0.07f, false,
-             [&](float t) { return 0.25f * sampleAt(hiss, t) * smoothStep(0.0f, 0.07f, t); });
+             [&](float t) { return 0.2f * sampleAt(hiss, t) * smoothStep(0.0f, 0.07f, t); });
     const float snap = 0.07f;
-    addVoice(out, snap, 0.05f, false,
-             [&](float t) { return 0.9f * sampleAt(click, t) * std::exp(-t / 0.006f); });
-    addVoice(out, snap, 0.12f, false, [](float t) {
-        return 0.8f * std::sin(glidingPhase(t, 1900.0f, 700.0f, 0.04f)) *
-               attackDecay(t, 0.0005f, 0.025f);
-    });
-    addVoice(out, snap, 0.25f, false, [](float t) {
-        return 0.7f * std::sin(glidingPhase(t, 260.0f, 140.0f, 0.08f)) *
-               attackDecay(t, 0.001f, 0.06f);
-    });
+    addVoice(out, snap, 0.1f, false, [](float t) { return 0.7f * clackTone(t); });
+    addVoice(out, snap, 0.3f, false,
+             [&slap](float t) { return 0.8f * handDrumTone(t, 210.0f, slap); });
+    addPluck(out, snap + 0.01f, -19, 0.5f, 0.8f, 0.4f, 103u);
+    addPluck(out, snap + 0.02f, -18, 0.4f, 0.8f, 0.4f, 104u);
     return out;
 }
 
-// A heavy body hitting wood: a low thump, a dull knock and a short rumble.
+// A heavy body hitting wood: the band's kick and low drum, a knock of wood and a short rumble,
+// with a bass note under it all.
 static std::vector<float> crashCue()
 {
-    std::vector<float> out = silence(0.7f);
-    std::vector<float> rumble = noise(0.7f, 202u);
+    std::vector<float> out = silence(0.8f);
+    std::vector<float> rumble = noise(0.8f, 202u);
+    std::vector<float> slap = shakerNoise(0.8f, 203u);
     lowPass(rumble, 400.0f);
     lowPass(rumble, 400.0f);
-    addVoice(out, 0.0f, 0.7f, false, [](float t) {
-        return std::sin(glidingPhase(t, 110.0f, 42.0f, 0.2f)) * attackDecay(t, 0.002f, 0.18f);
-    });
-    addVoice(out, 0.0f, 0.7f, false,
-             [&](float t) { return 2.5f * sampleAt(rumble, t) * attackDecay(t, 0.002f, 0.12f); });
-    addVoice(out, 0.0f, 0.2f, false, [](float t) {
+    addVoice(out, 0.0f, 0.6f, false, [](float t) { return 0.9f * kickTone(t); });
+    addVoice(out, 0.0f, 0.4f, false,
+             [&slap](float t) { return 0.6f * handDrumTone(t, 95.0f, slap); });
+    addVoice(out, 0.0f, 0.8f, false,
+             [&](float t) { return 2.0f * sampleAt(rumble, t) * attackDecay(t, 0.002f, 0.12f); });
+    addVoice(out, 0.005f, 0.2f, false, [](float t) {
         float knock = std::sin(TwoPi * 210.0f * t) + 0.6f * std::sin(TwoPi * 547.0f * t) +
                       0.3f * std::sin(TwoPi * 1130.0f * t);
-        return 0.35f * knock * attackDecay(t, 0.001f, 0.03f);
+        return 0.3f * knock * attackDecay(t, 0.001f, 0.03f);
+    });
+    const float bassSeconds = 0.6f;
+    addVoice(out, 0.0f, bassSeconds, false, [bassSeconds](float t) {
+        return 0.5f * bassTone(t, noteFrequency(-41), bassSeconds); // E1
     });
     return out;
 }
 
-// A slightly mournful reed tone; odd harmonics give it a hollow, game-like colour.
-static float reedTone(float phase)
-{
-    return std::sin(phase) + 0.33f * std::sin(3.0f * phase) + 0.15f * std::sin(5.0f * phase);
-}
-
-// A falling tune: five notes stepping down, the last one sagging away.
+// A falling tune on marimba and strings: G, E, D, B, and a low G on the bass that fades away.
 static std::vector<float> deathCue()
 {
-    std::vector<float> out = silence(1.9f);
-    const int notes[] = {-2, -5, -7, -10, -14}; // semitones from A4: G, E, D, B, G
-    const float step = 0.2f;
+    std::vector<float> out = silence(2.0f);
+    const int notes[] = {-2, -5, -7, -10}; // semitones from A4: G, E, D, B
+    const float step = 0.22f;
     for (int i = 0; i < 4; ++i) {
-        float f = noteFrequency(notes[i]);
-        addVoice(out, i * step, step + 0.08f, false, [f](float t) {
-            float vibrato = 1.0f + 0.006f * std::sin(TwoPi * 6.0f * t);
-            return 0.5f * reedTone(TwoPi * f * vibrato * t) * attackDecay(t, 0.01f, 0.25f) *
-                   (1.0f - smoothStep(0.18f, 0.28f, t));
-        });
+        const float f = noteFrequency(notes[i]);
+        addVoice(out, i * step, 0.9f, false, [f](float t) { return 0.5f * marimbaTone(t, f); });
+        addPluck(out, i * step + 0.008f, notes[i] - 12, 0.45f, 0.5f, 0.9f,
+                 301u + static_cast<uint32_t>(i));
     }
-    float last = noteFrequency(notes[4]);
-    addVoice(out, 4 * step, 1.1f, false, [last](float t) {
-        float phase = glidingPhase(t + 0.001f, last, last * 0.5f, 1.1f);
-        return 0.55f * reedTone(phase) * attackDecay(t, 0.01f, 0.5f) *
-               (1.0f - smoothStep(0.8f, 1.1f, t));
+    const float lastStart = 4 * step, lastSeconds = 1.1f;
+    addVoice(out, lastStart, lastSeconds, false, [lastSeconds](float t) {
+        return 0.6f * bassTone(t, noteFrequency(-26), lastSeconds) * std::exp(-t / 0.5f); // G3
     });
+    addVoice(out, lastStart, lastSeconds, false,
+             [](float t) { return 0.4f * marimbaTone(t, noteFrequency(-14)); });
+    addPluck(out, lastStart + 0.01f, -26, 0.5f, 0.4f, lastSeconds, 305u);
     return out;
 }
 
-// Two quick crunchy chomps and a small bright reward note.
+// Two quick chomps of a slapped drum, then the marimba's bright rising fifth as the reward.
 static std::vector<float> eatCue()
 {
-    std::vector<float> out = silence(0.55f);
-    std::vector<float> crunch = noise(0.55f, 303u);
-    std::vector<float> body = crunch;
-    lowPass(body, 900.0f);
+    std::vector<float> out = silence(0.85f);
+    std::vector<float> crunch = shakerNoise(0.85f, 303u);
     for (float start : {0.0f, 0.13f}) {
-        addVoice(out, start, 0.2f, false, [&](float t) {
-            float grit = sampleAt(crunch, t) - sampleAt(body, t); // the high part of the noise
-            return (0.6f * grit + 1.2f * sampleAt(body, t)) * attackDecay(t, 0.002f, 0.03f);
-        });
-        addVoice(out, start, 0.12f, false, [](float t) {
-            return 0.6f * std::sin(glidingPhase(t, 320.0f, 150.0f, 0.06f)) *
-                   attackDecay(t, 0.002f, 0.04f);
-        });
+        addVoice(out, start, 0.2f, false,
+                 [&crunch](float t) { return 0.7f * handDrumTone(t, 260.0f, crunch); });
+        addVoice(out, start, 0.05f, false, [](float t) { return 0.25f * clackTone(t); });
     }
-    const int rewardNotes[2] = {7, 12}; // a rising fifth, semitones from A4
+    const int rewardNotes[2] = {7, 12}; // E5 and A5
     for (int i = 0; i < 2; ++i) {
-        float f = noteFrequency(rewardNotes[i]);
-        addVoice(out, 0.26f + 0.06f * i, 0.25f, false, [f](float t) {
-            return 0.25f * std::sin(TwoPi * f * t) * attackDecay(t, 0.003f, 0.05f);
-        });
+        const float f = noteFrequency(rewardNotes[i]), start = 0.26f + 0.07f * i;
+        addVoice(out, start, 0.45f, false, [f](float t) { return 0.45f * marimbaTone(t, f); });
+        addPluck(out, start + 0.004f, rewardNotes[i] + 12, 0.2f, 0.7f, 0.4f,
+                 306u + static_cast<uint32_t>(i));
     }
     return out;
 }
 
-// A splash: a burst of water noise that darkens as it falls, then a few bubbles.
+// A splash: a burst of water noise that darkens as it falls, then bubbles like drops on
+// the plucked strings, high and quick.
 static std::vector<float> diveCue()
 {
     const float length = 0.9f;
@@ -291,21 +288,18 @@ static std::vector<float> diveCue()
              [&](float t) { return 2.2f * sampleAt(water, t) * attackDecay(t, 0.012f, 0.22f); });
     Random random{405u};
     for (int i = 0; i < 7; ++i) {
-        float start = 0.15f + 0.55f * nextUnit(random);
-        float f = 450.0f + 500.0f * nextUnit(random);
-        addVoice(out, start, 0.06f, false, [f](float t) {
-            return 0.18f * std::sin(glidingPhase(t, f, f * 1.8f, 0.05f)) *
-                   attackDecay(t, 0.002f, 0.015f);
-        });
+        float start = 0.15f + 0.5f * nextUnit(random);
+        int note = 12 + static_cast<int>(12.0f * nextUnit(random));
+        addPluck(out, start, note, 0.12f, 0.9f, 0.2f, 410u + static_cast<uint32_t>(i));
     }
     return out;
 }
 
 bool makeSounds(const std::string &folder)
 {
-    bool ok = finishCue(folder, "bite.ogg", biteCue(), CuePeak, 0x5A7B0001u);
-    ok = finishCue(folder, "crash.ogg", crashCue(), CuePeak, 0x5A7B0002u) && ok;
-    ok = finishCue(folder, "death.ogg", deathCue(), TunePeak, 0x5A7B0003u) && ok;
-    ok = finishCue(folder, "eat.ogg", eatCue(), CuePeak, 0x5A7B0004u) && ok;
-    return finishCue(folder, "dive.ogg", diveCue(), CuePeak, 0x5A7B0005u) && ok;
+    bool ok = finishCue(folder, "bite.ogg", biteCue(), 0x5A7B0001u);
+    ok = finishCue(folder, "crash.ogg", crashCue(), 0x5A7B0002u) && ok;
+    ok = finishCue(folder, "death.ogg", deathCue(), 0x5A7B0003u) && ok;
+    ok = finishCue(folder, "eat.ogg", eatCue(), 0x5A7B0004u) && ok;
+    return finishCue(folder, "dive.ogg", diveCue(), 0x5A7B0005u) && ok;
 }
