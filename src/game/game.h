@@ -375,6 +375,12 @@ void sendScriptedKey(const ScriptedKey &scripted);
 constexpr uint16_t RulesVersion = 1;
 constexpr uint16_t ReplayFormatVersion = 1;
 constexpr uint32_t ReplayCheckTicks = 250;             // a check value of the world this often
+// The longest recording: 24 hours of play at 50 ticks a second, where a 10-minute game takes
+// 30,000. The recorder stops there and the reader refuses more, so that checking any file the
+// game accepts ends in seconds.
+constexpr uint32_t MaxReplayTicks = 24u * 60u * 60u * 50u;
+// The water's phases stay within 0 to this many texture widths and heights: past it they wrap.
+constexpr float WaterWrap = 1.0f;
 constexpr const char *ReplayFolderName = "replays";    // beside the score file
 constexpr const char *LastReplayFileName = "last.zrp"; // the last game, always
 constexpr const char *ReplayFileSuffix = ".zrp";

@@ -91,6 +91,8 @@ void noteRecordedTick()
         replay.checks.push_back(checkOfWorld(replay.tickCount));
     if (recorder.endPending)
         finishRecording(ReplayEndGameOver);
+    else if (replay.tickCount >= MaxReplayTicks)
+        finishRecording(ReplayEndClosed); // as much as a replay may hold: kept as if closed
 }
 
 void endRecordingAtHandOff(int32_t row)

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <initializer_list>
+#include <limits>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -363,3 +366,104 @@ TEST_F(ReplayTest, AfterMoreThanEightGamesOnlyTheRowsReplaysAndTheLastGameRemain
     EXPECT_EQ(filesIn(replays()), expected);
     EXPECT_EQ(rowsWithReplays, HighScoreRows - 1); // all but the old row
 }
+
+// ---- files no recorder writes, though whole and sealed ------------------------------------------
+
+struct ImpossibleReplay {
+    const char *name;
+    const char *base; // which reference replay it is made from
+    void (*change)(Replay &replay);
+    const char *said; // the start of the one line
+};
+
+static void escapesAt(Replay &replay, std::initializer_list<uint32_t> ticks)
+{
+    replay.events.clear();
+    replay.checks.clear();
+    for (uint32_t tick : ticks)
+        replay.events.push_back({tick, KeyEscape, true});
+}
+
+static const ImpossibleReplay impossibleReplays[] = {
+    {"every tick a count can hold", "no_row",
+     [](Replay &r) {
+         r.tickCount = UINT32_MAX;
+         r.events.clear();
+     },
+     "damaged: 4294967295 ticks, more than the 4320000"},
+    {"a tick past a day of play", "no_row", [](Replay &r) { r.tickCount = MaxReplayTicks + 1; },
+     "damaged: 4320001 ticks, more than the 4320000"},
+    {"left with Escape at tick 1, then 3000 ticks", "no_row",
+     [](Replay &r) {
+         escapesAt(r, {1});
+         r.tickCount = 3000;
+     },
+     "damaged: the game was left with Escape at tick 1, yet the replay goes on to tick 3000"},
+    {"Escape at ticks 1 and 3: the title, then quitting", "no_row",
+     [](Replay &r) {
+         escapesAt(r, {1, 3});
+         r.tickCount = 10;
+     },
+     "damaged: the game was left with Escape at tick 1,"},
+    {"ticks after the hand-off", "row", [](Replay &r) { r.tickCount += 500; },
+     "damaged: the game was over at tick "},
+    {"water phase not a number", "no_row",
+     [](Replay &r) { r.startWaterU = std::numeric_limits<float>::quiet_NaN(); },
+     "damaged: the water's phases"},
+    {"water phase infinite", "no_row",
+     [](Replay &r) { r.startWaterV = std::numeric_limits<float>::infinity(); },
+     "damaged: the water's phases"},
+    {"water phase minus infinity", "no_row",
+     [](Replay &r) { r.startWaterU = -std::numeric_limits<float>::infinity(); },
+     "damaged: the water's phases"},
+    {"water phase huge", "no_row", [](Replay &r) { r.startWaterV = 3e38f; },
+     "damaged: the water's phases"},
+    {"water phase hugely negative", "no_row", [](Replay &r) { r.startWaterU = -3e38f; },
+     "damaged: the water's phases"},
+    {"water phase past its wrap", "no_row", [](Replay &r) { r.startWaterU = WaterWrap * 1.5f; },
+     "damaged: the water's phases"},
+};
+
+struct ImpossibleReplayTest : ReplayTest, ::testing::WithParamInterface<ImpossibleReplay> {};
+
+TEST_P(ImpossibleReplayTest, IsRefusedWithOneLineAndTheWatchedGameNeverLeavesItsScreen)
+{
+    const ImpossibleReplay &bad = GetParam();
+    Replay replay;
+    std::string why;
+    ASSERT_TRUE(decodeReplay(
+        readWholeFile(sourcePath(std::string("tests/replays/") + bad.base + ".zrp")), replay, why))
+        << why;
+    bad.change(replay);
+    const std::string path = folder.file("crafted.zrp");
+    writeWholeFile(path, encodeReplay(replay));
+    std::string line;
+    EXPECT_FALSE(verifyReplay(path, line));
+    EXPECT_EQ(line.rfind(bad.said, 0), 0u) << "said: " << line;
+    EXPECT_EQ(line.find('\n'), std::string::npos);
+
+    // Played as the window plays it: it stops where it goes wrong, never quitting the program
+    // nor showing a screen of its own.
+    ReplayRun run;
+    if (!loadReplayFile(path, run.replay, why))
+        return; // refused before a tick
+    startReplayRun(run);
+    ReplayStep step = ReplayRunning;
+    while (step == ReplayRunning) {
+        step = stepReplayRun(run);
+        EXPECT_FALSE(world.run.quitRequested) << "at tick " << run.ticksRun;
+        ASSERT_TRUE(world.run.gameState == StatePlaying || step != ReplayRunning)
+            << "the replay reached state " << world.run.gameState << " at tick " << run.ticksRun;
+    }
+    EXPECT_EQ(step, ReplayDesync);
+    EXPECT_LT(run.ticksRun, run.replay.tickCount);
+}
+
+INSTANTIATE_TEST_SUITE_P(Crafted, ImpossibleReplayTest, ::testing::ValuesIn(impossibleReplays),
+                         [](const ::testing::TestParamInfo<ImpossibleReplay> &info) {
+                             std::string name;
+                             for (const char *c = info.param.name; *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c)))
+                                     name += *c;
+                             return name;
+                         });
