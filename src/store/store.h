@@ -30,6 +30,14 @@ std::string chooseHighScorePath(const std::string &option, std::string &why);
 // Says once per run, on standard error, why the table is not being saved.
 void warnScoresNotSaved(const std::string &why);
 
+// How long a save waits for the lock on its file's folder while another program holds it (a
+// backup, a sync tool, a stuck instance of the game). The lock is only ever tried, never waited
+// on blindly: the game's own thread waits a moment at most, so that its window never freezes and
+// a quit is never held up; a save on a thread of its own waits longer. What cannot be saved stays
+// in memory, said once.
+constexpr uint32_t GameThreadLockWaitMs = 100;
+constexpr uint32_t SavingThreadLockWaitMs = 2000;
+
 // ---- output.cpp: what the programs print -----------------------------------------------------
 
 // Flushes standard output and tells whether everything printed reached it: the status when it
@@ -129,6 +137,13 @@ int32_t insertHighScore(uint32_t newScore);
 // Enters the score into the table the file holds now and saves it at once, nameless; returns
 // the row it took, or -1 for none.
 int32_t recordFinalScore(uint32_t finalScore);
+// A score save the folder's lock turned away is tried again, without waiting, by the main loop
+// in every pass until LockedScoreRetryMs have passed on its clock; then the rows stay in memory
+// (every later save and load carries them along) and why is said once.
+constexpr uint32_t LockedScoreRetryMs = 2000;
+void retryLockedScoreSave(uint32_t nowMs);
+// At exit: one last try, a moment long, of a save the lock turned away.
+void finishLockedScoreSave();
 // One key of the name editor; true when Enter confirmed a name, which is then saved into the
 // game's own row, found again in the file as other games have left it.
 bool handleNameEntryKey(int32_t symbol);
