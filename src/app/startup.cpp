@@ -212,5 +212,6 @@ int gameMain(int argc, char **argv)
         startPlayback(shell.options.replayFile);
     const int loopStatus = runMainLoop();
     finishRecording(ReplayEndClosed); // a game left by closing the window is kept too
+    finishReplayFiles();
     return loopStatus;
 }

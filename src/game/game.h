@@ -458,10 +458,12 @@ void nameRowReplay();
 // The replays folder, empty while the table lives in memory only; last.zrp and the rows'.
 std::string replayFolder();
 std::string lastReplayPath();
-// The replay kept for a table row, or empty when it has none.
+// The replay kept for a table row, found by the game it was (the index beside the replays says
+// which), or empty when it has none. A row's file and the pruning of those of rows the table no
+// longer holds are written on a thread of their own.
 std::string rowReplayPath(int32_t row);
-// Removes the row replays of rows the table no longer holds.
-void pruneRowReplays();
+// At exit: waits a moment for the rows' files still being written; true when none is left.
+bool finishReplayFiles();
 
 // Plays a replay back tick by tick, checking the world against it.
 enum ReplayStep { ReplayRunning, ReplayFinished, ReplayDesync };

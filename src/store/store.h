@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -347,8 +348,20 @@ constexpr uint64_t MaxReplayFileBytes = 4u << 20;
 bool readRegularFileBytes(const std::string &path, uint64_t maxBytes, std::string &bytes,
                           std::string &why);
 // Replaces the file atomically, as the score file is replaced, making missing folders on the way;
-// false with why.
-bool saveReplayBytes(const std::string &path, const std::string &bytes, std::string &why);
+// false with why. Waits for another program's lock on the folder for at most lockWaitMs.
+bool saveReplayBytes(const std::string &path, const std::string &bytes, std::string &why,
+                     uint32_t lockWaitMs = GameThreadLockWaitMs);
+// Rewrites a small text file from what it holds now (empty when there is none), with its folder
+// locked from the reading to the writing, so that two games updating it lose nothing of each
+// other's; false with why.
+bool updateTextFile(const std::string &path, const std::function<std::string(const std::string &)> &change,
+                    std::string &why, uint32_t lockWaitMs);
+// The replays' slow work (a row's file, its index, the pruning of a folder that may hold many
+// thousands of files) runs in the order it was queued, on a thread of its own, never on the way
+// to the next frame; where no thread can be had it runs at once.
+void queueReplayFileWork(std::function<void()> work);
+// Waits at most limitMs for the queued work to be done; true when it is.
+bool finishReplayFileWork(uint32_t limitMs);
 // The names of the regular files in a folder that end with the suffix, sorted; none when it is
 // missing.
 std::vector<std::string> filesEndingWith(const std::string &folder, const char *suffix);

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <initializer_list>
 #include <limits>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,6 +17,7 @@
 
 constexpr long LongestGameTicks = 200000;
 constexpr long SwimLegTicks = 120; // the crocodile swims up, then down, this long each
+constexpr uint32_t RowFilesWaitMs = 60000;
 
 // A game world on the built-in generator, with the table and its replays in a folder of its own.
 struct ReplayTest : ::testing::Test {
@@ -31,6 +33,7 @@ struct ReplayTest : ::testing::Test {
     }
     void TearDown() override
     {
+        finishReplayFileWork(RowFilesWaitMs); // before the folder goes
         recordGamesAlsoTo("");
         setHighScorePath("hiscores.dat");
         world = worldAtProgramStart();
@@ -365,6 +368,90 @@ TEST_F(ReplayTest, AfterMoreThanEightGamesOnlyTheRowsReplaysAndTheLastGameRemain
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(filesIn(replays()), expected);
     EXPECT_EQ(rowsWithReplays, HighScoreRows - 1); // all but the old row
+}
+
+// A game over with the given score, as fast as the rules allow: the lives taken at once. Its row
+// is left unnamed, as Escape in the name entry leaves it. The game's id, from its replay.
+static uint64_t gameOverWith(const std::string &replays, uint32_t score)
+{
+    pressKey(KeyReturn, 0);
+    releaseKey(KeyReturn);
+    simulationTick();
+    world.game.score = score;
+    world.game.lives = 0;
+    while (!world.game.gameOverHandled)
+        simulationTick();
+    if (world.run.gameState == StateNameEntry)
+        pressKey(KeyEscape, 0);
+    return replayIn(replays + "/last.zrp").gameId;
+}
+
+static uint64_t gameIdOfRow(int32_t row)
+{
+    const std::string path = rowReplayPath(row);
+    if (path.empty())
+        return 0;
+    Replay replay;
+    std::string why;
+    return loadReplayFile(path, replay, why) ? replay.gameId : 0;
+}
+
+TEST_F(ReplayTest, RowsOfEqualScoreAndNameFindTheirOwnGamesWhateverFileIsMissing)
+{
+    constexpr int Games = 3;
+    uint64_t ids[Games];
+    for (uint64_t &id : ids)
+        id = gameOverWith(replays(), 20);
+    for (int32_t row = 0; row < Games; ++row)
+        ASSERT_EQ(gameIdOfRow(row), ids[row]) << "row " << row;
+    const std::string middle = rowReplayPath(1);
+    ASSERT_EQ(std::remove(middle.c_str()), 0);
+    EXPECT_EQ(gameIdOfRow(0), ids[0]);
+    EXPECT_EQ(rowReplayPath(1), middle) << "the missing file is said for its own row";
+    EXPECT_EQ(gameIdOfRow(1), 0u);
+    EXPECT_EQ(gameIdOfRow(2), ids[2]) << "the last row lost its replay to the missing one";
+}
+
+TEST_F(ReplayTest, AFolderFromBeforeTheIndexKeepsItsRowsLinkedOldestHighest)
+{
+    uint64_t ids[2];
+    for (uint64_t &id : ids)
+        id = gameOverWith(replays(), 30);
+    ASSERT_TRUE(finishReplayFileWork(RowFilesWaitMs));
+    ASSERT_EQ(std::remove((replays() + "/rows.index").c_str()), 0);
+    EXPECT_EQ(gameIdOfRow(0), ids[0]);
+    EXPECT_EQ(gameIdOfRow(1), ids[1]);
+    const uint64_t third = gameOverWith(replays(), 40);
+    EXPECT_EQ(gameIdOfRow(0), third);
+    EXPECT_EQ(gameIdOfRow(1), ids[0]);
+    EXPECT_EQ(gameIdOfRow(2), ids[1]);
+}
+
+TEST_F(ReplayTest, PruningRemovesOnlyRowFilesOfTheGamesOwnFormThatNoRowHas)
+{
+    const std::string good = readWholeFile(sourcePath("tests/replays/row.zrp"));
+    const struct {
+        const char *name;
+        bool kept;
+    } files[] = {
+        {"row-my-best-game.zrp", true},
+        {"row-notes.zrp", true},
+        {"row-0000000020--zzzz.zrp", true},
+        {"row-00000000x0--0123456789abcdef.zrp", true},
+        {"row-0000000020-Bob-0123456789abcdef.zrp", true},
+        {"row-0000000020-bob-0123456789ABCDEF.zrp", true},
+        {"row-0000000020-bob-0123456789abcdef.zrp.keep", true},
+        {"row-0000000099-gone-0123456789abcdef.zrp", false},
+        {"row-0000000020--0123456789abcdef.zrp", false},
+    };
+    ASSERT_EQ(mkdir(replays().c_str(), 0700), 0);
+    for (const auto &file : files)
+        writeWholeFile(replays() + "/" + file.name, good);
+    gameOverWith(replays(), 50);
+    ASSERT_TRUE(finishReplayFileWork(RowFilesWaitMs));
+    for (const auto &file : files)
+        EXPECT_EQ(access((replays() + "/" + file.name).c_str(), F_OK) == 0, file.kept) << file.name;
+    EXPECT_NE(gameIdOfRow(0), 0u);
 }
 
 // ---- files no recorder writes, though whole and sealed ------------------------------------------
