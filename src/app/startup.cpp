@@ -196,7 +196,7 @@ int gameMain(int argc, char **argv)
         return 1;
     }
     XSetIOErrorHandler(leaveOnLostDisplay);
-    endOnHangUp(); // after SDL_Init, which sets its own handler of SIGTERM
+    endOnHangUp();       // after SDL_Init, which sets its own handler of SIGTERM
     checkControlNames(); // SDL names the keys once it has started
     std::atexit(shutdownLibraries);
     startAudioBesideTheWindow();

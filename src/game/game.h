@@ -374,7 +374,7 @@ void sendScriptedKey(const ScriptedKey &scripted);
 // again on purpose whenever it changes.
 constexpr uint16_t RulesVersion = 1;
 constexpr uint16_t ReplayFormatVersion = 1;
-constexpr uint32_t ReplayCheckTicks = 250;             // a check value of the world this often
+constexpr uint32_t ReplayCheckTicks = 250; // a check value of the world this often
 // The longest recording: 24 hours of play at 50 ticks a second, where a 10-minute game takes
 // 30,000. The recorder stops there and the reader refuses more, so that checking any file the
 // game accepts ends in seconds.

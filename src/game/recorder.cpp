@@ -159,8 +159,9 @@ static bool isGameRowFileName(const std::string &name)
         return false;
     const size_t nameAt = prefix + ScoreDigits + 1, nameLength = name.size() - fixed;
     const size_t idAt = nameAt + nameLength + 1;
-    return name.compare(0, prefix, RowReplayPrefix) == 0 && allOf(name, prefix, ScoreDigits, "0123456789") &&
-           name[nameAt - 1] == '-' && allOf(name, nameAt, nameLength, "abcdefghijklmnopqrstuvwxyz_?") &&
+    return name.compare(0, prefix, RowReplayPrefix) == 0 &&
+           allOf(name, prefix, ScoreDigits, "0123456789") && name[nameAt - 1] == '-' &&
+           allOf(name, nameAt, nameLength, "abcdefghijklmnopqrstuvwxyz_?") &&
            name[idAt - 1] == '-' && allOf(name, idAt, GameIdHexDigits, "0123456789abcdef") &&
            name.compare(name.size() - suffix, suffix, ReplayFileSuffix) == 0;
 }
@@ -352,8 +353,10 @@ static void keepRowReplayOf(const Replay &replay, int32_t row, const std::string
 {
     HighScoreEntry entry{replay.finalScore, {}};
     std::memcpy(entry.name, replay.name, NameBytes);
-    RowReplayWork work{replayFolder(), rowFileName(entry, replay.gameId), encodeReplay(replay),
-                       replacedPath, scoreBook.highScores, row, replay.gameId};
+    RowReplayWork work{replayFolder(),       rowFileName(entry, replay.gameId),
+                       encodeReplay(replay), replacedPath,
+                       scoreBook.highScores, row,
+                       replay.gameId};
     recorder.namingPath = work.folder + "/" + work.fileName;
     queueReplayFileWork([work] { doRowReplayWork(work); });
 }

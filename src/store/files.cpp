@@ -32,7 +32,7 @@ static constexpr int TempNameAttempts = 100;
 // A copy kept aside is "<file><suffix>", then "<file><suffix>.2" up to this number.
 static constexpr int CopyNameAttempts = 99;
 static constexpr mode_t CopyFirstMode = 0600; // until it has the kept file's own permission bits
-static constexpr uint32_t LockRetryMs = 10;    // between two tries of a lock another program holds
+static constexpr uint32_t LockRetryMs = 10;   // between two tries of a lock another program holds
 
 static std::string folderOf(const std::string &path)
 {

@@ -4,12 +4,12 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
+#include <dirent.h>
 #include <mutex>
 #include <system_error>
 #include <thread>
-#include <cstring>
-#include <dirent.h>
 #include <unistd.h>
 
 #include "store/store_local.h"
@@ -69,8 +69,8 @@ bool saveReplayBytes(const std::string &path, const std::string &bytes, std::str
 }
 
 bool updateTextFile(const std::string &path,
-                    const std::function<std::string(const std::string &)> &change,
-                    std::string &why, uint32_t lockWaitMs)
+                    const std::function<std::string(const std::string &)> &change, std::string &why,
+                    uint32_t lockWaitMs)
 {
     FileUpdate update;
     update.wait = LockWait{lockWaitMs, nullptr};

@@ -354,8 +354,9 @@ bool saveReplayBytes(const std::string &path, const std::string &bytes, std::str
 // Rewrites a small text file from what it holds now (empty when there is none), with its folder
 // locked from the reading to the writing, so that two games updating it lose nothing of each
 // other's; false with why.
-bool updateTextFile(const std::string &path, const std::function<std::string(const std::string &)> &change,
-                    std::string &why, uint32_t lockWaitMs);
+bool updateTextFile(const std::string &path,
+                    const std::function<std::string(const std::string &)> &change, std::string &why,
+                    uint32_t lockWaitMs);
 // The replays' slow work (a row's file, its index, the pruning of a folder that may hold many
 // thousands of files) runs in the order it was queued, on a thread of its own, never on the way
 // to the next frame; where no thread can be had it runs at once.

@@ -180,7 +180,7 @@ struct ScoreRun {
     std::string lockedOutWhy;
     bool endNamingOnceSaved = false; // the name was confirmed while the lock turned it away
     bool retrying = false;           // the retries' clock has started...
-    uint32_t retryStartMs = 0; // ...at this reading of the main loop's clock
+    uint32_t retryStartMs = 0;       // ...at this reading of the main loop's clock
 };
 
 extern ScoreRun scoreRun;

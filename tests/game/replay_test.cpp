@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <initializer_list>
-#include <limits>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <initializer_list>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 

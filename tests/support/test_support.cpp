@@ -2,14 +2,14 @@
 #include "support/test_support.h"
 
 #include <climits>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/wait.h>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 TempDir::TempDir()
