@@ -12,12 +12,16 @@ jobs=$(nproc)
 echo "== format"
 scripts/check.sh format
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DZATHROWE_WERROR=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+# Every option set each time: a folder configured otherwise before (by hand, or by an older
+# script) must not leave the tests unbuilt while CTest runs the old test programs.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DZATHROWE_WERROR=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
+  -DZATHROWE_TESTS=ON -DZATHROWE_BENCH=ON -DZATHROWE_SANITIZE=OFF -DZATHROWE_FUZZ=OFF >/dev/null
 cmake --build build -j "$jobs"
 echo "== clang-tidy"
 scripts/check.sh tidy build
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
-  -DZATHROWE_SANITIZE=ON -DZATHROWE_BENCH=OFF -DZATHROWE_WERROR=ON >/dev/null
+  -DZATHROWE_SANITIZE=ON -DZATHROWE_BENCH=OFF -DZATHROWE_WERROR=ON -DZATHROWE_TESTS=ON \
+  -DZATHROWE_FUZZ=OFF >/dev/null
 cmake --build build-sanitize -j "$jobs" --target test_app test_game test_render test_audio test_store test_png
 
 export ALSOFT_DRIVERS=null

@@ -10,7 +10,8 @@ cd "$(dirname "$0")/.."
 runs=${1:-15}
 root=$PWD
 scripts/setup.sh test
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DZATHROWE_BENCH=ON -DZATHROWE_TESTS=ON \
+  -DZATHROWE_SANITIZE=OFF -DZATHROWE_FUZZ=OFF -DZATHROWE_WERROR=ON >/dev/null
 cmake --build build -j "$(nproc)" --target zathrowe bench_bare_window bench_first_frame bench_two_pass_game bench_tick \
   bench_png_reader >/dev/null
 

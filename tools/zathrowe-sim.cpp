@@ -16,6 +16,9 @@
 
 constexpr int UsageExit = 2;
 constexpr const char *ToolName = "zathrowe-sim";
+// A headless run has no window to keep responsive: it waits for its rows' replay files to be
+// written, however slow the disk.
+constexpr uint32_t RowFilesWaitMs = 60000;
 constexpr const char *Usage = "usage: zathrowe-sim --ticks N [--every K] [--seed S | --random "
                               "FILE] [--script FILE] [--record FILE] | zathrowe-sim --help\n";
 
@@ -371,6 +374,7 @@ int main(int argc, char **argv)
         if (world.run.quitRequested) {
             printLine(tick - 1);
             finishRecording(ReplayEndClosed);
+            finishReplayFileWork(RowFilesWaitMs);
             return finishStandardOutput(ToolName, 0);
         }
         runTick();
@@ -378,5 +382,6 @@ int main(int argc, char **argv)
             printLine(tick);
     }
     finishRecording(ReplayEndClosed); // a game still running when the ticks run out
+    finishReplayFileWork(RowFilesWaitMs);
     return finishStandardOutput(ToolName, 0);
 }

@@ -113,9 +113,11 @@ int runMainLoop()
         drainEvents();
         if (world.run.quitRequested) {
             saveChangedSettings();
+            finishLockedScoreSave();
             return 0;
         }
         saveSettledSettings(loopHooks.readClockMs());
+        retryLockedScoreSave(loopHooks.readClockMs());
         lookForGamepadOnTitle();
         shell.loop.stepAccumulator += measuredStep();
         bool advanced = runDueTicks();

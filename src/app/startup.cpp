@@ -1,4 +1,5 @@
 // Start-up in its fixed order, the random seed and the exit handler.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,6 +39,22 @@ static bool initVideo()
     SDL_Quit();
     SDL_SetError("no display to open the window on");
     return false;
+}
+
+// A closed terminal ends the game as SIGTERM does, which SDL turns into a quit, so that the
+// settings and the replay still pending are saved on the way out rather than lost. A game
+// started under nohup keeps ignoring it; SIGQUIT keeps its core dump.
+static void endAsOnTerminate(int) { std::raise(SIGTERM); }
+
+static void endOnHangUp()
+{
+    struct sigaction previous {};
+    if (sigaction(SIGHUP, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN)
+        return;
+    struct sigaction action {};
+    action.sa_handler = endAsOnTerminate;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGHUP, &action, nullptr);
 }
 
 // Seeded from the uptime clock, not SDL's, which starts at SDL_Init and would give nearly the
@@ -179,6 +196,7 @@ int gameMain(int argc, char **argv)
         return 1;
     }
     XSetIOErrorHandler(leaveOnLostDisplay);
+    endOnHangUp();       // after SDL_Init, which sets its own handler of SIGTERM
     checkControlNames(); // SDL names the keys once it has started
     std::atexit(shutdownLibraries);
     startAudioBesideTheWindow();
@@ -194,5 +212,6 @@ int gameMain(int argc, char **argv)
         startPlayback(shell.options.replayFile);
     const int loopStatus = runMainLoop();
     finishRecording(ReplayEndClosed); // a game left by closing the window is kept too
+    finishReplayFiles();
     return loopStatus;
 }

@@ -381,7 +381,13 @@ void sendScriptedKey(const ScriptedKey &scripted);
 // again on purpose whenever it changes.
 constexpr uint16_t RulesVersion = 1;
 constexpr uint16_t ReplayFormatVersion = 1;
-constexpr uint32_t ReplayCheckTicks = 250;             // a check value of the world this often
+constexpr uint32_t ReplayCheckTicks = 250; // a check value of the world this often
+// The longest recording: 24 hours of play at 50 ticks a second, where a 10-minute game takes
+// 30,000. The recorder stops there and the reader refuses more, so that checking any file the
+// game accepts ends in seconds.
+constexpr uint32_t MaxReplayTicks = 24u * 60u * 60u * 50u;
+// The water's phases stay within 0 to this many texture widths and heights: past it they wrap.
+constexpr float WaterWrap = 1.0f;
 constexpr const char *ReplayFolderName = "replays";    // beside the score file
 constexpr const char *LastReplayFileName = "last.zrp"; // the last game, always
 constexpr const char *ReplayFileSuffix = ".zrp";
@@ -459,10 +465,12 @@ void nameRowReplay();
 // The replays folder, empty while the table lives in memory only; last.zrp and the rows'.
 std::string replayFolder();
 std::string lastReplayPath();
-// The replay kept for a table row, or empty when it has none.
+// The replay kept for a table row, found by the game it was (the index beside the replays says
+// which), or empty when it has none. A row's file and the pruning of those of rows the table no
+// longer holds are written on a thread of their own.
 std::string rowReplayPath(int32_t row);
-// Removes the row replays of rows the table no longer holds.
-void pruneRowReplays();
+// At exit: waits a moment for the rows' files still being written; true when none is left.
+bool finishReplayFiles();
 
 // Plays a replay back tick by tick, checking the world against it.
 enum ReplayStep { ReplayRunning, ReplayFinished, ReplayDesync };

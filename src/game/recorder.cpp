@@ -1,6 +1,8 @@
 // The recorder: every game from the Enter that starts it to its hand-off, kept as last.zrp, as
 // the replay of the table row it earned (for as long as the row stays), and in the file that
 // --record names.
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -8,7 +10,16 @@
 #include "game/game_local.h"
 
 constexpr const char *RowReplayPrefix = "row-";
-constexpr int GameIdHexDigits = 16;
+constexpr size_t ScoreDigits = 10;
+constexpr size_t GameIdHexDigits = 16;
+constexpr const char *RowIndexFileName = "rows.index";
+constexpr const char *RowIndexHeading =
+    "# Which game's replay each row of the score table has, best row first. Written by the game.\n";
+constexpr const char *NoReplayMark = "-"; // after a row's prefix: the row has no known replay
+// How long a look-up of a row's replay waits for the row files still being written, and how
+// long the exit waits for them.
+constexpr uint32_t RowLookupWaitMs = 3000;
+constexpr uint32_t ExitReplayWaitMs = 300;
 
 struct Recorder {
     bool active = false;
@@ -20,7 +31,7 @@ struct Recorder {
     bool naming = false;
     Replay namingReplay;
     std::string namingPath;
-    bool failureSaid = false;
+    std::atomic<bool> failureSaid{false}; // said from the game's thread or the replays' own
 };
 
 static Recorder recorder;
@@ -91,6 +102,8 @@ void noteRecordedTick()
         replay.checks.push_back(checkOfWorld(replay.tickCount));
     if (recorder.endPending)
         finishRecording(ReplayEndGameOver);
+    else if (replay.tickCount >= MaxReplayTicks)
+        finishRecording(ReplayEndClosed); // as much as a replay may hold: kept as if closed
 }
 
 void endRecordingAtHandOff(int32_t row)
@@ -108,32 +121,171 @@ static std::string tableRowPrefix(const HighScoreEntry &entry)
     return RowReplayPrefix + std::string(score) + "-" + nameAsText(entry, '_') + "-";
 }
 
-static std::string rowFileName(const HighScoreEntry &entry, uint64_t gameId)
+static std::string gameIdText(uint64_t gameId)
 {
     char id[GameIdHexDigits + 1];
     std::snprintf(id, sizeof id, "%016llx", static_cast<unsigned long long>(gameId));
-    return tableRowPrefix(entry) + id + ReplayFileSuffix;
+    return id;
+}
+
+static std::string rowFileName(const HighScoreEntry &entry, uint64_t gameId)
+{
+    return tableRowPrefix(entry) + gameIdText(gameId) + ReplayFileSuffix;
 }
 
 static bool isRowFileOf(const std::string &name, const std::string &prefix)
 {
-    return name.size() == prefix.size() + GameIdHexDigits + std::string(ReplayFileSuffix).size() &&
+    return name.size() == prefix.size() + GameIdHexDigits + std::strlen(ReplayFileSuffix) &&
            name.compare(0, prefix.size(), prefix) == 0;
 }
 
-// The row files of rows with this prefix, oldest game first.
-static std::vector<std::string> rowFilesWithPrefix(const std::vector<std::string> &names,
-                                                   const std::string &prefix)
+static bool allOf(const std::string &text, size_t from, size_t count, const char *letters)
 {
-    std::vector<std::string> matching;
-    for (const std::string &name : names)
-        if (isRowFileOf(name, prefix))
-            matching.push_back(name);
-    return matching;
+    for (size_t i = from; i < from + count; ++i)
+        if (!std::strchr(letters, text[i]))
+            return false;
+    return true;
 }
 
-// Rows with equal score and name take their files in table order, the oldest game highest, as
-// the table itself puts an equal score below the ones it already holds.
+// Exactly the names rowFileName makes: "row-", the score's ten digits, "-", the name as the
+// table holds it (letters, '_' for a space, '?' for a damaged byte), "-", the game id's sixteen
+// hex digits, ".zrp". Nothing else in the folder is ever taken for a row's file: the player may
+// keep a "row-my-best-game.zrp" there.
+static bool isGameRowFileName(const std::string &name)
+{
+    const size_t prefix = std::strlen(RowReplayPrefix), suffix = std::strlen(ReplayFileSuffix);
+    const size_t fixed = prefix + ScoreDigits + 1 + 1 + GameIdHexDigits + suffix;
+    if (name.size() < fixed || name.size() > fixed + NameBytes)
+        return false;
+    const size_t nameAt = prefix + ScoreDigits + 1, nameLength = name.size() - fixed;
+    const size_t idAt = nameAt + nameLength + 1;
+    return name.compare(0, prefix, RowReplayPrefix) == 0 &&
+           allOf(name, prefix, ScoreDigits, "0123456789") && name[nameAt - 1] == '-' &&
+           allOf(name, nameAt, nameLength, "abcdefghijklmnopqrstuvwxyz_?") &&
+           name[idAt - 1] == '-' && allOf(name, idAt, GameIdHexDigits, "0123456789abcdef") &&
+           name.compare(name.size() - suffix, suffix, ReplayFileSuffix) == 0;
+}
+
+static bool isOfGame(const std::string &line, uint64_t gameId)
+{
+    const std::string ending = gameIdText(gameId) + ReplayFileSuffix;
+    return line.size() >= ending.size() &&
+           line.compare(line.size() - ending.size(), ending.size(), ending) == 0;
+}
+
+// ---- the rows' index ------------------------------------------------------------------------
+// Rows of equal score and name (all unnamed rows among them) cannot be told apart by the table,
+// nor their games by the order of their ids (two games end out of order, a clock is turned
+// back). So the game writes down which game's file each row has, in the table's order, in an
+// index beside the replays: one line per row, its file's name, or its prefix and NoReplayMark
+// when it has none (a row from before replays, or another game's row not yet written down).
+
+static std::vector<std::string> linesOf(const std::string &text)
+{
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(at, end - at);
+        if (!line.empty() && line[0] != '#')
+            lines.push_back(line);
+        at = end + 1;
+    }
+    return lines;
+}
+
+static std::string indexText(const std::vector<std::string> &lines)
+{
+    std::string text = RowIndexHeading;
+    for (const std::string &line : lines)
+        text += line + "\n";
+    return text;
+}
+
+// A folder from before the index: each row takes the files of its score and name in the order of
+// their games, the oldest highest, as the table puts an equal score below those it holds.
+static std::vector<std::string> rowFilesOfOldFolder(const std::string &folder)
+{
+    std::vector<std::string> files;
+    for (const std::string &name : filesEndingWith(folder, ReplayFileSuffix))
+        if (isGameRowFileName(name))
+            files.push_back(name);
+    return files;
+}
+
+static std::vector<std::string> rowIndexLines(const std::string &folder)
+{
+    std::string text, why;
+    if (!readRegularFileBytes(folder + "/" + RowIndexFileName, MaxReplayFileBytes, text, why))
+        return rowFilesOfOldFolder(folder);
+    return linesOf(text);
+}
+
+// The line of table row `row`: the k-th line of its score and name, k the rows above it that
+// have the same. Empty when there is none.
+static std::string lineOfRow(const std::vector<std::string> &lines, const HighScoreTable &table,
+                             int32_t row)
+{
+    const std::string prefix = tableRowPrefix(table.rows[row]);
+    size_t above = 0;
+    for (int32_t r = 0; r < row; ++r)
+        above += tableRowPrefix(table.rows[r]) == prefix ? 1 : 0;
+    for (const std::string &line : lines)
+        if ((isRowFileOf(line, prefix) || line == prefix + NoReplayMark) && above-- == 0)
+            return line;
+    return "";
+}
+
+// The index after the table changed: the game's own row gets its file, every other row the line
+// it had, found by its score and name.
+static std::vector<std::string> indexAfter(const std::vector<std::string> &before,
+                                           const HighScoreTable &table, int32_t ownRow,
+                                           const std::string &ownFile, uint64_t ownId)
+{
+    std::vector<bool> taken(before.size(), false);
+    std::vector<std::string> after;
+    for (int32_t row = 0; row < HighScoreRows && table.rows[row].score > 0; ++row) {
+        const std::string prefix = tableRowPrefix(table.rows[row]);
+        std::string line = row == ownRow ? ownFile : prefix + NoReplayMark;
+        for (size_t i = 0; row != ownRow && i < before.size(); ++i) {
+            if (taken[i] || isOfGame(before[i], ownId) ||
+                !(isRowFileOf(before[i], prefix) || before[i] == prefix + NoReplayMark))
+                continue;
+            taken[i] = true;
+            line = before[i];
+            break;
+        }
+        after.push_back(line);
+    }
+    return after;
+}
+
+// One scan of the folder: every file of the game's own form that no row has is removed. A row
+// whose file is not known keeps every file of its score and name, one of which may be its own.
+static void pruneRowFiles(const std::string &folder, const std::vector<std::string> &index)
+{
+    std::vector<std::string> kept, unknownPrefixes;
+    for (const std::string &line : index) {
+        const size_t mark = line.size() - std::strlen(NoReplayMark);
+        if (line.compare(mark, std::string::npos, NoReplayMark) == 0 && !isGameRowFileName(line))
+            unknownPrefixes.push_back(line.substr(0, mark));
+        else
+            kept.push_back(line);
+    }
+    std::sort(kept.begin(), kept.end());
+    for (const std::string &name : filesEndingWith(folder, ReplayFileSuffix)) {
+        if (!isGameRowFileName(name) || std::binary_search(kept.begin(), kept.end(), name))
+            continue;
+        bool unknown = false;
+        for (const std::string &prefix : unknownPrefixes)
+            unknown = unknown || isRowFileOf(name, prefix);
+        if (!unknown)
+            removeFileIfThere(folder + "/" + name);
+    }
+}
+
 std::string rowReplayPath(int32_t row)
 {
     const std::string folder = replayFolder();
@@ -142,60 +294,83 @@ std::string rowReplayPath(int32_t row)
     const HighScoreTable &table = scoreBook.highScores;
     if (table.rows[row].score == 0)
         return "";
-    const std::string prefix = tableRowPrefix(table.rows[row]);
-    size_t above = 0;
-    for (int32_t r = 0; r < row; ++r)
-        above += tableRowPrefix(table.rows[r]) == prefix ? 1 : 0;
-    const std::vector<std::string> files =
-        rowFilesWithPrefix(filesEndingWith(folder, ReplayFileSuffix), prefix);
-    return above < files.size() ? folder + "/" + files[above] : "";
+    finishReplayFileWork(RowLookupWaitMs); // the row's file and index may still be on their way
+    const std::string line = lineOfRow(rowIndexLines(folder), table, row);
+    return isGameRowFileName(line) ? folder + "/" + line : "";
 }
 
-void pruneRowReplays()
+static void sayReplayNotKept(const std::string &path, const std::string &why)
 {
-    const std::string folder = replayFolder();
-    if (folder.empty())
-        return;
-    const std::vector<std::string> names = filesEndingWith(folder, ReplayFileSuffix);
-    std::vector<std::string> kept;
-    for (int32_t row = 0; row < HighScoreRows; ++row) {
-        const std::string path = rowReplayPath(row);
-        if (!path.empty())
-            kept.push_back(path.substr(folder.size() + 1));
-    }
-    for (const std::string &name : names) {
-        if (name.compare(0, std::string(RowReplayPrefix).size(), RowReplayPrefix) != 0)
-            continue;
-        bool isKept = false;
-        for (const std::string &keptName : kept)
-            isKept = isKept || keptName == name;
-        if (!isKept)
-            removeFileIfThere(folder + "/" + name);
-    }
+    if (recorder.failureSaid.exchange(true))
+        return; // once per run: the game plays on without its replays
+    std::fprintf(stderr, "zathrowe: cannot keep the replay %s: %s\n", path.c_str(), why.c_str());
 }
 
 static void saveReplayTo(const std::string &path, const Replay &replay)
 {
     std::string why;
-    if (path.empty() || saveReplayBytes(path, encodeReplay(replay), why) || recorder.failureSaid)
+    if (!path.empty() && !saveReplayBytes(path, encodeReplay(replay), why))
+        sayReplayNotKept(path, why);
+}
+
+// What a row's replay needs done on disk, copied for the thread that does it.
+struct RowReplayWork {
+    std::string folder;
+    std::string fileName; // the row's replay
+    std::string bytes;
+    std::string replacedPath; // the nameless file a named row's replaces; empty for none
+    HighScoreTable table;     // as the game has it now
+    int32_t row;
+    uint64_t gameId;
+};
+
+static void doRowReplayWork(const RowReplayWork &work)
+{
+    std::string why;
+    const std::string path = work.folder + "/" + work.fileName;
+    if (!saveReplayBytes(path, work.bytes, why, SavingThreadLockWaitMs)) {
+        sayReplayNotKept(path, why);
         return;
-    recorder.failureSaid = true; // once per run: the game plays on without its replays
-    std::fprintf(stderr, "zathrowe: cannot keep the replay %s: %s\n", path.c_str(), why.c_str());
+    }
+    if (!work.replacedPath.empty())
+        removeFileIfThere(work.replacedPath);
+    std::vector<std::string> index;
+    const auto change = [&work, &index](const std::string &text) {
+        const std::vector<std::string> before =
+            text.empty() ? rowFilesOfOldFolder(work.folder) : linesOf(text);
+        index = indexAfter(before, work.table, work.row, work.fileName, work.gameId);
+        return indexText(index);
+    };
+    const std::string indexPath = work.folder + "/" + RowIndexFileName;
+    if (!updateTextFile(indexPath, change, why, SavingThreadLockWaitMs)) {
+        sayReplayNotKept(indexPath, why);
+        return; // without its index, no file is taken for a stray
+    }
+    pruneRowFiles(work.folder, index);
+}
+
+static void keepRowReplayOf(const Replay &replay, int32_t row, const std::string &replacedPath)
+{
+    HighScoreEntry entry{replay.finalScore, {}};
+    std::memcpy(entry.name, replay.name, NameBytes);
+    RowReplayWork work{replayFolder(),       rowFileName(entry, replay.gameId),
+                       encodeReplay(replay), replacedPath,
+                       scoreBook.highScores, row,
+                       replay.gameId};
+    recorder.namingPath = work.folder + "/" + work.fileName;
+    queueReplayFileWork([work] { doRowReplayWork(work); });
 }
 
 static void keepRowReplay(const Replay &replay)
 {
-    const std::string folder = replayFolder();
-    if (folder.empty() || replay.row == NoReplayRow)
+    if (replayFolder().empty() || replay.row == NoReplayRow)
         return;
-    HighScoreEntry entry{replay.finalScore, {}};
-    std::memcpy(entry.name, replay.name, NameBytes);
     recorder.naming = true;
     recorder.namingReplay = replay;
-    recorder.namingPath = folder + "/" + rowFileName(entry, replay.gameId);
-    saveReplayTo(recorder.namingPath, replay);
-    pruneRowReplays();
+    keepRowReplayOf(replay, replay.row, "");
 }
+
+bool finishReplayFiles() { return finishReplayFileWork(ExitReplayWaitMs); }
 
 void finishRecording(ReplayEnd end)
 {
@@ -218,21 +393,15 @@ void finishRecording(ReplayEnd end)
 void nameRowReplay()
 {
     const int32_t row = scoreBook.newEntryIndex;
-    if (!recorder.naming || row < 0 || row >= HighScoreRows)
+    if (!recorder.naming || row < 0 || row >= HighScoreRows || replayFolder().empty())
         return;
     recorder.naming = false;
     Replay &replay = recorder.namingReplay;
     std::memcpy(replay.name, scoreBook.highScores.rows[row].name, NameBytes);
-    const std::string folder = replayFolder();
-    const std::string oldPath = recorder.namingPath;
-    HighScoreEntry entry{replay.finalScore, {}};
-    std::memcpy(entry.name, replay.name, NameBytes);
-    saveReplayTo(folder + "/" + rowFileName(entry, replay.gameId), replay);
-    removeFileIfThere(oldPath);
+    keepRowReplayOf(replay, row, recorder.namingPath);
     // last.zrp is the same game while no other has ended since.
     if (!recorder.active)
         saveReplayTo(lastReplayPath(), replay);
     if (!recorder.alsoTo.empty())
         saveReplayTo(recorder.alsoTo, replay);
-    pruneRowReplays();
 }

@@ -348,6 +348,21 @@ static bool layoutFits(const ReplayLayout &layout, size_t length)
     return HeaderBytes + body + TrailerBytes == length && layout.eventCount <= layout.eventBytes;
 }
 
+// The recorder writes phases as the tick leaves them, wrapped into 0 to WaterWrap; anything else
+// (not a number, an infinity, a huge value) no game ever had.
+static bool waterPhaseRecordable(float phase) { return phase >= 0.0f && phase <= WaterWrap; }
+
+// What no recording can hold, though the file itself is whole; "" when there is nothing.
+static std::string impossibleStart(const Replay &replay)
+{
+    if (replay.tickCount > MaxReplayTicks)
+        return "damaged: " + std::to_string(replay.tickCount) + " ticks, more than the " +
+               std::to_string(MaxReplayTicks) + " (24 hours of play) a replay may hold";
+    if (!waterPhaseRecordable(replay.startWaterU) || !waterPhaseRecordable(replay.startWaterV))
+        return "damaged: the water's phases at the start are out of range";
+    return "";
+}
+
 bool decodeReplay(const std::string &bytes, Replay &replay, std::string &why)
 {
     ByteReader in{reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(), 0};
@@ -365,6 +380,9 @@ bool decodeReplay(const std::string &bytes, Replay &replay, std::string &why)
               ", this game plays rules version " + std::to_string(RulesVersion);
         return false;
     }
+    why = impossibleStart(replay);
+    if (!why.empty())
+        return false;
     return readEvents(in, layout, replay, why) && readChecks(in, layout, replay, why);
 }
 

@@ -80,22 +80,46 @@ void startReplayRun(ReplayRun &run)
     run.problem.clear();
 }
 
-static void feedEventsOfTick(ReplayRun &run)
+static bool desync(ReplayRun &run, const std::string &what)
+{
+    run.problem = "desync at tick " + std::to_string(run.ticksRun) + ": " + what;
+    return false;
+}
+
+// A recording ends where its game leaves play: Escape from a live game or after the hand-off,
+// Escape on the title (which quits), the hand-off itself. A file with ticks after that was made
+// by no recorder, and playing it on would take the watcher to other screens, or out.
+static bool leftPlayTooEarly(ReplayRun &run, const char *how)
+{
+    run.problem = "damaged: the game " + std::string(how) + " at tick " +
+                  std::to_string(run.ticksRun) + ", yet the replay goes on to tick " +
+                  std::to_string(run.replay.tickCount);
+    return true;
+}
+
+// Escape stays within the recorded game only in its dying seconds, when it leads to the title
+// and the hand-off still follows there.
+static bool escapeEndsRecording()
+{
+    return world.run.gameState != StatePlaying || world.game.playerAlive ||
+           world.game.gameOverHandled;
+}
+
+// Feeds the keys that arrived before the next tick; false, with the problem, for one that would
+// have ended the recording.
+static bool feedEventsOfTick(ReplayRun &run)
 {
     const std::vector<ReplayEvent> &events = run.replay.events;
     while (run.nextEvent < events.size() && events[run.nextEvent].tick == run.ticksRun) {
         const ReplayEvent &event = events[run.nextEvent++];
+        if (event.press && event.key == KeyEscape && escapeEndsRecording())
+            return !leftPlayTooEarly(run, "was left with Escape");
         if (event.press)
             pressKey(event.key, 0);
         else
             releaseKey(event.key);
     }
-}
-
-static bool desync(ReplayRun &run, const std::string &what)
-{
-    run.problem = "desync at tick " + std::to_string(run.ticksRun) + ": " + what;
-    return false;
+    return true;
 }
 
 static bool worldAsRecorded(ReplayRun &run)
@@ -121,10 +145,15 @@ ReplayStep stepReplayRun(ReplayRun &run)
 {
     if (run.ticksRun >= run.replay.tickCount)
         return ReplayFinished;
-    feedEventsOfTick(run);
+    if (!feedEventsOfTick(run))
+        return ReplayDesync;
+    const bool handedOver = world.game.gameOverHandled;
     simulationTick();
     ++run.ticksRun;
     if (!worldAsRecorded(run))
+        return ReplayDesync;
+    if (!handedOver && world.game.gameOverHandled && run.ticksRun < run.replay.tickCount &&
+        leftPlayTooEarly(run, "was over"))
         return ReplayDesync;
     return run.ticksRun >= run.replay.tickCount ? ReplayFinished : ReplayRunning;
 }

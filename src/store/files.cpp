@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -11,6 +12,7 @@
 #include <string>
 #include <sys/file.h>
 #include <sys/random.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -30,6 +32,7 @@ static constexpr int TempNameAttempts = 100;
 // A copy kept aside is "<file><suffix>", then "<file><suffix>.2" up to this number.
 static constexpr int CopyNameAttempts = 99;
 static constexpr mode_t CopyFirstMode = 0600; // until it has the kept file's own permission bits
+static constexpr uint32_t LockRetryMs = 10;   // between two tries of a lock another program holds
 
 static std::string folderOf(const std::string &path)
 {
@@ -393,12 +396,26 @@ static bool writeNamedTemporary(const std::string &folder, const std::string &ba
     return false;
 }
 
-static bool lockFolder(int folderFd)
+enum LockOutcome { LockTaken, LockHeldElsewhere, LockUnsupported };
+
+// Tried again and again rather than waited on: a lock another program never lets go of must cost
+// the game no more than the wait its caller allows.
+static LockOutcome lockFolder(int folderFd, const LockWait &wait)
 {
-    int result;
-    while ((result = flock(folderFd, LOCK_EX)) != 0 && errno == EINTR) {
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        if (flock(folderFd, LOCK_EX | LOCK_NB) == 0)
+            return LockTaken;
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK)
+            return LockUnsupported; // a filesystem without locks: saved as before, unlocked
+        const auto waited = std::chrono::steady_clock::now() - start;
+        if (waited >= std::chrono::milliseconds(wait.limitMs) ||
+            (wait.giveUp && wait.giveUp->load()))
+            return LockHeldElsewhere;
+        std::this_thread::sleep_for(std::chrono::milliseconds(LockRetryMs));
     }
-    return result == 0;
 }
 
 bool beginUpdate(const std::string &path, const SmallFileKind &kind, FileUpdate &update,
@@ -425,7 +442,13 @@ bool beginUpdate(const std::string &path, const SmallFileKind &kind, FileUpdate 
     // The folder rather than the file: the file is renamed over, and a lock on the old one
     // would let the next save in while this one still writes. Saves of other instances of the
     // game wait here, so what is read below is still in the file when it is replaced.
-    if (lockFolder(update.folderFd))
+    const LockOutcome lock = lockFolder(update.folderFd, update.wait);
+    if (lock == LockHeldElsewhere) {
+        update.lockedOut = true;
+        why = "the folder " + folder + " is locked by another program";
+        return false;
+    }
+    if (lock == LockTaken)
         removeStaleTemporaries(update.folderFd, base, kind.maxBytes);
     update.existing = readSmallFile(path, kind);
     refusal = whyLeftAlone(update.existing, path);
@@ -504,9 +527,10 @@ bool keepCopyBeside(const FileUpdate &update, const std::string &suffix, std::st
 }
 
 bool saveSmallFile(const std::string &path, const SmallFileKind &kind, const SmallFileSave &save,
-                   std::string &refusal, std::string &why)
+                   std::string &refusal, std::string &why, const LockWait &wait)
 {
     FileUpdate update;
+    update.wait = wait;
     bool replaced = false;
     if (beginUpdate(path, kind, update, refusal, why)) {
         if (refusal.empty())

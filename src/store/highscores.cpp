@@ -287,13 +287,23 @@ bool replaceHighScoreFile(const HighScoreTable &table, std::string &why)
     return written;
 }
 
-void saveHighScores()
+static void writeNameRow();
+
+// A save turned away by another program's lock is not said yet: the main loop tries it again.
+static void noteLockedOut(const std::string &why)
+{
+    scoreRun.lockedOut = true;
+    scoreRun.lockedOutWhy = why;
+}
+
+static void saveHighScoresWaiting(const LockWait &wait)
 {
     if (highScorePath().empty()) {
         scoreBook.highScores = withRunRows(HighScoreTable{});
         return; // no usable home: the table lives in memory, as start-up has said
     }
     FileUpdate update;
+    update.wait = wait;
     std::string why;
     bool written = false;
     if (beginUpdate(highScorePath(), ScoreFileKind, update, scoreBook.scoreFileRefusal, why)) {
@@ -303,10 +313,64 @@ void saveHighScores()
         scoreBook.highScores = withRunRows(readHighScoreFile(highScorePath()).table);
     }
     endUpdate(update);
+    if (update.lockedOut) {
+        noteLockedOut(why);
+        return;
+    }
+    scoreRun.lockedOut = false;
+    scoreRun.retrying = false;
     if (written)
         markRunRowsSaved();
     else
         warnScoresNotSaved(why);
+}
+
+void saveHighScores() { saveHighScoresWaiting(LockWait{}); }
+
+// A save again while the player may be typing a name: the row keeps the letters typed so far.
+static void retryScoreSave(const LockWait &wait)
+{
+    saveHighScoresWaiting(wait);
+    if (scoreRun.naming)
+        writeNameRow();
+}
+
+// The retries are over, saved or given up.
+static void endRetries()
+{
+    scoreRun.lockedOut = false;
+    scoreRun.retrying = false;
+    if (scoreRun.endNamingOnceSaved)
+        endNaming();
+    scoreRun.endNamingOnceSaved = false;
+}
+
+void retryLockedScoreSave(uint32_t nowMs)
+{
+    if (!scoreRun.lockedOut)
+        return;
+    if (!scoreRun.retrying) {
+        scoreRun.retrying = true;
+        scoreRun.retryStartMs = nowMs;
+    }
+    // Unsigned, so that the millisecond clock wrapping around changes nothing.
+    if (static_cast<uint32_t>(nowMs - scoreRun.retryStartMs) >= LockedScoreRetryMs) {
+        finishLockedScoreSave();
+        return;
+    }
+    retryScoreSave(LockWait{0, nullptr});
+    if (!scoreRun.lockedOut)
+        endRetries();
+}
+
+void finishLockedScoreSave()
+{
+    if (!scoreRun.lockedOut)
+        return;
+    retryScoreSave(LockWait{});
+    if (scoreRun.lockedOut)
+        warnScoresNotSaved(scoreRun.lockedOutWhy);
+    endRetries();
 }
 
 int32_t insertHighScore(uint32_t newScore) { return insertInto(scoreBook.highScores, newScore); }
@@ -314,6 +378,7 @@ int32_t insertHighScore(uint32_t newScore) { return insertInto(scoreBook.highSco
 int32_t recordFinalScore(uint32_t finalScore)
 {
     endNaming();
+    scoreRun.endNamingOnceSaved = false;
     scoreRun.own = RunRow{HighScoreEntry{finalScore, {}}, false, {}};
     scoreRun.naming = true;
     saveHighScores();
@@ -366,7 +431,11 @@ static void confirmName()
     std::memcpy(scoreRun.own.entry.name, scoreBook.highScores.rows[scoreBook.newEntryIndex].name,
                 NameBytes);
     saveHighScores();
-    endNaming();
+    // Turned away by the lock, the row stays the one being named until its save goes through, so
+    // that it is still found where the retries' merges put it.
+    scoreRun.endNamingOnceSaved = scoreRun.lockedOut;
+    if (!scoreRun.lockedOut)
+        endNaming();
 }
 
 bool handleNameEntryKey(int32_t symbol)

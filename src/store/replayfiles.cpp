@@ -2,8 +2,14 @@
 // code, listed and removed in the replays folder.
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <dirent.h>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 #include "store/store_local.h"
@@ -52,12 +58,89 @@ bool readRegularFileBytes(const std::string &path, uint64_t maxBytes, std::strin
     return true;
 }
 
-bool saveReplayBytes(const std::string &path, const std::string &bytes, std::string &why)
+static constexpr SmallFileKind ReplayFileKind = {MaxReplayFileBytes, false, "replay"};
+
+bool saveReplayBytes(const std::string &path, const std::string &bytes, std::string &why,
+                     uint32_t lockWaitMs)
 {
-    static constexpr SmallFileKind ReplayFileKind = {MaxReplayFileBytes, false, "replay"};
     const SmallFileSave save{bytes, ReplayFileMode, writeAllBytes};
     std::string refusal;
-    return saveSmallFile(path, ReplayFileKind, save, refusal, why);
+    return saveSmallFile(path, ReplayFileKind, save, refusal, why, LockWait{lockWaitMs, nullptr});
+}
+
+bool updateTextFile(const std::string &path,
+                    const std::function<std::string(const std::string &)> &change, std::string &why,
+                    uint32_t lockWaitMs)
+{
+    FileUpdate update;
+    update.wait = LockWait{lockWaitMs, nullptr};
+    std::string refusal;
+    bool replaced = false;
+    if (beginUpdate(path, ReplayFileKind, update, refusal, why)) {
+        if (refusal.empty()) {
+            const SmallFileSave save{change(update.existing.bytes), ReplayFileMode, writeAllBytes};
+            replaced = replaceInUpdate(update, ReplayFileKind, save, why);
+        } else {
+            why = refusal;
+        }
+    }
+    endUpdate(update);
+    return replaced;
+}
+
+// The queue of replay file work. Made once and never destroyed: its thread may still be at work
+// while the program ends, and must not find the queue gone.
+struct ReplayFileQueue {
+    std::mutex lock;
+    std::condition_variable idle;
+    std::deque<std::function<void()>> work;
+    bool working = false; // a thread is taking the work in order
+};
+
+static ReplayFileQueue &replayFileQueue()
+{
+    static ReplayFileQueue *queue = new ReplayFileQueue;
+    return *queue;
+}
+
+static void workThroughQueue()
+{
+    ReplayFileQueue &queue = replayFileQueue();
+    std::unique_lock<std::mutex> held(queue.lock);
+    while (!queue.work.empty()) {
+        std::function<void()> next = std::move(queue.work.front());
+        queue.work.pop_front();
+        held.unlock();
+        next();
+        held.lock();
+    }
+    queue.working = false;
+    queue.idle.notify_all();
+}
+
+void queueReplayFileWork(std::function<void()> work)
+{
+    ReplayFileQueue &queue = replayFileQueue();
+    {
+        std::lock_guard<std::mutex> held(queue.lock);
+        queue.work.push_back(std::move(work));
+        if (queue.working)
+            return;
+        queue.working = true;
+    }
+    try {
+        std::thread(workThroughQueue).detach();
+    } catch (const std::system_error &) {
+        workThroughQueue(); // no thread to be had: this once, the game waits for the disk
+    }
+}
+
+bool finishReplayFileWork(uint32_t limitMs)
+{
+    ReplayFileQueue &queue = replayFileQueue();
+    std::unique_lock<std::mutex> held(queue.lock);
+    return queue.idle.wait_for(held, std::chrono::milliseconds(limitMs),
+                               [&queue] { return !queue.working; });
 }
 
 std::vector<std::string> filesEndingWith(const std::string &folder, const char *suffix)

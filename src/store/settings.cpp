@@ -3,6 +3,7 @@
 #include "store/store_local.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <condition_variable>
 #include <cstdio>
@@ -32,7 +33,12 @@ struct SettingsSaveJob {
     SmallFileSave save;
     std::mutex lock;
     std::condition_variable doneSignal;
-    bool done = false; // the rest is the outcome, set once done
+    // Set by the game's thread when it must save now itself (at exit, or for the controls
+    // screen): a save still trying for the folder's lock gives up at once.
+    std::atomic<bool> giveUp{false};
+    uint32_t changesSavedBefore = 0; // what the game had saved before this job began
+    bool done = false;               // the rest is the outcome, set once done
+    bool lockedOut = false;
     bool saved = false;
     std::string refusal;
     std::string why;
@@ -499,8 +505,10 @@ static void noteSaveOutcome(bool saved, const std::string &refusal, const std::s
 static void runSaveJob(const std::shared_ptr<SettingsSaveJob> &job)
 {
     std::string refusal, why;
-    const bool saved = saveSmallFile(job->path, SettingsFileKind, job->save, refusal, why);
+    const bool saved = saveSmallFile(job->path, SettingsFileKind, job->save, refusal, why,
+                                     LockWait{SavingThreadLockWaitMs, &job->giveUp});
     std::lock_guard<std::mutex> held(job->lock);
+    job->lockedOut = !saved && job->giveUp.load();
     job->saved = saved;
     job->refusal = refusal;
     job->why = why;
@@ -515,11 +523,18 @@ static void collectSave(bool wait)
     if (!job)
         return;
     std::unique_lock<std::mutex> held(job->lock);
-    if (wait)
+    if (wait) {
+        job->giveUp = true;
         job->doneSignal.wait(held, [&job] { return job->done; });
+    }
     if (!job->done)
         return;
     settingsFile().saving.reset();
+    // Given up while another program held the lock: what it had to save is saved again now.
+    if (job->lockedOut) {
+        settingsFile().changesSaved = job->changesSavedBefore;
+        return;
+    }
     noteSaveOutcome(job->saved, job->refusal, job->why);
 }
 
@@ -554,8 +569,9 @@ bool saveSettledSettings(uint32_t nowMs)
     // Unsigned, so that the millisecond clock wrapping around changes nothing.
     if (static_cast<uint32_t>(nowMs - file.changesSeenMs) < SettingsSettleMs || file.saving)
         return false;
-    file.changesSaved = file.changes;
     auto job = std::make_shared<SettingsSaveJob>();
+    job->changesSavedBefore = file.changesSaved;
+    file.changesSaved = file.changes;
     if (!prepareSave(job->save))
         return false;
     job->path = file.path;

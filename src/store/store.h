@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,14 @@ std::string userFolder(const char *variable, const char *belowHome, std::string 
 std::string chooseHighScorePath(const std::string &option, std::string &why);
 // Says once per run, on standard error, why the table is not being saved.
 void warnScoresNotSaved(const std::string &why);
+
+// How long a save waits for the lock on its file's folder while another program holds it (a
+// backup, a sync tool, a stuck instance of the game). The lock is only ever tried, never waited
+// on blindly: the game's own thread waits a moment at most, so that its window never freezes and
+// a quit is never held up; a save on a thread of its own waits longer. What cannot be saved stays
+// in memory, said once.
+constexpr uint32_t GameThreadLockWaitMs = 100;
+constexpr uint32_t SavingThreadLockWaitMs = 2000;
 
 // ---- output.cpp: what the programs print -----------------------------------------------------
 
@@ -131,6 +140,13 @@ int32_t insertHighScore(uint32_t newScore);
 // Enters the score into the table the file holds now and saves it at once, nameless; returns
 // the row it took, or -1 for none.
 int32_t recordFinalScore(uint32_t finalScore);
+// A score save the folder's lock turned away is tried again, without waiting, by the main loop
+// in every pass until LockedScoreRetryMs have passed on its clock; then the rows stay in memory
+// (every later save and load carries them along) and why is said once.
+constexpr uint32_t LockedScoreRetryMs = 2000;
+void retryLockedScoreSave(uint32_t nowMs);
+// At exit: one last try, a moment long, of a save the lock turned away.
+void finishLockedScoreSave();
 // One key of the name editor; true when Enter confirmed a name, which is then saved into the
 // game's own row, found again in the file as other games have left it.
 bool handleNameEntryKey(int32_t symbol);
@@ -334,8 +350,21 @@ constexpr uint64_t MaxReplayFileBytes = 4u << 20;
 bool readRegularFileBytes(const std::string &path, uint64_t maxBytes, std::string &bytes,
                           std::string &why);
 // Replaces the file atomically, as the score file is replaced, making missing folders on the way;
-// false with why.
-bool saveReplayBytes(const std::string &path, const std::string &bytes, std::string &why);
+// false with why. Waits for another program's lock on the folder for at most lockWaitMs.
+bool saveReplayBytes(const std::string &path, const std::string &bytes, std::string &why,
+                     uint32_t lockWaitMs = GameThreadLockWaitMs);
+// Rewrites a small text file from what it holds now (empty when there is none), with its folder
+// locked from the reading to the writing, so that two games updating it lose nothing of each
+// other's; false with why.
+bool updateTextFile(const std::string &path,
+                    const std::function<std::string(const std::string &)> &change, std::string &why,
+                    uint32_t lockWaitMs);
+// The replays' slow work (a row's file, its index, the pruning of a folder that may hold many
+// thousands of files) runs in the order it was queued, on a thread of its own, never on the way
+// to the next frame; where no thread can be had it runs at once.
+void queueReplayFileWork(std::function<void()> work);
+// Waits at most limitMs for the queued work to be done; true when it is.
+bool finishReplayFileWork(uint32_t limitMs);
 // The names of the regular files in a folder that end with the suffix, sorted; none when it is
 // missing.
 std::vector<std::string> filesEndingWith(const std::string &folder, const char *suffix);

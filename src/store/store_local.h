@@ -3,6 +3,7 @@
 
 #include "store/store.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <string>
@@ -111,6 +112,12 @@ struct SmallFileSave {
     FileBytesWriter writer;
 };
 
+// How long beginUpdate tries for the folder's lock before it gives up.
+struct LockWait {
+    uint32_t limitMs = GameThreadLockWaitMs;
+    const std::atomic<bool> *giveUp = nullptr; // set by another thread: stop trying at once
+};
+
 // A save in progress: the folder of the file stays locked from beginUpdate to endUpdate, so that
 // another instance of the game saving to the same file waits, and what this save read is still
 // what the file holds when it is replaced.
@@ -118,6 +125,8 @@ struct FileUpdate {
     std::string target;        // the file the path's links lead to
     int folderFd = -1;         // its folder, locked
     SmallFileReading existing; // the file as it is now, read with the folder locked
+    LockWait wait;             // set before beginUpdate
+    bool lockedOut = false;    // another program held the lock for all of the wait
 };
 
 // Finds the file `path` leads to, makes the missing folders owner-only on the way, locks the
@@ -142,7 +151,7 @@ void endUpdate(FileUpdate &update); // unlocks the folder
 // leads to unless `refusal` (see beginUpdate) says to leave it alone. False, with the reason, when
 // the file was not replaced.
 bool saveSmallFile(const std::string &path, const SmallFileKind &kind, const SmallFileSave &save,
-                   std::string &refusal, std::string &why);
+                   std::string &refusal, std::string &why, const LockWait &wait = LockWait{});
 
 // ---- highscores.cpp -----------------------------------------------------------------------------
 
@@ -166,6 +175,12 @@ struct ScoreRun {
     std::vector<RunRow> unsaved;
     bool naming = false; // the last game over earned a row, which `own` is
     RunRow own{};
+    // Another program's lock turned the last save away: the main loop tries again for a while.
+    bool lockedOut = false;
+    std::string lockedOutWhy;
+    bool endNamingOnceSaved = false; // the name was confirmed while the lock turned it away
+    bool retrying = false;           // the retries' clock has started...
+    uint32_t retryStartMs = 0;       // ...at this reading of the main loop's clock
 };
 
 extern ScoreRun scoreRun;

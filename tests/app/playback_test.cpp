@@ -125,4 +125,26 @@ TEST_F(PlaybackTest, AFileThatCannotBePlayedIsRefusedAndNothingChanges)
     EXPECT_FALSE(shell.playback.active);
 }
 
+TEST_F(PlaybackTest, EscapesInACraftedReplayNeverQuitTheWatcherNorLeaveTheWatchedGame)
+{
+    Replay replay;
+    std::string why;
+    ASSERT_TRUE(decodeReplay(readWholeFile(longReplay), replay, why)) << why;
+    replay.events = {{1, KeyEscape, true}, {3, KeyEscape, true}};
+    replay.checks.clear();
+    replay.tickCount = 10;
+    writeWholeFile(folder.file("escapes.zrp"), encodeReplay(replay));
+    ASSERT_TRUE(startPlayback(folder.file("escapes.zrp")));
+    for (int i = 0; i < 20 && shell.playback.active; ++i) {
+        loopTicks(1);
+        EXPECT_FALSE(world.run.quitRequested) << "after loop tick " << i;
+        if (shell.playback.active)
+            EXPECT_EQ(world.run.gameState, StatePlaying) << "after loop tick " << i;
+    }
+    EXPECT_FALSE(shell.playback.active) << "the replay did not end at its Escape";
+    EXPECT_FALSE(world.run.quitRequested);
+    EXPECT_EQ(world.run.gameState, StateScoreList) << "not back where the watcher was";
+    EXPECT_EQ(world.game.score, 4321u);
+}
+
 } // namespace

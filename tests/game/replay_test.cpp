@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <initializer_list>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +17,7 @@
 
 constexpr long LongestGameTicks = 200000;
 constexpr long SwimLegTicks = 120; // the crocodile swims up, then down, this long each
+constexpr uint32_t RowFilesWaitMs = 60000;
 
 // A game world on the built-in generator, with the table and its replays in a folder of its own.
 struct ReplayTest : ::testing::Test {
@@ -28,6 +33,7 @@ struct ReplayTest : ::testing::Test {
     }
     void TearDown() override
     {
+        finishReplayFileWork(RowFilesWaitMs); // before the folder goes
         recordGamesAlsoTo("");
         setHighScorePath("hiscores.dat");
         world = worldAtProgramStart();
@@ -363,3 +369,188 @@ TEST_F(ReplayTest, AfterMoreThanEightGamesOnlyTheRowsReplaysAndTheLastGameRemain
     EXPECT_EQ(filesIn(replays()), expected);
     EXPECT_EQ(rowsWithReplays, HighScoreRows - 1); // all but the old row
 }
+
+// A game over with the given score, as fast as the rules allow: the lives taken at once. Its row
+// is left unnamed, as Escape in the name entry leaves it. The game's id, from its replay.
+static uint64_t gameOverWith(const std::string &replays, uint32_t score)
+{
+    pressKey(KeyReturn, 0);
+    releaseKey(KeyReturn);
+    simulationTick();
+    world.game.score = score;
+    world.game.lives = 0;
+    while (!world.game.gameOverHandled)
+        simulationTick();
+    if (world.run.gameState == StateNameEntry)
+        pressKey(KeyEscape, 0);
+    return replayIn(replays + "/last.zrp").gameId;
+}
+
+static uint64_t gameIdOfRow(int32_t row)
+{
+    const std::string path = rowReplayPath(row);
+    if (path.empty())
+        return 0;
+    Replay replay;
+    std::string why;
+    return loadReplayFile(path, replay, why) ? replay.gameId : 0;
+}
+
+TEST_F(ReplayTest, RowsOfEqualScoreAndNameFindTheirOwnGamesWhateverFileIsMissing)
+{
+    constexpr int Games = 3;
+    uint64_t ids[Games];
+    for (uint64_t &id : ids)
+        id = gameOverWith(replays(), 20);
+    for (int32_t row = 0; row < Games; ++row)
+        ASSERT_EQ(gameIdOfRow(row), ids[row]) << "row " << row;
+    const std::string middle = rowReplayPath(1);
+    ASSERT_EQ(std::remove(middle.c_str()), 0);
+    EXPECT_EQ(gameIdOfRow(0), ids[0]);
+    EXPECT_EQ(rowReplayPath(1), middle) << "the missing file is said for its own row";
+    EXPECT_EQ(gameIdOfRow(1), 0u);
+    EXPECT_EQ(gameIdOfRow(2), ids[2]) << "the last row lost its replay to the missing one";
+}
+
+TEST_F(ReplayTest, AFolderFromBeforeTheIndexKeepsItsRowsLinkedOldestHighest)
+{
+    uint64_t ids[2];
+    for (uint64_t &id : ids)
+        id = gameOverWith(replays(), 30);
+    ASSERT_TRUE(finishReplayFileWork(RowFilesWaitMs));
+    ASSERT_EQ(std::remove((replays() + "/rows.index").c_str()), 0);
+    EXPECT_EQ(gameIdOfRow(0), ids[0]);
+    EXPECT_EQ(gameIdOfRow(1), ids[1]);
+    const uint64_t third = gameOverWith(replays(), 40);
+    EXPECT_EQ(gameIdOfRow(0), third);
+    EXPECT_EQ(gameIdOfRow(1), ids[0]);
+    EXPECT_EQ(gameIdOfRow(2), ids[1]);
+}
+
+TEST_F(ReplayTest, PruningRemovesOnlyRowFilesOfTheGamesOwnFormThatNoRowHas)
+{
+    const std::string good = readWholeFile(sourcePath("tests/replays/row.zrp"));
+    const struct {
+        const char *name;
+        bool kept;
+    } files[] = {
+        {"row-my-best-game.zrp", true},
+        {"row-notes.zrp", true},
+        {"row-0000000020--zzzz.zrp", true},
+        {"row-00000000x0--0123456789abcdef.zrp", true},
+        {"row-0000000020-Bob-0123456789abcdef.zrp", true},
+        {"row-0000000020-bob-0123456789ABCDEF.zrp", true},
+        {"row-0000000020-bob-0123456789abcdef.zrp.keep", true},
+        {"row-0000000099-gone-0123456789abcdef.zrp", false},
+        {"row-0000000020--0123456789abcdef.zrp", false},
+    };
+    ASSERT_EQ(mkdir(replays().c_str(), 0700), 0);
+    for (const auto &file : files)
+        writeWholeFile(replays() + "/" + file.name, good);
+    gameOverWith(replays(), 50);
+    ASSERT_TRUE(finishReplayFileWork(RowFilesWaitMs));
+    for (const auto &file : files)
+        EXPECT_EQ(access((replays() + "/" + file.name).c_str(), F_OK) == 0, file.kept) << file.name;
+    EXPECT_NE(gameIdOfRow(0), 0u);
+}
+
+// ---- files no recorder writes, though whole and sealed ------------------------------------------
+
+struct ImpossibleReplay {
+    const char *name;
+    const char *base; // which reference replay it is made from
+    void (*change)(Replay &replay);
+    const char *said; // the start of the one line
+};
+
+static void escapesAt(Replay &replay, std::initializer_list<uint32_t> ticks)
+{
+    replay.events.clear();
+    replay.checks.clear();
+    for (uint32_t tick : ticks)
+        replay.events.push_back({tick, KeyEscape, true});
+}
+
+static const ImpossibleReplay impossibleReplays[] = {
+    {"every tick a count can hold", "no_row",
+     [](Replay &r) {
+         r.tickCount = UINT32_MAX;
+         r.events.clear();
+     },
+     "damaged: 4294967295 ticks, more than the 4320000"},
+    {"a tick past a day of play", "no_row", [](Replay &r) { r.tickCount = MaxReplayTicks + 1; },
+     "damaged: 4320001 ticks, more than the 4320000"},
+    {"left with Escape at tick 1, then 3000 ticks", "no_row",
+     [](Replay &r) {
+         escapesAt(r, {1});
+         r.tickCount = 3000;
+     },
+     "damaged: the game was left with Escape at tick 1, yet the replay goes on to tick 3000"},
+    {"Escape at ticks 1 and 3: the title, then quitting", "no_row",
+     [](Replay &r) {
+         escapesAt(r, {1, 3});
+         r.tickCount = 10;
+     },
+     "damaged: the game was left with Escape at tick 1,"},
+    {"ticks after the hand-off", "row", [](Replay &r) { r.tickCount += 500; },
+     "damaged: the game was over at tick "},
+    {"water phase not a number", "no_row",
+     [](Replay &r) { r.startWaterU = std::numeric_limits<float>::quiet_NaN(); },
+     "damaged: the water's phases"},
+    {"water phase infinite", "no_row",
+     [](Replay &r) { r.startWaterV = std::numeric_limits<float>::infinity(); },
+     "damaged: the water's phases"},
+    {"water phase minus infinity", "no_row",
+     [](Replay &r) { r.startWaterU = -std::numeric_limits<float>::infinity(); },
+     "damaged: the water's phases"},
+    {"water phase huge", "no_row", [](Replay &r) { r.startWaterV = 3e38f; },
+     "damaged: the water's phases"},
+    {"water phase hugely negative", "no_row", [](Replay &r) { r.startWaterU = -3e38f; },
+     "damaged: the water's phases"},
+    {"water phase past its wrap", "no_row", [](Replay &r) { r.startWaterU = WaterWrap * 1.5f; },
+     "damaged: the water's phases"},
+};
+
+struct ImpossibleReplayTest : ReplayTest, ::testing::WithParamInterface<ImpossibleReplay> {};
+
+TEST_P(ImpossibleReplayTest, IsRefusedWithOneLineAndTheWatchedGameNeverLeavesItsScreen)
+{
+    const ImpossibleReplay &bad = GetParam();
+    Replay replay;
+    std::string why;
+    ASSERT_TRUE(decodeReplay(
+        readWholeFile(sourcePath(std::string("tests/replays/") + bad.base + ".zrp")), replay, why))
+        << why;
+    bad.change(replay);
+    const std::string path = folder.file("crafted.zrp");
+    writeWholeFile(path, encodeReplay(replay));
+    std::string line;
+    EXPECT_FALSE(verifyReplay(path, line));
+    EXPECT_EQ(line.rfind(bad.said, 0), 0u) << "said: " << line;
+    EXPECT_EQ(line.find('\n'), std::string::npos);
+
+    // Played as the window plays it: it stops where it goes wrong, never quitting the program
+    // nor showing a screen of its own.
+    ReplayRun run;
+    if (!loadReplayFile(path, run.replay, why))
+        return; // refused before a tick
+    startReplayRun(run);
+    ReplayStep step = ReplayRunning;
+    while (step == ReplayRunning) {
+        step = stepReplayRun(run);
+        EXPECT_FALSE(world.run.quitRequested) << "at tick " << run.ticksRun;
+        ASSERT_TRUE(world.run.gameState == StatePlaying || step != ReplayRunning)
+            << "the replay reached state " << world.run.gameState << " at tick " << run.ticksRun;
+    }
+    EXPECT_EQ(step, ReplayDesync);
+    EXPECT_LT(run.ticksRun, run.replay.tickCount);
+}
+
+INSTANTIATE_TEST_SUITE_P(Crafted, ImpossibleReplayTest, ::testing::ValuesIn(impossibleReplays),
+                         [](const ::testing::TestParamInfo<ImpossibleReplay> &info) {
+                             std::string name;
+                             for (const char *c = info.param.name; *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c)))
+                                     name += *c;
+                             return name;
+                         });

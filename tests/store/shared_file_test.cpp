@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <poll.h>
 #include <sstream>
 #include <string>
@@ -40,6 +39,17 @@ std::string highlightedRow()
            (name.empty() ? "-" : name);
 }
 
+// As the game's main loop does: a save another program's lock turned away is tried again in every
+// pass until it goes through or its time is up.
+void retryAsTheMainLoopDoes()
+{
+    constexpr uint32_t PassMs = 10;
+    for (uint32_t now = 0; scoreRun.lockedOut; now += PassMs) {
+        retryLockedScoreSave(now);
+        usleep(PassMs * 1000);
+    }
+}
+
 void playStep(const std::string &command)
 {
     std::istringstream words(command);
@@ -54,6 +64,7 @@ void playStep(const std::string &command)
     } else if (verb == "escape") {
         loadHighScores();
     }
+    retryAsTheMainLoopDoes();
 }
 
 GameProcess startGame()
@@ -239,37 +250,12 @@ TEST_F(HighScores, TwoGamesOnOneFileKeepBothRowsAndBothNames)
     }
 }
 
-// Whether the process waits for a lock: /proc/locks lists each waiter with "->".
-bool waitsForALock(pid_t pid)
+// True when the game has not answered after twice the moment its save waits for a lock: its save
+// did not go past the lock, and it is still trying.
+bool stillTrying(GameProcess &game)
 {
-    std::ifstream locks("/proc/locks");
-    std::string line;
-    while (std::getline(locks, line)) {
-        std::istringstream words(line);
-        std::string word;
-        bool waiting = false;
-        while (words >> word) {
-            if (word == "->")
-                waiting = true;
-            if (waiting && word == std::to_string(pid))
-                return true;
-        }
-    }
-    return false;
-}
-
-// Looks until the game waits for the lock, or has answered without waiting; false then.
-bool waitUntilItWaits(GameProcess &game)
-{
-    constexpr int LooksPerSecond = 1000;
     pollfd answer = {fileno(game.fromGame), POLLIN, 0};
-    for (unsigned look = 0; look < ChildTimeLimitSeconds * LooksPerSecond; ++look) {
-        if (waitsForALock(game.pid))
-            return true;
-        if (poll(&answer, 1, 1000 / LooksPerSecond) != 0)
-            return false;
-    }
-    return false;
+    return poll(&answer, 1, static_cast<int>(2 * GameThreadLockWaitMs)) == 0;
 }
 
 TEST_F(HighScores, SaveWaitsForAnotherGamesSaveAndKeepsWhatItWrote)
@@ -304,7 +290,7 @@ TEST_F(HighScores, SaveWaitsForAnotherGamesSaveAndKeepsWhatItWrote)
         ASSERT_GE(folder, 0);
         ASSERT_EQ(flock(folder, LOCK_EX), 0);
         tellGame(game, c.waiting);
-        EXPECT_TRUE(waitUntilItWaits(game)) << c.what << ": the save did not wait for the lock";
+        EXPECT_TRUE(stillTrying(game)) << c.what << ": the save did not wait for the lock";
         writeWholeFile("other.tmp", fileBytesOf(tableFromText(c.written)));
         ASSERT_EQ(rename("other.tmp", highScorePath().c_str()), 0);
         ASSERT_EQ(flock(folder, LOCK_UN), 0);

@@ -3,10 +3,13 @@
 
 #include <climits>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 TempDir::TempDir()
@@ -60,3 +63,44 @@ void writeWholeFile(const std::string &path, const std::string &bytes)
     if (!out)
         throw std::runtime_error("test support: cannot write " + path);
 }
+
+HeldFolderLock::HeldFolderLock(const std::string &folder)
+{
+    int held[2], hold[2];
+    if (pipe(held) != 0 || pipe(hold) != 0)
+        return;
+    pid = fork();
+    if (pid == 0) {
+        close(held[0]);
+        close(hold[1]);
+        const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0 || flock(fd, LOCK_EX) != 0)
+            _exit(1);
+        const char ready = 'l';
+        if (write(held[1], &ready, 1) != 1)
+            _exit(1);
+        char ignored;
+        while (read(hold[0], &ignored, 1) > 0) {
+        }
+        _exit(0);
+    }
+    close(held[1]);
+    close(hold[0]);
+    releaseFd = hold[1];
+    char ready = 0;
+    if (read(held[0], &ready, 1) != 1 || ready != 'l')
+        release(); // no lock to be had: the tests that need it fail on their own checks
+    close(held[0]);
+}
+
+void HeldFolderLock::release()
+{
+    if (releaseFd >= 0)
+        close(releaseFd);
+    releaseFd = -1;
+    if (pid > 0)
+        waitpid(pid, nullptr, 0);
+    pid = -1;
+}
+
+HeldFolderLock::~HeldFolderLock() { release(); }

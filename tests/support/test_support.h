@@ -24,3 +24,15 @@ struct ScopedWorkingDir {
 std::string sourcePath(const std::string &relative); // below the repository root
 std::string readWholeFile(const std::string &path);
 void writeWholeFile(const std::string &path, const std::string &bytes);
+
+// Another program's lock on a folder: a child process takes flock's exclusive lock on it and
+// holds it until release() or the record's end, as `flock FOLDER -c 'sleep ...'` would.
+struct HeldFolderLock {
+    int pid = -1;
+    int releaseFd = -1; // closing it lets the child go
+    explicit HeldFolderLock(const std::string &folder);
+    ~HeldFolderLock();
+    HeldFolderLock(const HeldFolderLock &) = delete;
+    HeldFolderLock &operator=(const HeldFolderLock &) = delete;
+    void release();
+};
