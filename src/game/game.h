@@ -221,13 +221,6 @@ constexpr int EffectSlots = 10;
 constexpr int MaxLives = 8;
 constexpr int ScoreTextBytes = 9; // eight digits and the terminating zero
 
-// Where the player stands on the controls screen: the shell moves it, the drawing shows it.
-struct ControlsCursor {
-    int32_t row;         // a ControlAction, or ControlActionCount for the reset line
-    bool capturing;      // waiting for the new key or button of the row's action
-    uint32_t markedRows; // bit per action: changed by the last choice (a swap marks two)
-};
-
 // What lasts the whole run: the screen, the pause, the held arrows, the generator, the water
 // and the river with its pools.
 struct RunState {
@@ -246,7 +239,6 @@ struct RunState {
     float waterPhaseV;
     Actor riverObjects[RiverObjectSlots];
     Effect effects[EffectSlots];
-    ControlsCursor controls;
 };
 
 // What a new game starts afresh: the crocodile, the score, the lives, the combo and the timers.

@@ -2,6 +2,7 @@
 // game's own lettering, and a key panel on the title that never shows a key that does not work.
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,13 +15,16 @@ constexpr Colour MarkedGreen{0.3f, 1.0f, 0.4f}; // rows the last choice changed
 // panel shows through.
 constexpr Colour PanelShade{0.063f, 0.165f, 0.145f};
 
-// World units. The screen's lettering is the table's, scaled down to fit fourteen rows.
+// World units. The screen's lettering is the table's, scaled down; fourteen lines fit at this
+// size, more are drawn smaller, down to a size still read from the sofa, and past that scroll.
 constexpr float LetterScale = 0.7f;
 constexpr double LetterPitch = 0.45; // before the scaling, as in the score table
 constexpr float LetterTop = 0.6f;
 constexpr float HeadingY = 6.3f;
 constexpr float FirstRowY = 5.0f;
 constexpr float RowPitch = 0.8f;
+constexpr float LowestRowY = -5.4f; // the hint line's room stays clear below it
+constexpr float SmallestRowPitch = 0.5f;
 constexpr float HintY = -6.6f;
 constexpr float ActionColumnX = -9.3f;
 constexpr float KeysColumnX = -4.6f;
@@ -83,12 +87,13 @@ static TextureName glyphOf(char letter)
     return 0; // a space: nothing drawn
 }
 
-// Letters, digits and spaces, the first slot's left edge at (x, y), cut to `most` slots.
-static void drawText(const std::string &text, float x, float y, size_t most)
+// Letters, digits and spaces, the first slot's left edge at (x, y), cut to `most` slots, at
+// `scale` of the table's lettering.
+static void drawTextScaled(const std::string &text, float x, float y, size_t most, float scale)
 {
     glPushMatrix();
     glTranslatef(x, y, 0.0f);
-    glScalef(LetterScale, LetterScale, 1.0f);
+    glScalef(scale, scale, 1.0f);
     for (size_t i = 0; i < text.size() && i < most; ++i) {
         const TextureName glyph = glyphOf(text[i]);
         if (glyph != 0)
@@ -96,6 +101,11 @@ static void drawText(const std::string &text, float x, float y, size_t most)
                           LetterTop);
     }
     glPopMatrix();
+}
+
+static void drawText(const std::string &text, float x, float y, size_t most)
+{
+    drawTextScaled(text, x, y, most, LetterScale);
 }
 
 static std::string shownKeyList(const std::vector<std::string> &keys)
@@ -106,69 +116,86 @@ static std::string shownKeyList(const std::vector<std::string> &keys)
     return text;
 }
 
-static std::string firstKeyShown(ControlAction action)
+// How the lines stand: as many as the room holds at the largest size that fits them all, and
+// past the smallest size the part of the list around the cursor.
+struct LineLayout {
+    float pitch; // world units from one line to the next
+    float scale; // of the table's lettering
+    int32_t first;
+    int32_t shown;
+};
+
+static LineLayout layOutLines(int32_t lines, int32_t cursor)
 {
-    const std::vector<std::string> keys = keysInForce(controlBindings(), action);
-    return keys.empty() ? "" : shownKeyName(keys.front());
+    const float room = FirstRowY - LowestRowY;
+    const float fitting = lines > 1 ? room / static_cast<float>(lines - 1) : RowPitch;
+    const float pitch = std::max(std::min(RowPitch, fitting), SmallestRowPitch);
+    const int32_t shown = std::min(lines, static_cast<int32_t>(room / pitch) + 1);
+    const int32_t first = std::clamp(cursor - shown / 2, 0, lines - shown);
+    const float scale = pitch < RowPitch ? LetterScale * pitch / RowPitch : LetterScale;
+    return LineLayout{pitch, scale, first, shown};
 }
 
-static float rowY(int32_t row) { return FirstRowY - RowPitch * static_cast<float>(row); }
-
-static void drawActionRow(ControlAction action)
+static void drawLine(const ControlsView &view, const LineLayout &layout, int32_t line)
 {
-    const ControlsCursor &cursor = world.run.controls;
-    const float y = rowY(action);
-    const bool here = cursor.row == action;
-    drawText(controlActions[action].name, ActionColumnX, y, KeysColumnLetters);
-    if (here && cursor.capturing) {
-        drawText("press the new key or button", KeysColumnX, y, KeysColumnLetters);
+    const ControlsLine &shown = view.lines[static_cast<size_t>(line)];
+    const float y = FirstRowY - layout.pitch * static_cast<float>(line - layout.first);
+    const bool here = view.cursor == line;
+    const bool marked = line < 32 && (view.markedLines & (1u << line)) != 0;
+    setColour(here ? ChosenWhite : marked ? MarkedGreen : RowYellow);
+    if (here || marked) {
+        const float size =
+            layout.pitch < RowPitch ? MarkerSize * layout.pitch / RowPitch : MarkerSize;
+        drawPlainQuad(MarkerX, MarkerX + size, y + 0.06f, y + 0.06f + size);
+    }
+    // Columns hold the same letters whatever the size: smaller letters, the same cut.
+    const auto text = [&](const std::string &words, float x, size_t most) {
+        drawTextScaled(words, x, y, most, layout.scale);
+    };
+    if (shown.action.empty()) {
+        text("reset all to the defaults", ActionColumnX, KeysColumnLetters * 2);
         return;
     }
-    drawText(shownKeyList(keysInForce(controlBindings(), action)), KeysColumnX, y,
-             KeysColumnLetters);
-    const int32_t button = padButtonInForce(controlBindings(), action);
-    drawText(button == NoPadButton ? "" : padButtonName(button), PadColumnX, y, PadColumnLetters);
+    text(shown.action, ActionColumnX, KeysColumnLetters);
+    if (here && view.capturing) {
+        text("press the new key or button", KeysColumnX, KeysColumnLetters);
+        return;
+    }
+    text(shownKeyList(shown.keys), KeysColumnX, KeysColumnLetters);
+    text(shown.padButton, PadColumnX, PadColumnLetters);
 }
 
-static void drawRowMarker(int32_t row)
+static std::string hintOf(const ControlsView &view)
 {
-    const float y = rowY(row) + 0.06f;
-    drawPlainQuad(MarkerX, MarkerX + MarkerSize, y, y + MarkerSize);
+    if (!view.refusal.empty())
+        return view.refusal;
+    if (view.capturing)
+        return "escape cancels";
+    return shownKeyName(view.startKey) + " chooses  " + shownKeyName(view.backKey) + " returns";
 }
 
-void drawControlsScreen()
+void drawControlsScreen(const ControlsView &view)
 {
-    const ControlsCursor &cursor = world.run.controls;
     setColour(ChosenWhite);
     drawText("controls", ActionColumnX, HeadingY, KeysColumnLetters);
     drawText("keys", KeysColumnX, HeadingY, KeysColumnLetters);
     drawText("pad", PadColumnX, HeadingY, PadColumnLetters);
-    for (int32_t row = 0; row <= ControlActionCount; ++row) {
-        const bool marked = row < ControlActionCount && (cursor.markedRows & (1u << row)) != 0;
-        setColour(row == cursor.row ? ChosenWhite : marked ? MarkedGreen : RowYellow);
-        if (row == ControlActionCount)
-            drawText("reset all to the defaults", ActionColumnX, rowY(row), KeysColumnLetters * 2);
-        else
-            drawActionRow(static_cast<ControlAction>(row));
-        if (row == cursor.row || marked)
-            drawRowMarker(row);
-    }
+    const int32_t lines = static_cast<int32_t>(view.lines.size());
+    const LineLayout layout = layOutLines(lines, view.cursor);
+    for (int32_t line = layout.first; line < layout.first + layout.shown; ++line)
+        drawLine(view, layout, line);
     setColour(ChosenWhite);
-    if (cursor.capturing)
-        drawText("escape cancels", ActionColumnX, HintY, KeysColumnLetters * 2);
-    else
-        drawText(firstKeyShown(ActionStart) + " chooses  " + firstKeyShown(ActionBack) + " returns",
-                 ActionColumnX, HintY, KeysColumnLetters * 2);
+    drawText(hintOf(view), ActionColumnX, HintY, KeysColumnLetters * 2);
 }
 
-void drawTitleControlsNote()
+void drawTitleControlsNote(const TitleView &view)
 {
-    const std::string key = firstKeyShown(ActionControls);
+    const std::string key = shownKeyName(view.controlsKey);
     const std::string note = key + " controls";
     setColour(RowYellow);
     drawText(note, -static_cast<float>(LetterPitch * LetterScale * note.size() / 2.0), TitleNoteY,
              note.size());
-    if (!controlsRebound(controlBindings()))
+    if (!view.keysRebound)
         return;
     // The panel names the default keys, and some no longer work: rather than a wrong key, the
     // way to the screen that shows the right ones.

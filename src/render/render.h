@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "game/game.h"
+#include "store/store.h"
 
 // An OpenGL texture name, 0 for none.
 typedef uint32_t TextureName;
@@ -48,12 +50,63 @@ void loadPictureFile(const PictureFile &picture);
 void loadTextures(); // every picture of the data folder, in the game's loading order
 // The textures of one of the game's picture sets, frame 0 first; an empty set for PicturesNone.
 const TextureName *picturesOf(PictureSet set);
-// ---- scene.cpp: one whole frame -----------------------------------------------------------
+// ---- scene.cpp: the river under every screen ---------------------------------------------------
 
-void drawFrame(); // the current world
-// A frame `alpha` of a tick after `previous`, the world one tick before `current`: what moves is
-// drawn between the two, the state display as `current` has it.
-void drawFrameBetween(const World &previous, const World &current, float alpha);
+// The water, the river objects pass by pass with the crocodile between them, and the pop-ups.
+void drawRiverScene(const World &shown);
+// A frozen game: the word PAUSED alone on black, and the replay's mark over a replay.
+void drawPausedFrame(bool replayMark);
+
+// ---- the screens' displays over the river: each draws only what it is given --------------------
+
+// titlescreen.cpp: the title picture, the key of the controls screen below it, and, once any
+// key is rebound, the way to the screen that shows them over the picture's key panel.
+struct TitleView {
+    std::string controlsKey; // as SDL names it
+    bool keysRebound;
+};
+void drawTitleScreen(const TitleView &view);
+
+// playscreen.cpp: the combo bar, the lives and the score of the game in progress.
+struct PlayView {
+    const GameVariables &game;
+};
+void drawPlayScreen(const PlayView &view);
+
+// scorelistscreen.cpp: the table, the picture beside it and the last game's score below it.
+struct ScoreListView {
+    const GameVariables &game;
+    const HighScoreTable &table;
+};
+void drawScoreListScreen(const ScoreListView &view);
+
+// nameentryscreen.cpp: the score list with the row being named blinking.
+struct NameEntryView {
+    const GameVariables &game;
+    const HighScoreTable &table;
+    int32_t namedRow;
+};
+void drawNameEntryScreen(const NameEntryView &view);
+
+// controls.cpp: a line per action and one that puts every default back.
+struct ControlsLine {
+    std::string action; // the action's name; empty for the reset line
+    std::vector<std::string> keys;
+    std::string padButton; // its name, empty for none
+};
+struct ControlsView {
+    std::vector<ControlsLine> lines;
+    int32_t cursor;       // the line the player stands on
+    bool capturing;       // waiting for the new key of the cursor's line
+    uint32_t markedLines; // bit per line changed by the last choice
+    std::string startKey; // the keys that choose and return, as SDL names them
+    std::string backKey;
+    std::string refusal; // why the last choice was refused; empty for none
+};
+void drawControlsScreen(const ControlsView &view);
+
+// replaymark.cpp: over every frame of a replay being watched.
+void drawReplayMark();
 
 // ---- water.cpp: the river's water --------------------------------------------------------------
 

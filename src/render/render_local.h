@@ -48,14 +48,15 @@ void drawDivingPlayer(const World &shown);
 void drawDyingPlayer(const World &shown);
 void drawPlayerAboveObstacles(const World &shown);
 
-// ---- hud.cpp: heads-up display and screens -----------------------------------------------
+// ---- hud.cpp: the pieces the screens' displays are made of ------------------------------------
 
-void drawHud();
-void drawScore();
+void drawHud(const GameVariables &game); // the combo bar and the lives
+void drawScore(const GameVariables &game);
 void drawPausedWord();
-// replaymark.cpp: over every frame of a replay being watched.
-void drawReplayMark();
-void drawScoreTable();
+// The table, the row blueRow (-1 for none) in the naming blue.
+void drawScoreTable(const HighScoreTable &table, int32_t blueRow);
+// Whether the row being named shows blue now: it blinks with the time since the death.
+bool namedRowBlinks(const GameVariables &game);
 void drawTitlePicture();
 void drawTablePicture();
 
@@ -64,7 +65,6 @@ void drawTablePicture();
 // A key's SDL name as the lettering can show it: letters, digits and spaces, punctuation in
 // words ("-" is "minus", "[+]" is "keypad plus").
 std::string shownKeyName(const std::string &name);
-void drawControlsScreen();
 // On the title: the key of the controls screen below the picture, and over the picture's key
 // panel, once any key is rebound, the way to the screen that shows them.
-void drawTitleControlsNote();
+void drawTitleControlsNote(const TitleView &view);

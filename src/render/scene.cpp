@@ -1,5 +1,5 @@
-// One whole frame: the water, the river objects pass by pass with the crocodile between them,
-// the pop-up effects and then the display of the current game state.
+// The river under every screen: the water, the river objects pass by pass with the crocodile
+// between them, the pop-up effects; and the frame of a frozen game.
 #include <algorithm>
 #include <cmath>
 
@@ -148,27 +148,6 @@ static void drawEffects(const World &shown)
     glDisable(GL_BLEND);
 }
 
-static void drawStateDisplay()
-{
-    switch (world.run.gameState) {
-    case StatePlaying:
-        drawHud();
-        drawScore();
-        break;
-    case StateScoreList:
-    case StateNameEntry:
-        drawScore();
-        drawScoreTable();
-        drawTablePicture();
-        break;
-    case StateTitle:
-        drawTitlePicture();
-        drawTitleControlsNote();
-        break;
-    case StateControls: drawControlsScreen(); break;
-    }
-}
-
 static void drawRiver(const World &shown)
 {
     const bool playing = shown.run.gameState == StatePlaying;
@@ -185,31 +164,20 @@ static void drawRiver(const World &shown)
         drawPlayerAboveObstacles(shown);
 }
 
-// Draws the given world, reading it only: a frame can be drawn any number of times. The
-// display of the game state (score, lives, tables, the pause) always shows the current tick.
-static void drawScene(const World &shown)
+void drawRiverScene(const World &shown)
 {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    if (gameFrozen()) {
-        drawPausedWord();
-        if (world.run.replaying)
-            drawReplayMark();
-        glDisable(GL_TEXTURE_2D);
-        glDisable(GL_BLEND);
-        return;
-    }
     drawWater(shown);
     drawRiver(shown);
     drawEffects(shown);
-    drawStateDisplay();
-    if (world.run.replaying)
-        drawReplayMark();
 }
 
-void drawFrame() { drawScene(world); }
-
-void drawFrameBetween(const World &previous, const World &current, float alpha)
+void drawPausedFrame(bool replayMark)
 {
-    const World shown = worldBetween(previous, current, alpha);
-    drawScene(shown);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    drawPausedWord();
+    if (replayMark)
+        drawReplayMark();
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
 }

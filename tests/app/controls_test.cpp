@@ -46,7 +46,9 @@ const BindingCase bindingCases[] = {
     // The defaults, as the game always had them.
     {"right ctrl dives", "", StatePlaying, SDLK_RCTRL, KMOD_NONE, EffectDives, ""},
     {"space dives in a game", "", StatePlaying, SDLK_SPACE, KMOD_NONE, EffectDives, ""},
-    {"space on the title does nothing", "", StateTitle, SDLK_SPACE, KMOD_NONE, EffectNothing, ""},
+    // A key does what its action does: Space dives wherever Right Ctrl does, rebound or not.
+    {"space dives on the title as right ctrl", "", StateTitle, SDLK_SPACE, KMOD_NONE, EffectDives,
+     ""},
     {"p pauses", "", StatePlaying, SDLK_p, KMOD_NONE, EffectPauses, ""},
     {"enter starts", "", StateTitle, SDLK_RETURN, KMOD_NONE, EffectStarts, ""},
     {"c opens the controls", "", StateTitle, SDLK_c, KMOD_NONE, EffectOpensControls, ""},

@@ -1,6 +1,7 @@
 // Helpers shared by the test programs.
 #include "support/test_support.h"
 
+#include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
@@ -104,3 +105,11 @@ void HeldFolderLock::release()
 }
 
 HeldFolderLock::~HeldFolderLock() { release(); }
+
+std::string caseName(const std::string &what)
+{
+    std::string name;
+    for (const char c : what)
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+}
