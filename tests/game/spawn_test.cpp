@@ -167,8 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ChanceCase{StreamObstacles, 1000, true},
                       ChanceCase{StreamObstacles, 200000, false}),
     [](const ::testing::TestParamInfo<ChanceCase> &info) {
-        return std::string(info.param.stream == StreamPiranhas ? "piranhas" : "obstacles") +
-               "At" + std::to_string(info.param.seconds) + "s" +
+        return std::string(info.param.stream == StreamPiranhas ? "piranhas" : "obstacles") + "At" +
+               std::to_string(info.param.seconds) + "s" +
                (info.param.above ? "AboveThreshold" : "AtThreshold");
     });
 
@@ -342,9 +342,8 @@ TEST_F(SpawnTest, LowestFreeSlotIsTaken)
 // A tick that makes both objects takes seven draws.
 std::vector<int32_t> drawsOfBothObjects()
 {
-    return {attemptDraw(0), speedDraw(0),
-            rowDraw(MiddleRow), attemptDraw(0),
-            rowDraw(10), kindDraw(firstShareOf(KindStone)),
+    return {attemptDraw(0),           speedDraw(0), rowDraw(MiddleRow),
+            attemptDraw(0),           rowDraw(10),  kindDraw(firstShareOf(KindStone)),
             variantDraw(KindStone, 0)};
 }
 
