@@ -1,4 +1,5 @@
-// Cost of one simulation tick with a full river (50 objects) and all 10 effects showing.
+// Cost of one simulation tick with a full river (50 objects) and all 10 effects showing, alone
+// and with the copy of the world the main loop keeps for blending.
 #include <benchmark/benchmark.h>
 
 #include "game/game.h"
@@ -40,5 +41,20 @@ static void BM_SimulationTickFullWorld(benchmark::State &state)
     state.counters["effects"] = EffectSlots;
 }
 BENCHMARK(BM_SimulationTickFullWorld);
+
+// The tick as the main loop runs it when frames are blended: the world of the tick before is
+// kept by copying the whole record first.
+static void BM_SimulationTickKeepingPrevious(benchmark::State &state)
+{
+    fillWorld();
+    static World previous;
+    for (auto _ : state) {
+        previous = world;
+        simulationTick();
+        benchmark::ClobberMemory();
+    }
+    state.counters["worldBytes"] = sizeof(World);
+}
+BENCHMARK(BM_SimulationTickKeepingPrevious);
 
 BENCHMARK_MAIN();

@@ -19,7 +19,9 @@ tidy)
   build=${2:?usage: check.sh tidy BUILD}
   [ -f "$build/compile_commands.json" ] || { echo "check: no $build/compile_commands.json" >&2; exit 2; }
   mapfile -t files < <(sources src tools | grep '\.cpp$')
-  printf '%s\n' "${files[@]}" | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet 2>/dev/null
+  # The compile commands are GCC's: clang leaves alone the warning options only GCC knows.
+  printf '%s\n' "${files[@]}" | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet \
+    --extra-arg=-Wno-unknown-warning-option 2>/dev/null
   ;;
 *)
   echo "usage: check.sh format | tidy BUILD" >&2

@@ -174,11 +174,11 @@ struct ActorKindInfo {
     // still (or, for the crocodile, the tick sets its pace).
     float strokeUnits = 0.0f;
     ContactRule contact = ContactNone;
-    bool grounded = false;              // held by the river bed from birth
-    bool runsAground = false;           // stopped by anything the river bed holds
+    bool grounded = false;                  // held by the river bed from birth
+    bool runsAground = false;               // stopped by anything the river bed holds
     SpawnStreamId spawnStream = SpawnNever; // which of the spawner's attempts sends it
-    int32_t spawnShare = 0;             // its share of that attempt's kind draw
-    int32_t layer = 0;                  // draw pass, bottom to top; 0 is the crocodile's own
+    int32_t spawnShare = 0;                 // its share of that attempt's kind draw
+    int32_t layer = 0;                      // draw pass, bottom to top; 0 is the crocodile's own
     Tint tint = {1.0f, 1.0f, 1.0f, 1.0f};
     PictureSet pictures = PicturesNone;
     int32_t variants = 1; // pictures in the set to choose from (one frame each)

@@ -18,7 +18,8 @@ constexpr const char *const pictureSetNames[PictureSetCount] = {
 
 // A table sized by its enum's count takes a forgotten row silently as all zero: each one is
 // checked to hold a filled row for every value.
-static_assert(std::ranges::all_of(pictureSetNames, [](const char *name) { return name != nullptr; }),
+static_assert(std::ranges::all_of(pictureSetNames,
+                                  [](const char *name) { return name != nullptr; }),
               "pictureSetNames needs a name for every PictureSet");
 
 constexpr Tint Silhouette{0.0f, 0.0f, 0.0f, 0.6f}; // piranhas show as dark shapes under water
@@ -88,7 +89,8 @@ constexpr ActorKindInfo actorKinds[ActorKindCount] = {
      .animSequence = piranhaSequence,
      .animLength = 4},
 };
-static_assert(std::ranges::all_of(actorKinds, [](const ActorKindInfo &row) { return row.name != nullptr; }),
+static_assert(std::ranges::all_of(actorKinds,
+                                  [](const ActorKindInfo &row) { return row.name != nullptr; }),
               "actorKinds needs a row for every ActorKind");
 
 KindTable kindTable = {actorKinds, ActorKindCount};
@@ -101,10 +103,11 @@ constexpr SpawnStream spawnStreams[SpawnStreamCount] = {
 };
 // An attempt that could never succeed is a missing row.
 static_assert(std::ranges::all_of(spawnStreams,
-                             [](const SpawnStream &stream) {
-                                 return stream.chanceCap > 0.0f &&
-                                        (stream.baseChance > 0.0 || stream.chancePerSecond > 0.0);
-                             }),
+                                  [](const SpawnStream &stream) {
+                                      return stream.chanceCap > 0.0f &&
+                                             (stream.baseChance > 0.0 ||
+                                              stream.chancePerSecond > 0.0);
+                                  }),
               "spawnStreams needs a row for every SpawnStreamId");
 
 World world = worldAtProgramStart();

@@ -221,17 +221,17 @@ TEST_P(ExtraLives, OnePerThousandNeverTwo)
     EXPECT_STREQ(world.game.scoreText, c.text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Collide, ExtraLives,
-    ::testing::Values(ExtraLifeCase{990, 5, 20, 1010, 6, true, "00001010"},
-                      ExtraLifeCase{950, 5, 160, 1110, 6, true, "00001110"},
-                      ExtraLifeCase{980, 5, 10, 990, 5, false, "00000990"},
-                      ExtraLifeCase{1990, 8, 20, 2010, 8, true, "00002010"},
-                      ExtraLifeCase{99999990, 3, 20, 100000010, 4, true, "00000010"}),
-    [](const ::testing::TestParamInfo<ExtraLifeCase> &info) {
-        return "from" + std::to_string(info.param.score) + "By" +
-               std::to_string(info.param.points);
-    });
+INSTANTIATE_TEST_SUITE_P(Collide, ExtraLives,
+                         ::testing::Values(ExtraLifeCase{990, 5, 20, 1010, 6, true, "00001010"},
+                                           ExtraLifeCase{950, 5, 160, 1110, 6, true, "00001110"},
+                                           ExtraLifeCase{980, 5, 10, 990, 5, false, "00000990"},
+                                           ExtraLifeCase{1990, 8, 20, 2010, 8, true, "00002010"},
+                                           ExtraLifeCase{99999990, 3, 20, 100000010, 4, true,
+                                                         "00000010"}),
+                         [](const ::testing::TestParamInfo<ExtraLifeCase> &info) {
+                             return "from" + std::to_string(info.param.score) + "By" +
+                                    std::to_string(info.param.points);
+                         });
 
 TEST_F(CollideTest, ProtectionPassesThroughEverything)
 {
@@ -281,7 +281,8 @@ INSTANTIATE_TEST_SUITE_P(Collide, DiveHalves,
                                            DiveCase{2.0f, true}, DiveCase{3.9f, true}),
                          [](const ::testing::TestParamInfo<DiveCase> &info) {
                              return "diveTimer" +
-                                    std::to_string(std::lround(info.param.diveTimerBefore * 10.0f)) +
+                                    std::to_string(
+                                        std::lround(info.param.diveTimerBefore * 10.0f)) +
                                     "Tenths";
                          });
 

@@ -82,11 +82,10 @@ static std::string checkActor(const Actor &actor, int slot)
     if (actor.kind < 0 || actor.kind >= kindTable.count || (actor.kind == KindPlayer) != (slot < 0))
         return where + "kind " + std::to_string(actor.kind);
     // The crocodile shows its red pictures while a hit blinks; every river object its own.
-    const bool framesValid =
-        actor.kind == KindPlayer
-            ? actor.frameVariant == 0 &&
-                  (actor.frameSet == PicturesCroco || actor.frameSet == PicturesCrocoRed)
-            : showsOwnPictures(actor);
+    const bool framesValid = actor.kind == KindPlayer
+                                 ? actor.frameVariant == 0 && (actor.frameSet == PicturesCroco ||
+                                                               actor.frameSet == PicturesCrocoRed)
+                                 : showsOwnPictures(actor);
     if (!framesValid)
         return where + "frames outside the kind's frame set";
     if (actor.frameCount > 1 && actor.animSequence[actor.animStep] >= actor.frameCount)

@@ -167,8 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ChanceCase{StreamObstacles, 1000, true},
                       ChanceCase{StreamObstacles, 200000, false}),
     [](const ::testing::TestParamInfo<ChanceCase> &info) {
-        return std::string(info.param.stream == StreamPiranhas ? "piranhas" : "obstacles") +
-               "At" + std::to_string(info.param.seconds) + "s" +
+        return std::string(info.param.stream == StreamPiranhas ? "piranhas" : "obstacles") + "At" +
+               std::to_string(info.param.seconds) + "s" +
                (info.param.above ? "AboveThreshold" : "AtThreshold");
     });
 
@@ -197,6 +197,22 @@ TEST_F(SpawnTest, DrawOrderOfOneTick)
     EXPECT_EQ(trunk.frameVariant, 1);
 }
 
+// What a spawned actor takes from its kind's row as it stands.
+void expectTheRowsValues(const Actor &actor, const ActorKindInfo &info)
+{
+    EXPECT_EQ(actor.width, info.width);
+    EXPECT_EQ(actor.height, info.height);
+    EXPECT_EQ(actor.drawWidth, info.drawWidth);
+    EXPECT_EQ(actor.drawHeight, info.drawHeight);
+    EXPECT_EQ(actor.x, info.entryX);
+    EXPECT_EQ(actor.layer, info.layer);
+    EXPECT_EQ(actor.grounded, info.grounded);
+    EXPECT_EQ(actor.frameSet, info.pictures);
+    EXPECT_EQ(actor.frameCount, info.frameCount);
+    EXPECT_EQ(actor.animSequence, info.animSequence);
+    EXPECT_EQ(actor.animLength, info.animLength);
+}
+
 // An obstacle kind's first or last share of the kind draw, with its first or last picture.
 struct ObstacleCase {
     ActorKind kind;
@@ -219,20 +235,10 @@ TEST_P(ObstacleKinds, TakeTheValuesOfTheirRow)
     const Actor &o = world.run.riverObjects[0];
     ASSERT_TRUE(o.active);
     EXPECT_EQ(o.kind, c.kind);
-    EXPECT_EQ(o.width, info.width);
-    EXPECT_EQ(o.height, info.height);
-    EXPECT_EQ(o.drawWidth, info.drawWidth);
-    EXPECT_EQ(o.drawHeight, info.drawHeight);
+    expectTheRowsValues(o, info);
     EXPECT_EQ(o.vx, info.baseSpeed);
-    EXPECT_EQ(o.layer, info.layer);
-    EXPECT_EQ(o.grounded, info.grounded);
-    EXPECT_EQ(o.frameSet, info.pictures);
     EXPECT_EQ(o.frameVariant, variant);
-    EXPECT_EQ(o.x, info.entryX);
     EXPECT_EQ(o.y, 7.4f);
-    EXPECT_EQ(o.frameCount, info.frameCount);
-    EXPECT_EQ(o.animSequence, info.animSequence);
-    EXPECT_EQ(o.animLength, info.animLength);
     EXPECT_EQ(o.stepDuration, 0.0f);
 }
 
@@ -263,17 +269,8 @@ TEST_P(PiranhaSpeeds, SpeedAndPaddlePaceFromTheRow)
     EXPECT_EQ(fish.vx, static_cast<float>(speed));
     EXPECT_EQ(fish.stepDuration, static_cast<float>(written(info.strokeUnits) / fish.vx));
     EXPECT_EQ(fish.y, -7.5f);
-    EXPECT_EQ(fish.width, info.width);
-    EXPECT_EQ(fish.height, info.height);
-    EXPECT_EQ(fish.drawWidth, info.drawWidth);
-    EXPECT_EQ(fish.drawHeight, info.drawHeight);
-    EXPECT_EQ(fish.layer, info.layer);
-    EXPECT_EQ(fish.frameSet, info.pictures);
     EXPECT_EQ(fish.frameVariant, 0);
-    EXPECT_EQ(fish.frameCount, info.frameCount);
-    EXPECT_EQ(fish.animSequence, info.animSequence);
-    EXPECT_EQ(fish.animLength, info.animLength);
-    EXPECT_EQ(fish.grounded, info.grounded);
+    expectTheRowsValues(fish, info);
 }
 
 INSTANTIATE_TEST_SUITE_P(Spawn, PiranhaSpeeds, ::testing::Range(0, piranhaRow().speedSteps),
@@ -342,9 +339,8 @@ TEST_F(SpawnTest, LowestFreeSlotIsTaken)
 // A tick that makes both objects takes seven draws.
 std::vector<int32_t> drawsOfBothObjects()
 {
-    return {attemptDraw(0), speedDraw(0),
-            rowDraw(MiddleRow), attemptDraw(0),
-            rowDraw(10), kindDraw(firstShareOf(KindStone)),
+    return {attemptDraw(0),           speedDraw(0), rowDraw(MiddleRow),
+            attemptDraw(0),           rowDraw(10),  kindDraw(firstShareOf(KindStone)),
             variantDraw(KindStone, 0)};
 }
 

@@ -52,16 +52,14 @@ TEST_P(SecondsCounting, OnlyWhileAlivePlaying)
     EXPECT_LT(world.game.secondTimer, 0.021f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tick, SecondsCounting,
-                         ::testing::Values(SecondsCase{StatePlaying, true, 2},
-                                           SecondsCase{StatePlaying, false, 0},
-                                           SecondsCase{StateTitle, true, 0},
-                                           SecondsCase{StateScoreList, true, 0},
-                                           SecondsCase{StateNameEntry, true, 0}),
-                         [](const ::testing::TestParamInfo<SecondsCase> &info) {
-                             return "state" + std::to_string(info.param.state) +
-                                    (info.param.alive ? "Alive" : "Dead");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Tick, SecondsCounting,
+    ::testing::Values(SecondsCase{StatePlaying, true, 2}, SecondsCase{StatePlaying, false, 0},
+                      SecondsCase{StateTitle, true, 0}, SecondsCase{StateScoreList, true, 0},
+                      SecondsCase{StateNameEntry, true, 0}),
+    [](const ::testing::TestParamInfo<SecondsCase> &info) {
+        return "state" + std::to_string(info.param.state) + (info.param.alive ? "Alive" : "Dead");
+    });
 
 TEST_F(TickTest, ExtraLifeTimerPassesOnePointFiveOnTheSeventySixthTick)
 {

@@ -112,7 +112,8 @@ size_t opaqueFrameEdges(const PngImage &image, int frames)
 std::vector<PictureFile> untiledPictures()
 {
     std::vector<PictureFile> pictures = loadedPictures();
-    std::erase_if(pictures, [](const PictureFile &picture) { return picture.set == PicturesWater; });
+    std::erase_if(pictures,
+                  [](const PictureFile &picture) { return picture.set == PicturesWater; });
     return pictures;
 }
 

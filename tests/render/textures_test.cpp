@@ -237,9 +237,9 @@ TEST_F(DataFolderTest, TexturesAreMadeInTheFixedLoadingOrder)
     // This OpenGL hands out names above every name in use, so the names tell the order.
     // The game's loading order by set; the table says which files and frames each set has.
     const std::vector<PictureSet> setOrder = {
-        PicturesEffect, PicturesWater, PicturesCroco, PicturesCrocoRed, PicturesPiranha,
-        PicturesDigits, PicturesPlus,  PicturesCombo, PicturesScore,    PicturesHeart,
-        PicturesStone,  PicturesTrunk, PicturesLetters, PicturesTitle,  PicturesTable};
+        PicturesEffect, PicturesWater, PicturesCroco,   PicturesCrocoRed, PicturesPiranha,
+        PicturesDigits, PicturesPlus,  PicturesCombo,   PicturesScore,    PicturesHeart,
+        PicturesStone,  PicturesTrunk, PicturesLetters, PicturesTitle,    PicturesTable};
     std::vector<PictureSet> tableOrder;
     for (int i = 0; i < PictureFileCount; ++i)
         if (tableOrder.empty() || tableOrder.back() != pictureFiles[i].set)
