@@ -138,8 +138,9 @@ TEST_F(PlaybackTest, EscapesInACraftedReplayNeverQuitTheWatcherNorLeaveTheWatche
     for (int i = 0; i < 20 && shell.playback.active; ++i) {
         loopTicks(1);
         EXPECT_FALSE(world.run.quitRequested) << "after loop tick " << i;
-        if (shell.playback.active)
+        if (shell.playback.active) {
             EXPECT_EQ(world.run.gameState, StatePlaying) << "after loop tick " << i;
+        }
     }
     EXPECT_FALSE(shell.playback.active) << "the replay did not end at its Escape";
     EXPECT_FALSE(world.run.quitRequested);
