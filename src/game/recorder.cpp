@@ -381,7 +381,10 @@ void finishRecording(ReplayEnd end)
     Replay &replay = recorder.replay;
     replay.end = end;
     replay.finalScore = world.game.score;
-    if (replay.checks.empty() || replay.checks.back().tick != replay.tickCount)
+    // A game closed before its first tick has nothing to check: a check at tick 0 would be
+    // refused by the reader as out of place.
+    if (replay.tickCount > 0 &&
+        (replay.checks.empty() || replay.checks.back().tick != replay.tickCount))
         replay.checks.push_back(checkOfWorld(replay.tickCount));
     const bool earnedRow = end == ReplayEndGameOver && recorder.pendingRow >= 0;
     replay.row = earnedRow ? static_cast<uint8_t>(recorder.pendingRow) : NoReplayRow;

@@ -60,18 +60,42 @@ bool readRegularFileBytes(const std::string &path, uint64_t maxBytes, std::strin
 
 static constexpr SmallFileKind ReplayFileKind = {MaxReplayFileBytes, false, "replay"};
 
+// The game's own thread and the replays' thread take turns at the replays folder's lock, so that
+// neither takes the other for another program holding it; each waits for its turn no longer than
+// it would wait for the lock.
+static std::timed_mutex &replayFolderTurn()
+{
+    static std::timed_mutex *turn = new std::timed_mutex;
+    return *turn;
+}
+
+static bool takeTurn(std::unique_lock<std::timed_mutex> &turn, uint32_t lockWaitMs,
+                     const std::string &path, std::string &why)
+{
+    turn = std::unique_lock<std::timed_mutex>(replayFolderTurn(), std::defer_lock);
+    if (turn.try_lock_for(std::chrono::milliseconds(lockWaitMs)))
+        return true;
+    why = "the game is still busy writing beside " + path;
+    return false;
+}
+
 bool saveReplayBytes(const std::string &path, const std::string &bytes, std::string &why,
                      uint32_t lockWaitMs)
 {
     const SmallFileSave save{bytes, ReplayFileMode, writeAllBytes};
     std::string refusal;
-    return saveSmallFile(path, ReplayFileKind, save, refusal, why, LockWait{lockWaitMs, nullptr});
+    std::unique_lock<std::timed_mutex> turn;
+    return takeTurn(turn, lockWaitMs, path, why) &&
+           saveSmallFile(path, ReplayFileKind, save, refusal, why, LockWait{lockWaitMs, nullptr});
 }
 
 bool updateTextFile(const std::string &path,
                     const std::function<std::string(const std::string &)> &change, std::string &why,
                     uint32_t lockWaitMs)
 {
+    std::unique_lock<std::timed_mutex> turn;
+    if (!takeTurn(turn, lockWaitMs, path, why))
+        return false;
     FileUpdate update;
     update.wait = LockWait{lockWaitMs, nullptr};
     std::string refusal;

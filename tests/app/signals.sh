@@ -7,7 +7,7 @@ for signal in HUP TERM INT; do
   make_game_folder
   start_game
   keys Return m
-  sleep 0.2 # the keys handled, well within the second a change waits before its save
+  sleep 0.5 # the keys handled, well within the second a change waits before its save
   settings="$game_dir/home/.config/zathrowe/settings"
   [ -e "$settings" ] && fail "SIG$signal: the settings were saved before the signal"
   kill -s "$signal" "$game_pid"
