@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/game.h"
+#include "render/render.h"
 #include "store/store.h"
 
 union SDL_Event;
@@ -186,6 +187,8 @@ struct ControlsCursor {
 };
 
 void openControlsScreen(); // the controls action's handler, from the title
+// What the screen shows: a line per action of the table in force, the cursor, the hint.
+ControlsView controlsScreenView();
 
 // ---- mainloop.cpp: the loop that turns real time into 0.02 s ticks ----------------------
 
