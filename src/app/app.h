@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/game.h"
+#include "render/render.h"
 #include "store/store.h"
 
 union SDL_Event;
@@ -187,6 +188,8 @@ struct ControlsCursor {
 };
 
 void openControlsScreen(); // the controls action's handler, from the title
+// What the screen shows: a line per action of the table in force, the cursor, the hint.
+ControlsView controlsScreenView();
 
 // ---- mainloop.cpp: the loop that turns real time into 0.02 s ticks ----------------------
 
@@ -311,7 +314,7 @@ constexpr int PadStartButton = 7; // Start: Enter on the title and score screens
 constexpr int PadStickAxisX = 0;
 constexpr int PadStickAxisY = 1;       // negative is up
 constexpr int PadStickDeadZone = 8000; // of 32767: a worn stick at rest does not swim
-// Those are the defaults, which the player may rebind (the store's controlActions). In name
+// Those are the defaults of the action rows (actions.cpp), which the player may rebind. In name
 // entry A also moves on to the next letter and Start confirms the name.
 constexpr int PadControlsButton = 3; // Y: the controls screen, from the title
 

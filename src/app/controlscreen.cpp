@@ -149,7 +149,7 @@ static std::string firstKey(ControlAction action)
     return keys.empty() ? "" : keys.front();
 }
 
-static ControlsView controlsView()
+ControlsView controlsScreenView()
 {
     const ControlsCursor &cursor = shell.controls;
     ControlsView view{{},
@@ -168,7 +168,7 @@ static ControlsView controlsView()
     return view;
 }
 
-static void drawControls(const World &) { drawControlsScreen(controlsView()); }
+static void drawControls(const World &) { drawControlsScreen(controlsScreenView()); }
 
 const ScreenInfo controlsScreen = {
     .name = "controls",

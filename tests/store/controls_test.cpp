@@ -178,19 +178,24 @@ const DamageCase damageCases[] = {
      ""},
 };
 
-TEST(ControlsPart, DamagedLinesKeepTheirDefaultsOnly)
+class DamagedLine : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(DamagedLine, KeepsItsDefaultsOnly)
 {
-    for (const DamageCase &c : damageCases) {
-        SCOPED_TRACE(c.what);
-        const SettingsParse parse = parseSettingsText("[controls]\n" + c.part, Settings{});
-        EXPECT_EQ(keysInForce(parse.controls, ActionDive), c.diveKeys);
-        EXPECT_EQ(padButtonInForce(parse.controls, ActionDive), c.divePad);
-        EXPECT_EQ(keysInForce(parse.controls, ActionUp), c.upKeys);
-        EXPECT_EQ(parse.problemCount, c.problems);
-        EXPECT_EQ(parse.firstProblem.rfind(c.firstProblem, 0), 0u) << parse.firstProblem;
-        EXPECT_LE(parse.firstProblem.size(), 200u) << "a huge line is shown short";
-    }
+    const DamageCase &c = GetParam();
+    const SettingsParse parse = parseSettingsText("[controls]\n" + c.part, Settings{});
+    EXPECT_EQ(keysInForce(parse.controls, ActionDive), c.diveKeys);
+    EXPECT_EQ(padButtonInForce(parse.controls, ActionDive), c.divePad);
+    EXPECT_EQ(keysInForce(parse.controls, ActionUp), c.upKeys);
+    EXPECT_EQ(parse.problemCount, c.problems);
+    EXPECT_EQ(parse.firstProblem.rfind(c.firstProblem, 0), 0u) << parse.firstProblem;
+    EXPECT_LE(parse.firstProblem.size(), 200u) << "a huge line is shown short";
 }
+
+INSTANTIATE_TEST_SUITE_P(ControlsPart, DamagedLine, ::testing::ValuesIn(damageCases),
+                         [](const ::testing::TestParamInfo<DamageCase> &info) {
+                             return caseName(info.param.what);
+                         });
 
 // The keys of the top part and of other parts are not the controls', and the other way round.
 TEST(ControlsPart, EachLineBelongsToItsPart)
