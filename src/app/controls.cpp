@@ -11,7 +11,11 @@
 #include "app/platform.h"
 #include "audio/audio.h"
 
-int32_t sdlKeyNamed(const std::string &name) { return platformKeyNamed(name); }
+int32_t sdlKeyNamed(const std::string &name)
+{
+    const auto found = platformKeysByName().find(name);
+    return found == platformKeysByName().end() ? SDLK_UNKNOWN : found->second;
+}
 
 std::string sdlKeyName(int32_t sdlSymbol) { return platformKeyName(sdlSymbol); }
 

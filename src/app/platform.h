@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 
 union SDL_Event;
@@ -57,7 +58,6 @@ void platformRunDetached(std::function<void()> job);
 // ---- key names ---------------------------------------------------------------------------------
 
 // The settings name keys as SDL 1.2 on the desktop does ("right ctrl", "x"); each platform maps
-// them to its own key symbols. SDLK_UNKNOWN (0) for a name no key has; "" for a symbol with no
-// name.
-int32_t platformKeyNamed(const std::string &name);
+// them to its own key symbols, built once. platformKeyName: "" for a symbol with no name.
+const std::map<std::string, int32_t> &platformKeysByName();
 std::string platformKeyName(int32_t sdlSymbol);

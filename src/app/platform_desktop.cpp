@@ -165,7 +165,7 @@ void platformRunDetached(std::function<void()> job)
 
 // SDL 1.2 has no call from a name to a key: the table is built once by asking SDL the name of
 // every key of its range, so that it always agrees with the library in use.
-static const std::map<std::string, int32_t> &keysByName()
+const std::map<std::string, int32_t> &platformKeysByName()
 {
     static const std::map<std::string, int32_t> table = [] {
         std::map<std::string, int32_t> names;
@@ -177,12 +177,6 @@ static const std::map<std::string, int32_t> &keysByName()
         return names;
     }();
     return table;
-}
-
-int32_t platformKeyNamed(const std::string &name)
-{
-    const auto found = keysByName().find(name);
-    return found == keysByName().end() ? SDLK_UNKNOWN : found->second;
 }
 
 std::string platformKeyName(int32_t sdlSymbol)

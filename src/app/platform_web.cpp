@@ -252,7 +252,7 @@ static const NamedKey namedKeys[] = {
 
 constexpr int32_t FirstPrintable = '!', LastPrintable = '~'; // named by their own character
 
-static const std::map<std::string, int32_t> &keysByName()
+const std::map<std::string, int32_t> &platformKeysByName()
 {
     static const std::map<std::string, int32_t> table = [] {
         std::map<std::string, int32_t> names;
@@ -265,18 +265,12 @@ static const std::map<std::string, int32_t> &keysByName()
     return table;
 }
 
-int32_t platformKeyNamed(const std::string &name)
-{
-    const auto found = keysByName().find(name);
-    return found == keysByName().end() ? SDLK_UNKNOWN : found->second;
-}
-
 std::string platformKeyName(int32_t sdlSymbol)
 {
     // Capitals arrive only with Shift held; the key is named by its lower case, as SDL 1.2 does.
     if (sdlSymbol >= 'A' && sdlSymbol <= 'Z')
         sdlSymbol += 'a' - 'A';
-    for (const auto &[name, symbol] : keysByName()) {
+    for (const auto &[name, symbol] : platformKeysByName()) {
         if (symbol == sdlSymbol)
             return name;
     }

@@ -43,7 +43,8 @@ export async function startBrowser() {
     '--autoplay-policy=no-user-gesture-required', '--no-sandbox', '--disable-background-networking',
     '--disable-component-update', '--disable-sync', '--no-first-run', '--remote-debugging-address=127.0.0.1',
     '--remote-debugging-port=0', `--user-data-dir=${profile}`, '--window-size=800,600', 'about:blank'];
-  const process = spawn(process_chromium(), flags, {stdio: ['ignore', 'ignore', 'pipe']});
+  // A group of its own, so that its helper processes end with it.
+  const process = spawn(process_chromium(), flags, {stdio: ['ignore', 'ignore', 'pipe'], detached: true});
   const endpoint = await new Promise((resolve, reject) => {
     let text = '';
     const timer = setTimeout(() => reject(new Error('chromium did not start: ' + text)), 30000);
@@ -68,8 +69,14 @@ function process_chromium() { return globalThis.process.env.CHROMIUM || 'chromiu
 
 export async function stopBrowser(browser) {
   browser.page.socket.close();
-  browser.process.kill('SIGTERM');
-  await new Promise((resolve) => browser.process.once('exit', resolve));
+  const exited = new Promise((resolve) => browser.process.once('exit', resolve));
+  try {
+    globalThis.process.kill(-browser.process.pid, 'SIGTERM');
+  } catch (error) {
+    if (error.code !== 'ESRCH') throw error;
+  }
+  await exited;
+  await sleep(300); // the helpers of the group finish their last writes into the profile
   rmSync(browser.profile, {recursive: true, force: true, maxRetries: 10, retryDelay: 200});
 }
 
