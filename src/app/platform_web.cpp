@@ -29,7 +29,9 @@ static uint32_t framesShown = 0;
 
 // ---- start-up and the error words --------------------------------------------------------------
 
-bool platformStartVideo() { return SDL_Init(SDL_INIT_VIDEO) == 0; }
+// The browser's SDL looks at the pads only when SDL_Init itself was asked for them: its
+// SDL_InitSubSystem, which the gamepad code calls later, does nothing.
+bool platformStartVideo() { return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) == 0; }
 
 void showErrorBox(const char *caption, const char *text)
 {
@@ -125,11 +127,28 @@ static bool translateWindowEvent(SDL_Event &event)
     return true;
 }
 
+// Chromium's codes for the keys of - = and ; which the browser's SDL passes on untranslated.
+struct BrowserKey {
+    int32_t code;
+    int32_t symbol;
+};
+static const BrowserKey untranslatedKeys[] = {{189, '-'}, {187, '='}, {186, ';'}};
+
+static void translateKey(SDL_Event &event)
+{
+    for (const BrowserKey &key : untranslatedKeys) {
+        if (event.key.keysym.sym == key.code)
+            event.key.keysym.sym = static_cast<SDL_Keycode>(key.symbol);
+    }
+}
+
 // Events in the desktop's terms; those it has no counterpart for are dropped.
 static bool translated(SDL_Event &event)
 {
     switch (event.type) {
     case SDL_WINDOWEVENT: return translateWindowEvent(event);
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: translateKey(event); return true;
     case SDL_JOYBUTTONDOWN:
     case SDL_JOYBUTTONUP: return translatePadButton(event);
     default: return true;

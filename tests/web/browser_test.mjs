@@ -80,6 +80,43 @@ const cases = {
     await waitForScreen(browser, StateTitle, 'the title after Escape');
   },
 
+  // A pad in the browser's standard layout plays through the desktop's bindings: Start starts
+  // and pauses, the d-pad swims, Back leaves. Headless Chromium has no pad: the page gets one
+  // through navigator.getGamepads before the game looks.
+  async pad(browser, base) {
+    await browser.page.send('Page.addScriptToEvaluateOnNewDocument', {source: FakePadScript});
+    await openGame(browser, base);
+    const pressPad = async (button) => {
+      await padButton(browser, button, true);
+      await dt.sleep(150);
+      await padButton(browser, button, false);
+      await dt.sleep(150);
+    };
+    await pressPad(StandardPad.start);
+    const start = await waitForScreen(browser, StatePlaying, 'a game after Start');
+    await padButton(browser, StandardPad.dpadRight, true);
+    await dt.waitFor('the d-pad to swim right', 10, async () => (await gameState(browser)).x > start.x + 1);
+    await padButton(browser, StandardPad.dpadRight, false);
+    await pressPad(StandardPad.start);
+    await dt.waitFor('Start to pause', 5, async () => (await gameState(browser)).paused);
+    await pressPad(StandardPad.start);
+    await dt.waitFor('Start to resume', 5, async () => !(await gameState(browser)).paused);
+    await pressPad(StandardPad.back);
+    await waitForScreen(browser, StateTitle, 'the title after Back');
+  },
+
+  // M mutes and - turns the sound down a tenth, as on the desktop, and the settings keep both.
+  async sound_keys(browser, base) {
+    await openGame(browser, base);
+    await dt.press(browser, 'm');
+    await dt.press(browser, 'Minus');
+    await dt.waitFor('the settings to be kept', 15, () => dt.evaluate(browser, 'Module.zathroweSyncs > 0'));
+    const settings = await dt.evaluate(browser, SettingsText);
+    const loudest = Number(/MaxVolumeTenths = (\d+)/.exec(readFileSync(join(sourceDir, 'src/store/store.h'), 'utf8'))[1]);
+    check(/^muted = yes$/m.test(settings), 'M did not mute:\n' + settings);
+    check(new RegExp(`^volume = ${loudest - 1}$`, 'm').test(settings), '- did not turn the sound down:\n' + settings);
+  },
+
   // The pause moved to K on the controls screen: after a reload K pauses a game.
   async rebind_survives_reload(browser, base) {
     await openGame(browser, base);
@@ -92,8 +129,7 @@ const cases = {
     await waitForScreen(browser, StateTitle, 'the title after the controls screen');
     await dt.waitFor('the settings to be kept', 15, () => dt.evaluate(browser, 'Module.zathroweSyncs > 0'));
     await openGame(browser, base);
-    const settings = await dt.evaluate(browser,
-      "new TextDecoder().decode(Module.FS.readFile(ENV.HOME + '/.config/zathrowe/settings'))");
+    const settings = await dt.evaluate(browser, SettingsText);
     check(/pause\s*=\s*k\b/.test(settings), 'the settings file lacks the rebind:\n' + settings);
     await dt.press(browser, 'Enter');
     await waitForScreen(browser, StatePlaying, 'a game');
@@ -151,6 +187,21 @@ const cases = {
     check(words.includes('Game data corrupted'), 'the page says: ' + words);
   },
 };
+
+// The settings file, where the desktop keeps it, under the browser's home.
+const SettingsText = "new TextDecoder().decode(Module.FS.readFile(ENV.HOME + '/.config/zathrowe/settings'))";
+
+// The browser's standard gamepad layout (the Gamepad API's "standard" mapping).
+const StandardPad = {back: 8, start: 9, dpadRight: 15};
+const FakePadScript = `
+  window.fakePad = {id: 'test pad', index: 0, connected: true, mapping: 'standard', timestamp: 1,
+    axes: [0, 0, 0, 0], buttons: Array.from({length: 17}, () => ({pressed: false, value: 0}))};
+  navigator.getGamepads = () => [window.fakePad];`;
+
+async function padButton(browser, button, pressed) {
+  await dt.evaluate(browser, `(b => { b.pressed = ${pressed}; b.value = ${pressed ? 1 : 0};
+    window.fakePad.timestamp++; })(window.fakePad.buttons[${button}])`);
+}
 
 // The pause's row on the controls screen: its place in the store's action table.
 function pauseRowIndex() {

@@ -140,7 +140,7 @@ const Keys = {
   Enter: {code: 'Enter', key: 'Enter', keyCode: 13}, Escape: {code: 'Escape', key: 'Escape', keyCode: 27},
   ArrowLeft: {code: 'ArrowLeft', key: 'ArrowLeft', keyCode: 37}, ArrowUp: {code: 'ArrowUp', key: 'ArrowUp', keyCode: 38},
   ArrowRight: {code: 'ArrowRight', key: 'ArrowRight', keyCode: 39}, ArrowDown: {code: 'ArrowDown', key: 'ArrowDown', keyCode: 40},
-  Space: {code: 'Space', key: ' ', keyCode: 32},
+  Space: {code: 'Space', key: ' ', keyCode: 32}, Minus: {code: 'Minus', key: '-', keyCode: 189},
 };
 function keyOf(name) {
   if (Keys[name]) return Keys[name];
