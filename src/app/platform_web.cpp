@@ -23,9 +23,15 @@ void zathroweGameClosed();
 void zathroweFirstFrame();
 }
 
-// What the page reads of the loop: ticks run and frames shown since the start.
-static uint32_t ticksRun = 0;
-static uint32_t framesShown = 0;
+// What the browser platform keeps for the whole run.
+struct WebPlatform {
+    bool (*loopPass)() = nullptr;    // the shell's pass, run once per frame of the browser
+    void (*countedTick)() = nullptr; // the loop's tick, counted on its way
+    uint32_t ticksRun = 0;           // since the start, for the page
+    uint32_t framesShown = 0;        // likewise
+    uint8_t dpadHeld = 0;            // the hat the d-pad's buttons make
+};
+static WebPlatform web;
 
 // ---- start-up and the error words --------------------------------------------------------------
 
@@ -55,7 +61,7 @@ SDL_Surface *platformSetVideoMode(int, int, int bitsPerPixel, uint32_t flags, bo
 void platformPresent()
 {
     SDL_GL_SwapBuffers();
-    if (framesShown++ == 0)
+    if (web.framesShown++ == 0)
         zathroweFirstFrame(); // the page notes when the first picture came
 }
 
@@ -91,8 +97,6 @@ static uint8_t hatBitOf(int standard)
     }
 }
 
-static uint8_t dpadHeld = 0; // the hat the d-pad's buttons make
-
 // The d-pad becomes hat 0 and the buttons get the desktop's numbers; false for a button the
 // desktop has not.
 static bool translatePadButton(SDL_Event &event)
@@ -100,12 +104,12 @@ static bool translatePadButton(SDL_Event &event)
     const int standard = event.jbutton.button;
     const bool down = event.type == SDL_JOYBUTTONDOWN;
     if (const uint8_t bit = hatBitOf(standard)) {
-        dpadHeld = down ? (dpadHeld | bit) : (dpadHeld & ~bit);
+        web.dpadHeld = down ? (web.dpadHeld | bit) : (web.dpadHeld & ~bit);
         const uint8_t which = event.jbutton.which;
         event.type = SDL_JOYHATMOTION;
         event.jhat.which = which;
         event.jhat.hat = 0;
-        event.jhat.value = dpadHeld;
+        event.jhat.value = web.dpadHeld;
         return true;
     }
     const int button = desktopButtonOf(standard);
@@ -171,18 +175,15 @@ void platformSleepMs(uint32_t) {}
 
 // ---- the loop ----------------------------------------------------------------------------------
 
-static bool (*loopPass)() = nullptr;
-static void (*countedTick)() = nullptr;
-
 static void countTick()
 {
-    ++ticksRun;
-    countedTick();
+    ++web.ticksRun;
+    web.countedTick();
 }
 
 static void runOnePass()
 {
-    if (loopPass())
+    if (web.loopPass())
         return;
     emscripten_cancel_main_loop();
     zathroweGameClosed();
@@ -190,8 +191,8 @@ static void runOnePass()
 
 int platformRunLoop(bool (*pass)())
 {
-    loopPass = pass;
-    countedTick = loopHooks.runTick; // a replay watched later keeps the count going
+    web.loopPass = pass;
+    web.countedTick = loopHooks.runTick; // a replay watched later keeps the count going
     loopHooks.runTick = countTick;
     emscripten_set_main_loop(runOnePass, 0, 1);
     return 0;
@@ -343,8 +344,8 @@ EMSCRIPTEN_KEEPALIVE const char *zathroweState()
     std::snprintf(text, sizeof text, "%d %d %u %.3f %.3f %u %u",
                   static_cast<int>(world.run.gameState), world.run.paused ? 1 : 0,
                   static_cast<unsigned>(world.game.score), static_cast<double>(world.game.player.x),
-                  static_cast<double>(world.game.player.y), static_cast<unsigned>(ticksRun),
-                  static_cast<unsigned>(framesShown));
+                  static_cast<double>(world.game.player.y), static_cast<unsigned>(web.ticksRun),
+                  static_cast<unsigned>(web.framesShown));
     return text;
 }
 }
