@@ -3,7 +3,9 @@
 # clang-tidy over src/ and tools/, and runs every test under a virtual X server with OpenAL
 # Soft's silent backend: first the release build (all tests, the real game under X included),
 # then the unit tests and the headless soak again in an AddressSanitizer +
-# UndefinedBehaviorSanitizer build. Prints the CTest summaries; exits non-zero on any failure.
+# UndefinedBehaviorSanitizer build. The browser version is built too (scripts/web.sh) and its
+# tests (label web) run in headless Chromium with the release build's. Prints the CTest
+# summaries; exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh test
@@ -12,10 +14,14 @@ jobs=$(nproc)
 echo "== format"
 scripts/check.sh format
 
+echo "== browser build"
+scripts/web.sh
+
 # Every option set each time: a folder configured otherwise before (by hand, or by an older
 # script) must not leave the tests unbuilt while CTest runs the old test programs.
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DZATHROWE_WERROR=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
-  -DZATHROWE_TESTS=ON -DZATHROWE_BENCH=ON -DZATHROWE_SANITIZE=OFF -DZATHROWE_FUZZ=OFF >/dev/null
+  -DZATHROWE_TESTS=ON -DZATHROWE_BENCH=ON -DZATHROWE_SANITIZE=OFF -DZATHROWE_FUZZ=OFF \
+  -DZATHROWE_WEB_TESTS=ON >/dev/null
 cmake --build build -j "$jobs"
 echo "== clang-tidy"
 scripts/check.sh tidy build

@@ -159,3 +159,7 @@ png_ratio() { # $1: a word that picks the pair of benchmarks
 
 echo "| PNG reader vs libpng simplified API, PngSuite basics | | | $(png_ratio Suite) | at most 1.1 |"
 echo "| PNG reader vs libpng simplified API, large RGBA | | | $(png_ratio Large) | at most 1.1 |"
+
+echo "bench: the browser version in headless Chromium" >&2
+scripts/web.sh >&2
+node --experimental-websocket --no-warnings bench/web_bench.mjs "$root/build-web/site"

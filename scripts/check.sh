@@ -18,7 +18,9 @@ format)
 tidy)
   build=${2:?usage: check.sh tidy BUILD}
   [ -f "$build/compile_commands.json" ] || { echo "check: no $build/compile_commands.json" >&2; exit 2; }
-  mapfile -t files < <(sources src tools | grep '\.cpp$')
+  # Only the files this build compiles: another platform's part is checked by its own build.
+  mapfile -t files < <(sources src tools | grep '\.cpp$' |
+    while read -r file; do grep -qF "\"$PWD/$file\"" "$build/compile_commands.json" && echo "$file"; done)
   # The compile commands are GCC's: clang leaves alone the warning options only GCC knows.
   printf '%s\n' "${files[@]}" | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet \
     --extra-arg=-Wno-unknown-warning-option 2>/dev/null

@@ -234,9 +234,11 @@ struct LoopHooks {
 extern LoopHooks loopHooks;
 
 float frameSeconds();
-int runMainLoop(); // returns 0 after a quit command
-// The game's waitEvent: sleeps on the display's connection until something arrives.
-int waitSdlEvent(SDL_Event *event, uint32_t timeoutMs);
+// Runs the loop as the platform runs it; returns 0 after a quit command where it returns.
+int runMainLoop();
+// One pass of the loop: the events, the due ticks, a frame if one is due, the rest. False once
+// the player has quit, after the settings were saved.
+bool runLoopPass();
 // Clears, draws the world as frameBlend() says and swaps.
 void presentFrame();
 
@@ -351,12 +353,6 @@ extern const uint8_t windowIconPng[];
 extern const uint32_t windowIconPngSize;
 // Gives the window the game's icon; SDL takes it only between SDL_Init and the window's opening.
 void setWindowIcon();
-
-// ---- errorbox.cpp: the one error dialog ----------------------------------------------------
-
-// Shows a modal "Error" dialog with the text and an OK button and returns once it is dismissed.
-// Without a display the text goes to standard error instead.
-void showErrorBox(const char *caption, const char *text);
 
 // ---- diagnostics.cpp: frame-rate counter and debug console --------------------------------
 // Aids for a developer chasing a slow frame or a lost message: --fps runs the frame-rate counter;

@@ -4,40 +4,18 @@
 #include <SDL/SDL.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 
 #include "app/app.h"
-
-// SDL 1.2 has no call from a name to a key: the table is built once by asking SDL the name of
-// every key of its range, so that it always agrees with the library in use.
-static const std::map<std::string, int32_t> &keysByName()
-{
-    static const std::map<std::string, int32_t> table = [] {
-        std::map<std::string, int32_t> names;
-        for (int32_t key = SDLK_FIRST + 1; key < SDLK_LAST; ++key) {
-            const char *name = SDL_GetKeyName(static_cast<SDLKey>(key));
-            if (name && *name && std::string(name) != "unknown key")
-                names.emplace(name, key); // the first key of a name is the one it means
-        }
-        return names;
-    }();
-    return table;
-}
+#include "app/platform.h"
 
 int32_t sdlKeyNamed(const std::string &name)
 {
-    const auto found = keysByName().find(name);
-    return found == keysByName().end() ? SDLK_UNKNOWN : found->second;
+    const auto found = platformKeysByName().find(name);
+    return found == platformKeysByName().end() ? SDLK_UNKNOWN : found->second;
 }
 
-std::string sdlKeyName(int32_t sdlSymbol)
-{
-    if (sdlSymbol <= SDLK_FIRST || sdlSymbol >= SDLK_LAST)
-        return "";
-    const char *name = SDL_GetKeyName(static_cast<SDLKey>(sdlSymbol));
-    return name ? name : "";
-}
+std::string sdlKeyName(int32_t sdlSymbol) { return platformKeyName(sdlSymbol); }
 
 void checkControlNames()
 {

@@ -27,7 +27,7 @@ int32_t gameKeyOf(int32_t sdlSymbol)
     return KeyOther;
 }
 
-static uint32_t gameModifiersOf(SDLMod mod) { return (mod & KMOD_LALT) ? ModLeftAlt : 0u; }
+static uint32_t gameModifiersOf(uint32_t mod) { return (mod & KMOD_LALT) ? ModLeftAlt : 0u; }
 
 // Every key goes by the bindings in force (controls.cpp), on every screen, the replay's included:
 // F11, M, - and + among them, with the meanings they have always had for a player who changes

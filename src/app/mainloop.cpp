@@ -6,16 +6,16 @@
 #include <SDL/SDL.h>
 
 #include "app/app.h"
+#include "app/platform.h"
 #include "audio/audio.h"
 #include "game/game.h"
 #include "render/render.h"
 #include "store/store.h"
 
 static uint32_t readSdlClock() { return SDL_GetTicks(); }
-static void sleepSdl(uint32_t ms) { SDL_Delay(ms); }
 
-LoopHooks loopHooks = {SDL_PollEvent, readSdlClock, simulationTick, presentFrame,
-                       sleepSdl,      holdMusic,    waitSdlEvent};
+LoopHooks loopHooks = {platformPollEvent, readSdlClock, simulationTick,   presentFrame,
+                       platformSleepMs,   holdMusic,    platformWaitEvent};
 
 constexpr double SecondsPerMs = 0.001;
 
@@ -58,7 +58,7 @@ void presentFrame()
     else
         drawFrame();
     glPopMatrix();
-    SDL_GL_SwapBuffers();
+    platformPresent();
 }
 
 static void takeEvent(const SDL_Event &event)
@@ -107,27 +107,28 @@ static bool runDueTicks()
     return true;
 }
 
-int runMainLoop()
+bool runLoopPass()
 {
-    for (;;) {
-        drainEvents();
-        if (world.run.quitRequested) {
-            saveChangedSettings();
-            finishLockedScoreSave();
-            return 0;
-        }
-        saveSettledSettings(loopHooks.readClockMs());
-        retryLockedScoreSave(loopHooks.readClockMs());
-        lookForGamepadOnTitle();
-        shell.loop.stepAccumulator += measuredStep();
-        bool advanced = runDueTicks();
-        const double now = loopHooks.readClockMs() * SecondsPerMs;
-        if (frameDue(advanced, now)) {
-            loopHooks.presentFrame();
-            noteFrameDrawn(now);
-        }
-        loopHooks.holdMusic(gameFrozen());
-        if (!loopResting())
-            loopHooks.sleepMs(passSleepMs(now));
+    drainEvents();
+    if (world.run.quitRequested) {
+        saveChangedSettings();
+        finishLockedScoreSave();
+        return false;
     }
+    saveSettledSettings(loopHooks.readClockMs(), platformRunDetached);
+    retryLockedScoreSave(loopHooks.readClockMs());
+    lookForGamepadOnTitle();
+    shell.loop.stepAccumulator += measuredStep();
+    bool advanced = runDueTicks();
+    const double now = loopHooks.readClockMs() * SecondsPerMs;
+    if (frameDue(advanced, now)) {
+        loopHooks.presentFrame();
+        noteFrameDrawn(now);
+    }
+    loopHooks.holdMusic(gameFrozen());
+    if (!loopResting())
+        loopHooks.sleepMs(passSleepMs(now));
+    return true;
 }
+
+int runMainLoop() { return platformRunLoop(runLoopPass); }

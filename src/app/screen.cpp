@@ -7,6 +7,7 @@
 #include <SDL/SDL.h>
 
 #include "app/app.h"
+#include "app/platform.h"
 #include "render/render.h"
 #include "store/store.h"
 
@@ -38,13 +39,10 @@ const char *tryVideoMode(bool fullscreen, bool swapControl, int width, int heigh
         flags |= SDL_FULLSCREEN;
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0); // the drawing order alone stacks the picture
-    SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, swapControl ? 1 : 0);
-    shell.screen.videoSurface = SDL_SetVideoMode(width, height, bitsPerPixel, flags);
+    shell.screen.videoSurface = platformSetVideoMode(width, height, bitsPerPixel, flags,
+                                                     swapControl, shell.screen.swapSynced);
     if (!shell.screen.videoSurface)
         return "Video mode set failed";
-    int synced = 0;
-    shell.screen.swapSynced =
-        swapControl && SDL_GL_GetAttribute(SDL_GL_SWAP_CONTROL, &synced) == 0 && synced > 0;
     // The surface's own size, which need not be the one asked for.
     const ScreenRect picture =
         pictureRect(shell.screen.videoSurface->w, shell.screen.videoSurface->h);

@@ -4,58 +4,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <thread>
-
-#include <unistd.h>
 
 #include <GL/gl.h>
 #include <SDL/SDL.h>
-#include <X11/Xlib.h>
 
 #include "app/app.h"
+#include "app/platform.h"
 #include "audio/audio.h"
 #include "game/game.h"
 #include "render/render.h"
 #include "store/store.h"
-
-// When no display can be opened, SDL falls back to drivers that draw nowhere ("offscreen",
-// "dummy"). A game running unseen can be neither played nor quit, so such a driver is accepted
-// only when the player asked for it by name in SDL_VIDEODRIVER.
-static bool videoDriverShowsWindows()
-{
-    char name[32];
-    if (!SDL_VideoDriverName(name, sizeof name))
-        return false;
-    bool unseen = std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0;
-    return !unseen || std::getenv("SDL_VIDEODRIVER") != nullptr;
-}
-
-static bool initVideo()
-{
-    if (SDL_Init(SDL_INIT_VIDEO) < 0)
-        return false;
-    if (videoDriverShowsWindows())
-        return true;
-    SDL_Quit();
-    SDL_SetError("no display to open the window on");
-    return false;
-}
-
-// A closed terminal ends the game as SIGTERM does, which SDL turns into a quit, so that the
-// settings and the replay still pending are saved on the way out rather than lost. A game
-// started under nohup keeps ignoring it; SIGQUIT keeps its core dump.
-static void endAsOnTerminate(int) { std::raise(SIGTERM); }
-
-static void endOnHangUp()
-{
-    struct sigaction previous {};
-    if (sigaction(SIGHUP, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN)
-        return;
-    struct sigaction action {};
-    action.sa_handler = endAsOnTerminate;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGHUP, &action, nullptr);
-}
 
 // Seeded from the uptime clock, not SDL's, which starts at SDL_Init and would give nearly the
 // same seed, and so the same river, in every run.
@@ -71,20 +29,12 @@ void seedRandom()
 Shell shell;
 
 // Opening the audio device and decoding the sounds take a good part of the start-up and need
-// nothing of the window: they run beside its opening, and the main loop waits for them only
-// before its first pass.
-static std::thread audioStarting;
-
+// nothing of the window: they run beside its opening where the platform can, and the main loop
+// waits for them only before its first pass.
 static void startAudioBesideTheWindow()
 {
     if (!shell.options.noSound)
-        audioStarting = std::thread(initAudio); // else every cue is silence
-}
-
-static void waitForAudio()
-{
-    if (audioStarting.joinable())
-        audioStarting.join();
+        platformStartBeside(initAudio); // else every cue is silence
 }
 
 void loadAssets()
@@ -92,29 +42,18 @@ void loadAssets()
     createWorldPools();
     loadTextures();
     setupPlayer();
-    if (!shell.options.noSound && !audioStarting.joinable())
+    platformFinishBeside();
+    if (!shell.options.noSound && !audio.running)
         initAudio(); // started here when nothing started it beside the window
-    waitForAudio();
     forgetCheckedDataBytes();
 }
 
 void shutdownLibraries()
 {
-    waitForAudio();
+    platformFinishBeside();
     SDL_Quit();
     if (audio.running)
         shutdownAudio();
-}
-
-// Xlib's own handler of a lost display exits through the exit handlers, and SDL_Quit then
-// waits for ever on the dead connection. The scores on disk are already safe (every save is
-// atomic), so the process ends at once instead.
-static int leaveOnLostDisplay(Display *)
-{
-    static const char Message[] = "zathrowe: lost the connection to the display\n";
-    ssize_t ignored = write(STDERR_FILENO, Message, sizeof Message - 1);
-    (void)ignored;
-    _exit(1);
 }
 
 // --verify-replay: no window, no sound, no data; one line and the status.
@@ -190,14 +129,10 @@ int gameMain(int argc, char **argv)
         return 1;
     useGameActions();
     loadSettings(); // before the window opens, which may have to open fullscreen
-    // Taken before SDL opens its connection, and again after, in case SDL set one of its own.
-    XSetIOErrorHandler(leaveOnLostDisplay);
-    if (!initVideo()) {
+    if (!platformStartVideo()) {
         std::fprintf(stderr, "Unable to init SDL: %s\n", SDL_GetError());
         return 1;
     }
-    XSetIOErrorHandler(leaveOnLostDisplay);
-    endOnHangUp();       // after SDL_Init, which sets its own handler of SIGTERM
     checkControlNames(); // SDL names the keys once it has started
     std::atexit(shutdownLibraries);
     startAudioBesideTheWindow();

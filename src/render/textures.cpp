@@ -21,8 +21,9 @@ struct TextureLayout {
     GLenum pixelFormat;
 };
 
-static const TextureLayout RgbLayout{PngModeRgb, 3, 3, GL_RGB};
-static const TextureLayout RgbaLayout{PngModeRgba, 4, 4, GL_RGBA};
+// The internal formats are named, not counted (3, 4): WebGL takes only the names.
+static const TextureLayout RgbLayout{PngModeRgb, 3, GL_RGB, GL_RGB};
+static const TextureLayout RgbaLayout{PngModeRgba, 4, GL_RGBA, GL_RGBA};
 static const TextureLayout AlphaLayout{PngModeOneChannel, 1, GL_ALPHA, GL_ALPHA};
 
 // The pass a loader makes over the whole picture before it uploads it.
@@ -104,6 +105,8 @@ static void applyPixelPass(PngImage &image, const PixelPass &pass)
         replaceKeyColour(image, pass.key, pass.replacement);
 }
 
+static bool powerOfTwo(int32_t side) { return side > 0 && (side & (side - 1)) == 0; }
+
 static void uploadBound(const TextureLayout &layout, int32_t width, int32_t height,
                         const uint8_t *pixels)
 {
@@ -118,6 +121,11 @@ static void uploadBound(const TextureLayout &layout, int32_t width, int32_t heig
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    // WebGL 1 samples a picture whose sides are not powers of two only when it is clamped.
+    if (!powerOfTwo(width) || !powerOfTwo(height)) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
 }
 
 static TextureName loadTexture(const char *path, const TextureLayout &layout, const PixelPass &pass)

@@ -11,8 +11,6 @@
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 Settings settings;
@@ -25,9 +23,9 @@ static constexpr const char *FileHeading =
 // A longer file is refused rather than cut, so that a save never drops the lines past the cut.
 static constexpr SmallFileKind SettingsFileKind = {MaxSettingsFileBytes, false, "settings file"};
 
-// A save on its way to the disk on a thread of its own, with copies of all it needs: a disk that
-// takes seconds over the fsyncs holds up that thread, never the game's. Shared by both threads
-// until the saving one has said it is done.
+// A save on its way to the disk beside the game, with copies of all it needs: a disk that takes
+// seconds over the fsyncs holds up the save, never the game. Shared by both sides until the
+// save has said it is done.
 struct SettingsSaveJob {
     std::string path;
     SmallFileSave save;
@@ -567,7 +565,7 @@ void saveSettings()
 
 void markSettingsChanged() { ++settingsFile().changes; }
 
-bool saveSettledSettings(uint32_t nowMs)
+bool saveSettledSettings(uint32_t nowMs, DetachedRunner runDetached)
 {
     collectSave(false);
     SettingsFileRecord &file = settingsFile();
@@ -587,12 +585,8 @@ bool saveSettledSettings(uint32_t nowMs)
     if (!prepareSave(job->save))
         return false;
     job->path = file.path;
-    try {
-        std::thread(runSaveJob, job).detach();
-    } catch (const std::system_error &) {
-        runSaveJob(job); // no thread to be had: this once, the game waits for the disk
-    }
     file.saving = job;
+    runDetached([job] { runSaveJob(job); });
     return true;
 }
 

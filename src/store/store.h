@@ -352,11 +352,15 @@ void loadSettings();
 constexpr uint32_t SettingsSettleMs = 1000;
 // A change the player made to `settings`: saved once the changes have settled, and at exit.
 void markSettingsChanged();
+// How a save that must not hold up play is started: the app's platform gives it a thread of its
+// own where it has threads, else runs it at once. The job owns all it needs and says itself
+// when it is done.
+using DetachedRunner = void (*)(std::function<void()> job);
 // Called by the main loop in every pass with its millisecond clock: once SettingsSettleMs have
-// passed since the loop first saw the latest change, starts a save on a thread of its own, so
-// that a slow disk never holds up play; one save at a time, the next once it is done. True when
-// a save began. A failure is said on the game's thread, in a later call.
-bool saveSettledSettings(uint32_t nowMs);
+// passed since the loop first saw the latest change, starts a save through runDetached, so that
+// a slow disk never holds up play; one save at a time, the next once it is done. True when a
+// save began. A failure is said on the game's thread, in a later call.
+bool saveSettledSettings(uint32_t nowMs, DetachedRunner runDetached);
 // At exit: waits for a save under way, then saves what changed since, and waits for that too.
 void saveChangedSettings();
 

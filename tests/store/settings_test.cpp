@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -449,6 +450,9 @@ std::vector<LoopStep> operator+(std::vector<LoopStep> a, const std::vector<LoopS
     return a;
 }
 
+// The desktop's way of running a save beside the game: a thread of its own.
+void onOwnThread(std::function<void()> job) { std::thread(std::move(job)).detach(); }
+
 TEST_F(SettingsFile, ChangesAreSavedOnceTheyHaveSettledAndAtExit)
 {
     const std::vector<LoopStep> quietSecond = {
@@ -485,7 +489,7 @@ TEST_F(SettingsFile, ChangesAreSavedOnceTheyHaveSettledAndAtExit)
                 settings.muted = !settings.muted;
                 markSettingsChanged();
             }
-            saveSettledSettings(step.ms);
+            saveSettledSettings(step.ms, onOwnThread);
         }
         const Settings last = settings;
         loadSettings(); // waits for a save under way
@@ -508,11 +512,11 @@ TEST_F(SettingsFile, SavesBegunByTheLoopAreSeenOnlyAfterTheQuietSecond)
     for (int press = 0; press < 100; ++press) {
         settings.volumeTenths = press % 11;
         markSettingsChanged();
-        EXPECT_FALSE(saveSettledSettings(1000 + 10 * press)) << press;
+        EXPECT_FALSE(saveSettledSettings(1000 + 10 * press, onOwnThread)) << press;
     }
-    EXPECT_FALSE(saveSettledSettings(1990 + SettingsSettleMs - 1));
-    EXPECT_TRUE(saveSettledSettings(1990 + SettingsSettleMs));
-    EXPECT_FALSE(saveSettledSettings(1990 + 10 * SettingsSettleMs)) << "saved once";
+    EXPECT_FALSE(saveSettledSettings(1990 + SettingsSettleMs - 1, onOwnThread));
+    EXPECT_TRUE(saveSettledSettings(1990 + SettingsSettleMs, onOwnThread));
+    EXPECT_FALSE(saveSettledSettings(1990 + 10 * SettingsSettleMs, onOwnThread)) << "saved once";
     loadSettings();
     EXPECT_EQ(settings.volumeTenths, 99 % 11);
 }
@@ -539,13 +543,13 @@ TEST_F(SettingsFile, ASlowDiskHoldsUpOnlyTheSavingThread)
     settingsFileWriter = stuckWrite;
     settings.volumeTenths = 4;
     markSettingsChanged();
-    EXPECT_FALSE(saveSettledSettings(0));
-    EXPECT_TRUE(saveSettledSettings(SettingsSettleMs));
+    EXPECT_FALSE(saveSettledSettings(0, onOwnThread));
+    EXPECT_TRUE(saveSettledSettings(SettingsSettleMs, onOwnThread));
     // The game plays on while the disk holds the save: more changes, more passes of the loop.
     settings.volumeTenths = 7;
     markSettingsChanged();
     for (uint32_t ms = SettingsSettleMs; ms <= 10 * SettingsSettleMs; ms += 20)
-        EXPECT_FALSE(saveSettledSettings(ms)) << ms << ": one save at a time";
+        EXPECT_FALSE(saveSettledSettings(ms, onOwnThread)) << ms << ": one save at a time";
     {
         std::lock_guard<std::mutex> held(diskLock);
         diskReleased = true;

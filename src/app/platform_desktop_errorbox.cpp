@@ -1,5 +1,5 @@
-// The one error dialog: a small modal X11 window with a message and an OK button, shown before
-// SDL is touched. Without a display the message goes to standard error.
+// The desktop's error dialog: a small modal X11 window with a message and an OK button, shown
+// before SDL is touched. Without a display the message goes to standard error.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -13,7 +13,7 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
-#include "app/app.h"
+#include "app/platform.h"
 
 constexpr int MinBoxWidth = 300;       // pixels
 constexpr int TextMargin = 20;         // pixels left and right of the widest line

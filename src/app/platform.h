@@ -1,0 +1,63 @@
+// The app's platform part: what the desktop and the browser do differently, behind one small
+// interface (the window, the events and the wait for them, the frame shown, the loop, work run
+// beside the game, key names, the error words). Each platform is its own set of files,
+// platform_<name>*.cpp; the build compiles one set, and the rest of the shell never asks which.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+union SDL_Event;
+struct SDL_Surface;
+
+// ---- start-up and the error words --------------------------------------------------------------
+
+// Starts SDL's video where it can show a window; false with SDL_GetError() saying why. The
+// desktop also watches the display's connection, so that a lost one ends the game at once.
+bool platformStartVideo();
+// Shows the caption and the text to the player and returns once they have been seen: a modal
+// dialog on the desktop (standard error without a display), words over the canvas in a browser.
+void showErrorBox(const char *caption, const char *text);
+
+// ---- the window --------------------------------------------------------------------------------
+
+// Sets a video mode with SDL's flags (fullscreen among them); `swapSynced` says whether each
+// swap then waits for the display's refresh, which swapControl asks for. nullptr on failure.
+SDL_Surface *platformSetVideoMode(int width, int height, int bitsPerPixel, uint32_t flags,
+                                  bool swapControl, bool &swapSynced);
+// Shows the frame just drawn.
+void platformPresent();
+
+// ---- events and waiting ------------------------------------------------------------------------
+
+// 1 and the next event in the shell's terms (SDL 1.2's), or 0 when the queue is empty.
+int platformPollEvent(SDL_Event *event);
+// Waits up to the timeout for an event without burning the processor: 1 and the event, or 0.
+int platformWaitEvent(SDL_Event *event, uint32_t timeoutMs);
+// The rest at the end of a pass; nothing where the platform itself paces the passes.
+void platformSleepMs(uint32_t ms);
+
+// ---- the loop ----------------------------------------------------------------------------------
+
+// Runs `pass` until it returns false and gives 0; a browser calls it once per frame instead,
+// and this call may never return.
+int platformRunLoop(bool (*pass)());
+
+// ---- work run beside the game ------------------------------------------------------------------
+
+// Starts one piece of start-up work beside the game's thread where there are threads, else runs
+// it now; platformFinishBeside waits for it. One at a time.
+void platformStartBeside(void (*job)());
+void platformFinishBeside();
+// Runs a job that owns all it needs (a save) without holding up the game where the platform
+// can, else now; the job says itself when it is done.
+void platformRunDetached(std::function<void()> job);
+
+// ---- key names ---------------------------------------------------------------------------------
+
+// The settings name keys as SDL 1.2 on the desktop does ("right ctrl", "x"); each platform maps
+// them to its own key symbols, built once. platformKeyName: "" for a symbol with no name.
+const std::map<std::string, int32_t> &platformKeysByName();
+std::string platformKeyName(int32_t sdlSymbol);

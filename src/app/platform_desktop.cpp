@@ -1,0 +1,206 @@
+// The desktop platform: SDL 1.2 on X11 (or whatever SDL draws on), a connection to the display
+// watched and slept on, swaps paced by the display where it can, and threads for the work that
+// must not hold up the game.
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <system_error>
+#include <thread>
+
+#include <SDL/SDL.h>
+#include <SDL/SDL_syswm.h>
+#include <X11/Xlib.h>
+
+#include "app/platform.h"
+
+// ---- start-up ----------------------------------------------------------------------------------
+
+// Xlib's own handler of a lost display exits through the exit handlers, and SDL_Quit then
+// waits for ever on the dead connection. The scores on disk are already safe (every save is
+// atomic), so the process ends at once instead.
+static int leaveOnLostDisplay(Display *)
+{
+    static const char Message[] = "zathrowe: lost the connection to the display\n";
+    ssize_t ignored = write(STDERR_FILENO, Message, sizeof Message - 1);
+    (void)ignored;
+    _exit(1);
+}
+
+// When no display can be opened, SDL falls back to drivers that draw nowhere ("offscreen",
+// "dummy"). A game running unseen can be neither played nor quit, so such a driver is accepted
+// only when the player asked for it by name in SDL_VIDEODRIVER.
+static bool videoDriverShowsWindows()
+{
+    char name[32];
+    if (!SDL_VideoDriverName(name, sizeof name))
+        return false;
+    bool unseen = std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0;
+    return !unseen || std::getenv("SDL_VIDEODRIVER") != nullptr;
+}
+
+// A closed terminal ends the game as SIGTERM does, which SDL turns into a quit, so that the
+// settings and the replay still pending are saved on the way out rather than lost. A game
+// started under nohup keeps ignoring it; SIGQUIT keeps its core dump.
+static void endAsOnTerminate(int) { std::raise(SIGTERM); }
+
+static void endOnHangUp()
+{
+    struct sigaction previous {};
+    if (sigaction(SIGHUP, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN)
+        return;
+    struct sigaction action {};
+    action.sa_handler = endAsOnTerminate;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGHUP, &action, nullptr);
+}
+
+bool platformStartVideo()
+{
+    // Taken before SDL opens its connection, and again after, in case SDL set one of its own.
+    XSetIOErrorHandler(leaveOnLostDisplay);
+    if (SDL_Init(SDL_INIT_VIDEO) < 0)
+        return false;
+    XSetIOErrorHandler(leaveOnLostDisplay);
+    endOnHangUp(); // after SDL_Init, which sets its own handler of SIGTERM
+    if (videoDriverShowsWindows())
+        return true;
+    SDL_Quit();
+    SDL_SetError("no display to open the window on");
+    return false;
+}
+
+// ---- the window --------------------------------------------------------------------------------
+
+SDL_Surface *platformSetVideoMode(int width, int height, int bitsPerPixel, uint32_t flags,
+                                  bool swapControl, bool &swapSynced)
+{
+    SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, swapControl ? 1 : 0);
+    SDL_Surface *surface = SDL_SetVideoMode(width, height, bitsPerPixel, flags);
+    int synced = 0;
+    swapSynced = surface && swapControl && SDL_GL_GetAttribute(SDL_GL_SWAP_CONTROL, &synced) == 0 &&
+                 synced > 0;
+    return surface;
+}
+
+void platformPresent() { SDL_GL_SwapBuffers(); }
+
+// ---- events and waiting ------------------------------------------------------------------------
+// SDL 1.2 has no wait with a timeout, and its SDL_WaitEvent looks at the queue every 10 ms, which
+// keeps a paused game awake a hundred times a second. On X the wait sleeps on the display's
+// connection instead, and wakes when the server sends something; elsewhere it looks at the queue
+// in longer slices.
+
+// A gamepad is not on the display's connection: a paused game still looks for its Start
+// button this often.
+constexpr uint32_t ConnectionWaitMs = 100;
+constexpr uint32_t QueueLookMs = 25; // without a connection to sleep on
+
+int platformPollEvent(SDL_Event *event) { return SDL_PollEvent(event); }
+
+// The X display SDL draws on, or nullptr (Wayland, or no window yet).
+static Display *xDisplay()
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWMInfo(&info) != 1 || info.subsystem != SDL_SYSWM_X11)
+        return nullptr;
+    return info.info.x11.display;
+}
+
+// Events already read from the connection wait in Xlib's queue, where poll cannot see them.
+static void restUntilInput(uint32_t ms)
+{
+    Display *display = xDisplay();
+    if (!display) {
+        SDL_Delay(std::min(ms, QueueLookMs));
+        return;
+    }
+    if (XEventsQueued(display, QueuedAfterFlush) > 0)
+        return;
+    pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    poll(&connection, 1, static_cast<int>(std::min(ms, ConnectionWaitMs)));
+}
+
+int platformWaitEvent(SDL_Event *event, uint32_t timeoutMs)
+{
+    const uint32_t start = SDL_GetTicks();
+    for (;;) {
+        if (SDL_PollEvent(event))
+            return 1;
+        const uint32_t waited = SDL_GetTicks() - start;
+        if (waited >= timeoutMs)
+            return 0;
+        restUntilInput(timeoutMs - waited);
+    }
+}
+
+void platformSleepMs(uint32_t ms) { SDL_Delay(ms); }
+
+// ---- the loop ----------------------------------------------------------------------------------
+
+int platformRunLoop(bool (*pass)())
+{
+    while (pass()) {
+    }
+    return 0;
+}
+
+// ---- work run beside the game ------------------------------------------------------------------
+
+static std::thread besideJob;
+
+void platformStartBeside(void (*job)())
+{
+    platformFinishBeside();
+    try {
+        besideJob = std::thread(job);
+    } catch (const std::system_error &) {
+        job(); // no thread to be had: the game waits for it this once
+    }
+}
+
+void platformFinishBeside()
+{
+    if (besideJob.joinable())
+        besideJob.join();
+}
+
+void platformRunDetached(std::function<void()> job)
+{
+    try {
+        std::thread(job).detach();
+    } catch (const std::system_error &) {
+        job(); // no thread to be had: this once, the game waits for the disk
+    }
+}
+
+// ---- key names ---------------------------------------------------------------------------------
+
+// SDL 1.2 has no call from a name to a key: the table is built once by asking SDL the name of
+// every key of its range, so that it always agrees with the library in use.
+const std::map<std::string, int32_t> &platformKeysByName()
+{
+    static const std::map<std::string, int32_t> table = [] {
+        std::map<std::string, int32_t> names;
+        for (int32_t key = SDLK_FIRST + 1; key < SDLK_LAST; ++key) {
+            const char *name = SDL_GetKeyName(static_cast<SDLKey>(key));
+            if (name && *name && std::string(name) != "unknown key")
+                names.emplace(name, key); // the first key of a name is the one it means
+        }
+        return names;
+    }();
+    return table;
+}
+
+std::string platformKeyName(int32_t sdlSymbol)
+{
+    if (sdlSymbol <= SDLK_FIRST || sdlSymbol >= SDLK_LAST)
+        return "";
+    const char *name = SDL_GetKeyName(static_cast<SDLKey>(sdlSymbol));
+    return name ? name : "";
+}

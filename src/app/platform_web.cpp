@@ -1,0 +1,351 @@
+// The browser platform (Emscripten): SDL 1.2's API in JavaScript on a canvas, one pass of the loop
+// per frame of the browser, no threads, the page's own words for errors, and the desktop's key
+// names mapped onto the browser SDL's own key codes.
+// Emscripten's sys/random.h uses size_t without including what declares it.
+#include <cstddef>
+
+#include <emscripten.h>
+#include <sys/random.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include <SDL/SDL.h>
+
+#include "app/app.h"
+#include "app/platform.h"
+
+extern "C" {
+void zathroweShowError(const char *caption, const char *text);
+void zathroweGameClosed();
+void zathroweFirstFrame();
+}
+
+// What the browser platform keeps for the whole run.
+struct WebPlatform {
+    bool (*loopPass)() = nullptr;    // the shell's pass, run once per frame of the browser
+    void (*countedTick)() = nullptr; // the loop's tick, counted on its way
+    uint32_t ticksRun = 0;           // since the start, for the page
+    uint32_t framesShown = 0;        // likewise
+    uint8_t dpadHeld = 0;            // the hat the d-pad's buttons make
+};
+static WebPlatform web;
+
+// ---- start-up and the error words --------------------------------------------------------------
+
+// The browser's SDL looks at the pads only when SDL_Init itself was asked for them: its
+// SDL_InitSubSystem, which the gamepad code calls later, does nothing.
+bool platformStartVideo() { return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) == 0; }
+
+void showErrorBox(const char *caption, const char *text)
+{
+    std::fprintf(stderr, "%s\n", text);
+    zathroweShowError(caption, text);
+}
+
+// ---- the window --------------------------------------------------------------------------------
+
+// The canvas keeps the size of the first window: the page scales it to the largest 4:3 the
+// browser's window holds, with bars beside it, in fullscreen too (which the page asks the
+// browser for, as only a key's own handler may).
+SDL_Surface *platformSetVideoMode(int, int, int bitsPerPixel, uint32_t flags, bool,
+                                  bool &swapSynced)
+{
+    swapSynced = true; // the browser draws each frame at its own refresh
+    return SDL_SetVideoMode(StartWindowWidth, StartWindowHeight, bitsPerPixel,
+                            flags & ~static_cast<uint32_t>(SDL_FULLSCREEN | SDL_RESIZABLE));
+}
+
+void platformPresent()
+{
+    SDL_GL_SwapBuffers();
+    if (web.framesShown++ == 0)
+        zathroweFirstFrame(); // the page notes when the first picture came
+}
+
+// ---- events and waiting ------------------------------------------------------------------------
+
+// The browser's pad, in the standard layout, numbered as the desktop's driver numbers an XInput
+// pad: the shoulder triggers and the d-pad are no buttons there.
+constexpr int StandardBack = 8, StandardStart = 9, StandardLeftStick = 10, StandardRightStick = 11,
+              StandardDpadUp = 12, StandardDpadDown = 13, StandardDpadLeft = 14,
+              StandardDpadRight = 15, StandardGuide = 16;
+constexpr int NoButton = -1;
+
+static int desktopButtonOf(int standard)
+{
+    switch (standard) {
+    case StandardBack: return PadBackButton;
+    case StandardStart: return PadStartButton;
+    case StandardGuide: return 8;
+    case StandardLeftStick: return 9;
+    case StandardRightStick: return 10;
+    default: return standard < 6 ? standard : NoButton; // A, B, X, Y and the two bumpers
+    }
+}
+
+static uint8_t hatBitOf(int standard)
+{
+    switch (standard) {
+    case StandardDpadUp: return SDL_HAT_UP;
+    case StandardDpadDown: return SDL_HAT_DOWN;
+    case StandardDpadLeft: return SDL_HAT_LEFT;
+    case StandardDpadRight: return SDL_HAT_RIGHT;
+    default: return 0;
+    }
+}
+
+// The d-pad becomes hat 0 and the buttons get the desktop's numbers; false for a button the
+// desktop has not.
+static bool translatePadButton(SDL_Event &event)
+{
+    const int standard = event.jbutton.button;
+    const bool down = event.type == SDL_JOYBUTTONDOWN;
+    if (const uint8_t bit = hatBitOf(standard)) {
+        web.dpadHeld = down ? (web.dpadHeld | bit) : (web.dpadHeld & ~bit);
+        const uint8_t which = event.jbutton.which;
+        event.type = SDL_JOYHATMOTION;
+        event.jhat.which = which;
+        event.jhat.hat = 0;
+        event.jhat.value = web.dpadHeld;
+        return true;
+    }
+    const int button = desktopButtonOf(standard);
+    if (button == NoButton)
+        return false;
+    event.jbutton.button = static_cast<uint8_t>(button);
+    return true;
+}
+
+// A hidden tab is the desktop's iconified window: the game pauses and draws nothing.
+static bool translateWindowEvent(SDL_Event &event)
+{
+    const uint8_t what = event.window.event;
+    if (what != SDL_WINDOWEVENT_HIDDEN && what != SDL_WINDOWEVENT_SHOWN)
+        return false;
+    event.type = SDL_ACTIVEEVENT;
+    event.active.gain = what == SDL_WINDOWEVENT_SHOWN ? 1 : 0;
+    event.active.state = SDL_APPACTIVE;
+    return true;
+}
+
+// Chromium's codes for the keys of - = and ; which the browser's SDL passes on untranslated.
+struct BrowserKey {
+    int32_t code;
+    int32_t symbol;
+};
+static const BrowserKey untranslatedKeys[] = {{189, '-'}, {187, '='}, {186, ';'}};
+
+static void translateKey(SDL_Event &event)
+{
+    for (const BrowserKey &key : untranslatedKeys) {
+        if (event.key.keysym.sym == key.code)
+            event.key.keysym.sym = static_cast<SDL_Keycode>(key.symbol);
+    }
+}
+
+// Events in the desktop's terms; those it has no counterpart for are dropped.
+static bool translated(SDL_Event &event)
+{
+    switch (event.type) {
+    case SDL_WINDOWEVENT: return translateWindowEvent(event);
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: translateKey(event); return true;
+    case SDL_JOYBUTTONDOWN:
+    case SDL_JOYBUTTONUP: return translatePadButton(event);
+    default: return true;
+    }
+}
+
+int platformPollEvent(SDL_Event *event)
+{
+    while (SDL_PollEvent(event)) {
+        if (translated(*event))
+            return 1;
+    }
+    return 0;
+}
+
+// The browser calls the loop once a frame; between frames it sleeps by itself.
+int platformWaitEvent(SDL_Event *event, uint32_t) { return platformPollEvent(event); }
+
+void platformSleepMs(uint32_t) {}
+
+// ---- the loop ----------------------------------------------------------------------------------
+
+static void countTick()
+{
+    ++web.ticksRun;
+    web.countedTick();
+}
+
+static void runOnePass()
+{
+    if (web.loopPass())
+        return;
+    emscripten_cancel_main_loop();
+    zathroweGameClosed();
+}
+
+int platformRunLoop(bool (*pass)())
+{
+    web.loopPass = pass;
+    web.countedTick = loopHooks.runTick; // a replay watched later keeps the count going
+    loopHooks.runTick = countTick;
+    emscripten_set_main_loop(runOnePass, 0, 1);
+    return 0;
+}
+
+// ---- work run beside the game: there are no threads, so it runs at once -----------------------
+
+void platformStartBeside(void (*job)()) { job(); }
+void platformFinishBeside() {}
+void platformRunDetached(std::function<void()> job) { job(); }
+
+// ---- key names ---------------------------------------------------------------------------------
+
+struct NamedKey {
+    const char *name; // as SDL 1.2 names it on the desktop
+    int32_t symbol;   // the browser SDL's code
+};
+
+static const NamedKey namedKeys[] = {
+    {"backspace", SDLK_BACKSPACE},
+    {"tab", SDLK_TAB},
+    {"return", SDLK_RETURN},
+    {"pause", SDLK_PAUSE},
+    {"escape", SDLK_ESCAPE},
+    {"space", SDLK_SPACE},
+    {"delete", SDLK_DELETE},
+    {"[0]", SDLK_KP_0},
+    {"[1]", SDLK_KP_1},
+    {"[2]", SDLK_KP_2},
+    {"[3]", SDLK_KP_3},
+    {"[4]", SDLK_KP_4},
+    {"[5]", SDLK_KP_5},
+    {"[6]", SDLK_KP_6},
+    {"[7]", SDLK_KP_7},
+    {"[8]", SDLK_KP_8},
+    {"[9]", SDLK_KP_9},
+    {"[.]", SDLK_KP_PERIOD},
+    {"[/]", SDLK_KP_DIVIDE},
+    {"[*]", SDLK_KP_MULTIPLY},
+    {"[-]", SDLK_KP_MINUS},
+    {"[+]", SDLK_KP_PLUS},
+    {"enter", SDLK_KP_ENTER},
+    {"equals", SDLK_KP_EQUALS},
+    {"up", SDLK_UP},
+    {"down", SDLK_DOWN},
+    {"right", SDLK_RIGHT},
+    {"left", SDLK_LEFT},
+    {"insert", SDLK_INSERT},
+    {"home", SDLK_HOME},
+    {"end", SDLK_END},
+    {"page up", SDLK_PAGEUP},
+    {"page down", SDLK_PAGEDOWN},
+    {"f1", SDLK_F1},
+    {"f2", SDLK_F2},
+    {"f3", SDLK_F3},
+    {"f4", SDLK_F4},
+    {"f5", SDLK_F5},
+    {"f6", SDLK_F6},
+    {"f7", SDLK_F7},
+    {"f8", SDLK_F8},
+    {"f9", SDLK_F9},
+    {"f10", SDLK_F10},
+    {"f11", SDLK_F11},
+    {"f12", SDLK_F12},
+    {"caps lock", SDLK_CAPSLOCK},
+    {"scroll lock", SDLK_SCROLLLOCK},
+    {"right shift", SDLK_RSHIFT},
+    {"left shift", SDLK_LSHIFT},
+    {"right ctrl", SDLK_RCTRL},
+    {"left ctrl", SDLK_LCTRL},
+    {"right alt", SDLK_RALT},
+    {"left alt", SDLK_LALT},
+    {"left super", SDLK_LGUI},
+    {"right super", SDLK_RGUI},
+    {"menu", SDLK_MENU},
+};
+
+constexpr int32_t FirstPrintable = '!', LastPrintable = '~'; // named by their own character
+
+const std::map<std::string, int32_t> &platformKeysByName()
+{
+    static const std::map<std::string, int32_t> table = [] {
+        std::map<std::string, int32_t> names;
+        for (const NamedKey &key : namedKeys)
+            names.emplace(key.name, key.symbol);
+        for (int32_t symbol = FirstPrintable; symbol <= LastPrintable; ++symbol)
+            names.emplace(std::string(1, static_cast<char>(symbol)), symbol);
+        return names;
+    }();
+    return table;
+}
+
+std::string platformKeyName(int32_t sdlSymbol)
+{
+    // Capitals arrive only with Shift held; the key is named by its lower case, as SDL 1.2 does.
+    if (sdlSymbol >= 'A' && sdlSymbol <= 'Z')
+        sdlSymbol += 'a' - 'A';
+    for (const auto &[name, symbol] : platformKeysByName()) {
+        if (symbol == sdlSymbol)
+            return name;
+    }
+    return "";
+}
+
+// ---- what the browser's C library lacks ---------------------------------------------------------
+
+// The store names its temporary files with getrandom's noise; Emscripten's C library declares it
+// but has only getentropy, which draws from the browser's crypto.getRandomValues.
+constexpr size_t MostEntropyBytes = 256; // getentropy's limit per call
+
+extern "C" ssize_t getrandom(void *buffer, size_t length, unsigned)
+{
+    auto *bytes = static_cast<unsigned char *>(buffer);
+    for (size_t done = 0; done < length; done += MostEntropyBytes) {
+        const size_t part = length - done < MostEntropyBytes ? length - done : MostEntropyBytes;
+        if (getentropy(bytes + done, part) != 0)
+            return -1;
+    }
+    return static_cast<ssize_t>(length);
+}
+
+// ---- what the page calls -----------------------------------------------------------------------
+
+extern "C" {
+
+// The last game's replay, for the page's download; "" while the table lives in memory only.
+EMSCRIPTEN_KEEPALIVE const char *zathroweLastReplayPath()
+{
+    static std::string path;
+    path = lastReplayPath();
+    return path.c_str();
+}
+
+// A replay dropped on the page is watched as --replay watches one: 1 once it plays, 0 when it
+// cannot be played (the reason on the console).
+EMSCRIPTEN_KEEPALIVE int zathroweWatchReplay(const char *path)
+{
+    if (shell.playback.active)
+        endPlayback();
+    return startPlayback(path) ? 1 : 0;
+}
+
+// What the page (and the browser tests, which cannot see the canvas's world) may read of the
+// game: "screen paused score x y ticks frames", the crocodile's place in world units, the ticks
+// run and the frames shown since the start.
+EMSCRIPTEN_KEEPALIVE const char *zathroweState()
+{
+    static char text[128];
+    std::snprintf(text, sizeof text, "%d %d %u %.3f %.3f %u %u",
+                  static_cast<int>(world.run.gameState), world.run.paused ? 1 : 0,
+                  static_cast<unsigned>(world.game.score), static_cast<double>(world.game.player.x),
+                  static_cast<double>(world.game.player.y), static_cast<unsigned>(web.ticksRun),
+                  static_cast<unsigned>(web.framesShown));
+    return text;
+}
+}
