@@ -11,6 +11,7 @@
 #include <random>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 void HighScores::SetUp()
@@ -191,3 +192,5 @@ void killSavesHalfway(int kills, const std::function<void(unsigned save)> &save,
             return;
     }
 }
+
+void onOwnThread(std::function<void()> job) { std::thread(std::move(job)).detach(); }

@@ -67,3 +67,6 @@ std::vector<std::string> temporariesIn(const std::string &folder, const std::str
 // Stops at the first fatal failure.
 void killSavesHalfway(int kills, const std::function<void(unsigned save)> &save,
                       const std::function<void(int kill)> &check);
+
+// The desktop's way of running a save beside the game: a thread of its own.
+void onOwnThread(std::function<void()> job);

@@ -450,9 +450,6 @@ std::vector<LoopStep> operator+(std::vector<LoopStep> a, const std::vector<LoopS
     return a;
 }
 
-// The desktop's way of running a save beside the game: a thread of its own.
-void onOwnThread(std::function<void()> job) { std::thread(std::move(job)).detach(); }
-
 TEST_F(SettingsFile, ChangesAreSavedOnceTheyHaveSettledAndAtExit)
 {
     const std::vector<LoopStep> quietSecond = {
