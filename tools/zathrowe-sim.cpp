@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -122,7 +123,8 @@ static int32_t scriptedRandom()
 
 // Each cue's name in the output, in the order of SoundCue.
 constexpr const char *cueNames[SoundCueCount] = {"bite", "crash", "death", "eat", "dive"};
-static_assert(std::ranges::all_of(cueNames, [](const char *name) { return name != nullptr; }),
+static_assert(std::all_of(std::begin(cueNames), std::end(cueNames),
+                          [](const char *name) { return name != nullptr; }),
               "cueNames needs a name for every SoundCue");
 
 static const char *cueName(SoundCue cue)

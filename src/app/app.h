@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -386,8 +387,8 @@ enum PlaybackSpeed : int32_t {
 };
 // Quarters of a tick per loop tick: from a quarter of the speed to four times it.
 constexpr int32_t PlaybackSpeedQuarters[PlaybackSpeedCount] = {1, 2, 4, 8, 16};
-static_assert(std::ranges::all_of(PlaybackSpeedQuarters,
-                                  [](int32_t quarters) { return quarters > 0; }),
+static_assert(std::all_of(std::begin(PlaybackSpeedQuarters), std::end(PlaybackSpeedQuarters),
+                          [](int32_t quarters) { return quarters > 0; }),
               "PlaybackSpeedQuarters needs a speed for every PlaybackSpeed");
 
 struct Playback {

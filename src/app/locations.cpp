@@ -38,6 +38,12 @@ static std::string programFolder(std::string &why)
     return path.substr(0, slash);
 }
 
+// The data folder's place from the program's folder. Kept whole among the program's constants
+// (external linkage makes the compiler emit it) rather than folded into the code that builds a
+// path from it, so that a look at an installed program shows which folder it trusts.
+extern const char dataFromProgram[];
+const char dataFromProgram[] = ZATHROWE_DATA_FROM_PROGRAM;
+
 // The folders to look in, and why the installed one is missing from them when it could not be
 // worked out: a player who installed the game must not be left wondering why it was not looked in.
 static std::vector<std::string> dataFolderCandidates(const GameOptions &options,
@@ -54,10 +60,9 @@ static std::vector<std::string> dataFolderCandidates(const GameOptions &options,
     std::string why;
     const std::string program = programFolder(why);
     if (!program.empty())
-        candidates.push_back(program + "/" + ZATHROWE_DATA_FROM_PROGRAM);
+        candidates.push_back(program + "/" + dataFromProgram);
     else
-        notLookedIn = std::string("Not looked in the installed data folder, ") +
-                      ZATHROWE_DATA_FROM_PROGRAM +
+        notLookedIn = std::string("Not looked in the installed data folder, ") + dataFromProgram +
                       " from the program's folder, which is unknown: " + why;
     candidates.push_back("./data");
     return candidates;

@@ -9,6 +9,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,8 @@ AudioEngine audio = {false, {}, 0, true, {}, 0, false};
 
 constexpr const char *const cueFiles[SoundCueCount] = {"bite.ogg", "crash.ogg", "death.ogg",
                                                        "eat.ogg", "dive.ogg"};
-static_assert(std::ranges::all_of(cueFiles, [](const char *file) { return file != nullptr; }),
+static_assert(std::all_of(std::begin(cueFiles), std::end(cueFiles),
+                          [](const char *file) { return file != nullptr; }),
               "cueFiles needs a file for every SoundCue");
 const char *const musicFile = "jungle.ogg";
 

@@ -1,6 +1,5 @@
 // The game's one random generator and the spawner that sends piranhas and obstacles into the
 // river at a rate that grows with the seconds played.
-#include <charconv>
 #include <cmath>
 
 #include "game/game_local.h"
@@ -61,14 +60,19 @@ static float drawStartY()
 
 // The double nearest the decimal a kind's float was written as (0.6f gives 0.6, not the
 // float's own 0.60000002384...): the speeds and strokes were tuned in double arithmetic on the
-// written values, and the table keeps them in float without moving any result.
+// written values, and the table keeps them in float without moving any result. The decimal is
+// the one with the fewest places that reads back as the same float; the division by an exact
+// power of ten rounds once, as reading the decimal would, the same on every machine.
 static double asWritten(float value)
 {
-    char text[32];
-    const std::to_chars_result written = std::to_chars(text, text + sizeof text, value);
-    double wide = value;
-    std::from_chars(text, written.ptr, wide);
-    return wide;
+    constexpr int MostPlaces = 12; // a float's shortest decimal never needs more below 1e5
+    double scale = 1.0;
+    for (int places = 0; places <= MostPlaces; ++places, scale *= 10.0) {
+        const double written = std::nearbyint(static_cast<double>(value) * scale) / scale;
+        if (static_cast<float>(written) == value)
+            return written;
+    }
+    return value;
 }
 
 // A speed from the kind's range; a kind with a single speed draws nothing.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "game/game_local.h"
 
@@ -18,8 +19,8 @@ constexpr const char *const pictureSetNames[PictureSetCount] = {
 
 // A table sized by its enum's count takes a forgotten row silently as all zero: each one is
 // checked to hold a filled row for every value.
-static_assert(std::ranges::all_of(pictureSetNames,
-                                  [](const char *name) { return name != nullptr; }),
+static_assert(std::all_of(std::begin(pictureSetNames), std::end(pictureSetNames),
+                          [](const char *name) { return name != nullptr; }),
               "pictureSetNames needs a name for every PictureSet");
 
 constexpr Tint Silhouette{0.0f, 0.0f, 0.0f, 0.6f}; // piranhas show as dark shapes under water
@@ -89,8 +90,8 @@ constexpr ActorKindInfo actorKinds[ActorKindCount] = {
      .animSequence = piranhaSequence,
      .animLength = 4},
 };
-static_assert(std::ranges::all_of(actorKinds,
-                                  [](const ActorKindInfo &row) { return row.name != nullptr; }),
+static_assert(std::all_of(std::begin(actorKinds), std::end(actorKinds),
+                          [](const ActorKindInfo &row) { return row.name != nullptr; }),
               "actorKinds needs a row for every ActorKind");
 
 KindTable kindTable = {actorKinds, ActorKindCount};
@@ -102,12 +103,11 @@ constexpr SpawnStream spawnStreams[SpawnStreamCount] = {
     {0.015, 0.000096, HUGE_VALF, {SpawnDrawRow, SpawnDrawKind, SpawnDrawVariant, SpawnDrawSpeed}},
 };
 // An attempt that could never succeed is a missing row.
-static_assert(std::ranges::all_of(spawnStreams,
-                                  [](const SpawnStream &stream) {
-                                      return stream.chanceCap > 0.0f &&
-                                             (stream.baseChance > 0.0 ||
-                                              stream.chancePerSecond > 0.0);
-                                  }),
+static_assert(std::all_of(std::begin(spawnStreams), std::end(spawnStreams),
+                          [](const SpawnStream &stream) {
+                              return stream.chanceCap > 0.0f &&
+                                     (stream.baseChance > 0.0 || stream.chancePerSecond > 0.0);
+                          }),
               "spawnStreams needs a row for every SpawnStreamId");
 
 World world = worldAtProgramStart();

@@ -229,9 +229,10 @@ const int PictureFileCount = static_cast<int>(std::size(pictureFiles));
 static constexpr bool everySetHasItsFile()
 {
     for (int32_t set = PicturesNone + 1; set < PictureSetCount; ++set)
-        if (std::ranges::none_of(pictureFiles, [set](const PictureFile &picture) {
-                return picture.set == set && picture.firstFrame == 0;
-            }))
+        if (std::none_of(std::begin(pictureFiles), std::end(pictureFiles),
+                         [set](const PictureFile &picture) {
+                             return picture.set == set && picture.firstFrame == 0;
+                         }))
             return false;
     return true;
 }

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <condition_variable>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -235,12 +236,12 @@ static constexpr SettingKey settingKeys[SettingNameCount] = {
     {.name = "muted", .kind = SettingYesNo, .flag = &Settings::muted},
     {.name = "interpolation", .kind = SettingYesNo, .flag = &Settings::interpolation},
 };
-static_assert(std::ranges::all_of(settingKeys,
-                                  [](const SettingKey &key) {
-                                      return key.name != nullptr &&
-                                             (key.kind == SettingYesNo ? key.flag != nullptr
-                                                                       : key.tenths != nullptr);
-                                  }),
+static_assert(std::all_of(std::begin(settingKeys), std::end(settingKeys),
+                          [](const SettingKey &key) {
+                              return key.name != nullptr &&
+                                     (key.kind == SettingYesNo ? key.flag != nullptr
+                                                               : key.tenths != nullptr);
+                          }),
               "settingKeys needs a row for every SettingName, each with its member");
 
 static const SettingKey *knownKey(const std::string &key)
