@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/game.h"
+#include "render/render.h"
 
 union SDL_Event;
 struct SDL_Surface;
@@ -98,6 +99,8 @@ void pressControlsScreenButton(int32_t button);
 void runControlsScreenAction(ControlAction action);
 
 // ---- mainloop.cpp: the loop that turns real time into 0.02 s ticks ----------------------
+
+constexpr double SecondsPerMs = 0.001; // the loop's clock counts milliseconds
 
 // The window's caption; the build gives the version.
 constexpr const char *WindowCaption = ZATHROWE_WINDOW_CAPTION;
@@ -309,6 +312,27 @@ bool startRowPlaybackKey(int32_t sdlSymbol);
 void handlePlaybackKey(int32_t sdlSymbol);
 void endPlayback();
 
+// ---- extras.cpp: what a frame shows besides the world ---------------------------------------
+
+// The last note a key gave, and which rows of the score table have a replay, kept between frames
+// so that the files are looked at only when the table comes up.
+struct ExtrasState {
+    ScreenNote note;
+    double noteShownAt = 0.0; // seconds, the loop's clock
+    GameState tableCheckedIn = StateTitle;
+    uint32_t rowsWithReplay = 0;
+};
+
+// The notes after the keys that show nothing else: the sound level (with a bar, or "muted"),
+// window or fullscreen, a replay's speed.
+void noteSoundLevel();
+void noteScreenMode();
+void notePlaybackSpeed();
+// Whether the score table's row has a replay to watch: the one place that asks.
+bool rowHasReplay(int32_t row);
+// What to draw with the frame at `now` (the loop's clock, seconds).
+FrameExtras frameExtras(double now);
+
 // ---- startup.cpp: the shell's state ------------------------------------------------------------
 
 // Everything the shell keeps for the whole run, grouped by the file that owns it.
@@ -318,5 +342,6 @@ struct Shell {
     ScreenState screen;
     FrameRateCounter fps;
     Playback playback;
+    ExtrasState extras;
 };
 extern Shell shell;

@@ -131,10 +131,22 @@ int32_t gameKeyOfAction(ControlAction action) { return actionGameKeys[action]; }
 void runAction(ControlAction action, int32_t ownKey)
 {
     switch (action) {
-    case ActionFullscreen: toggleFullscreen(); break;
-    case ActionMute: toggleMute(); break;
-    case ActionVolumeDown: stepVolume(-1); break;
-    case ActionVolumeUp: stepVolume(+1); break;
+    case ActionFullscreen:
+        toggleFullscreen();
+        noteScreenMode();
+        break;
+    case ActionMute:
+        toggleMute();
+        noteSoundLevel();
+        break;
+    case ActionVolumeDown:
+        stepVolume(-1);
+        noteSoundLevel();
+        break;
+    case ActionVolumeUp:
+        stepVolume(+1);
+        noteSoundLevel();
+        break;
     case ActionControls:
         if (world.run.gameState == StateTitle)
             openControlsScreen();

@@ -17,8 +17,6 @@ static void sleepSdl(uint32_t ms) { SDL_Delay(ms); }
 LoopHooks loopHooks = {SDL_PollEvent, readSdlClock, simulationTick, presentFrame,
                        sleepSdl,      holdMusic,    waitSdlEvent};
 
-constexpr double SecondsPerMs = 0.001;
-
 float frameSeconds()
 {
     double now = loopHooks.readClockMs() * SecondsPerMs;
@@ -53,10 +51,11 @@ void presentFrame()
         glClear(GL_COLOR_BUFFER_BIT);
     glPushMatrix();
     const float blend = frameBlend();
+    const FrameExtras extras = frameExtras(loopHooks.readClockMs() * SecondsPerMs);
     if (blend < 1.0f)
-        drawFrameBetween(shell.loop.previous, world, blend);
+        drawFrameBetween(shell.loop.previous, world, blend, extras);
     else
-        drawFrame();
+        drawFrame(extras);
     glPopMatrix();
     SDL_GL_SwapBuffers();
 }

@@ -17,7 +17,6 @@ constexpr Colour PanelShade{0.063f, 0.165f, 0.145f};
 // World units. The screen's lettering is the table's, scaled down to fit fourteen rows.
 constexpr float LetterScale = 0.7f;
 constexpr double LetterPitch = 0.45; // before the scaling, as in the score table
-constexpr float LetterTop = 0.6f;
 constexpr float HeadingY = 6.3f;
 constexpr float FirstRowY = 5.0f;
 constexpr float RowPitch = 0.8f;
@@ -74,28 +73,10 @@ std::string shownKeyName(const std::string &name)
     return shown;
 }
 
-static TextureName glyphOf(char letter)
-{
-    if (letter >= 'a' && letter <= 'z')
-        return picturesOf(PicturesLetters)[letter - 'a'];
-    if (letter >= '0' && letter <= '9')
-        return picturesOf(PicturesDigits)[letter - '0'];
-    return 0; // a space: nothing drawn
-}
-
 // Letters, digits and spaces, the first slot's left edge at (x, y), cut to `most` slots.
 static void drawText(const std::string &text, float x, float y, size_t most)
 {
-    glPushMatrix();
-    glTranslatef(x, y, 0.0f);
-    glScalef(LetterScale, LetterScale, 1.0f);
-    for (size_t i = 0; i < text.size() && i < most; ++i) {
-        const TextureName glyph = glyphOf(text[i]);
-        if (glyph != 0)
-            drawGlyphQuad(glyph, static_cast<float>(LetterPitch * static_cast<double>(i)), 0.0f,
-                          LetterTop);
-    }
-    glPopMatrix();
+    drawLettering(text, x, y, LetterScale, most);
 }
 
 static std::string shownKeyList(const std::vector<std::string> &keys)
@@ -110,6 +91,16 @@ static std::string firstKeyShown(ControlAction action)
 {
     const std::vector<std::string> keys = keysInForce(controlBindings(), action);
     return keys.empty() ? "" : shownKeyName(keys.front());
+}
+
+std::string keysInWords(const ControlBindings &bindings, ControlAction action)
+{
+    constexpr size_t MostKeysNamed = 2;
+    const std::vector<std::string> keys = keysInForce(bindings, action);
+    std::string words;
+    for (size_t k = 0; k < keys.size() && k < MostKeysNamed; ++k)
+        words += (k == 0 ? "" : " or ") + shownKeyName(keys[k]);
+    return words;
 }
 
 static float rowY(int32_t row) { return FirstRowY - RowPitch * static_cast<float>(row); }

@@ -190,6 +190,20 @@ static void drawTableRow(const HighScoreEntry &entry)
     }
 }
 
+// The row being named blinks into a blue that sinks into the water: a dark edge under its
+// letters keeps both of its colours readable.
+static void drawRowShadow(const HighScoreEntry &entry, const Colour &rowColour)
+{
+    setColour(OutlineColour);
+    for (const auto &offset : OutlineOffsets) {
+        glPushMatrix();
+        glTranslatef(offset[0], offset[1], 0.0f);
+        drawTableRow(entry);
+        glPopMatrix();
+    }
+    setColour(rowColour);
+}
+
 void drawScoreTable()
 {
     glPushMatrix();
@@ -201,6 +215,8 @@ void drawScoreTable()
             setColour(HudYellow);
         glPushMatrix();
         glTranslatef(0.0f, static_cast<float>(-TableRowPitch * r), 0.0f);
+        if (world.run.gameState == StateNameEntry && r == scoreBook.newEntryIndex)
+            drawRowShadow(scoreBook.highScores.rows[r], rowBlinksBlue(r) ? NamingBlue : HudYellow);
         drawTableRow(scoreBook.highScores.rows[r]);
         glPopMatrix();
     }

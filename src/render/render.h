@@ -50,10 +50,26 @@ void loadTextures(); // every picture of the data folder, in the game's loading 
 const TextureName *picturesOf(PictureSet set);
 // ---- scene.cpp: one whole frame -----------------------------------------------------------
 
-void drawFrame(); // the current world
+// A short note over the frame on what a key just did (the sound level, the screen, a replay's
+// speed): the shell says what and since when, the drawing fades it out.
+constexpr float NoteSeconds = 1.5f;
+struct ScreenNote {
+    std::string text;          // empty: no note
+    float barShare = -1.0f;    // a level bar after the text, 0 to 1; below 0: none
+    float shownSeconds = 0.0f; // how long it has been up
+};
+
+// What the shell shows with a frame besides the world.
+struct FrameExtras {
+    uint32_t rowsWithReplay = 0; // bit r: row r of the table has a replay to watch
+    ScreenNote note;
+};
+
+void drawFrame(const FrameExtras &extras = {}); // the current world
 // A frame `alpha` of a tick after `previous`, the world one tick before `current`: what moves is
 // drawn between the two, the state display as `current` has it.
-void drawFrameBetween(const World &previous, const World &current, float alpha);
+void drawFrameBetween(const World &previous, const World &current, float alpha,
+                      const FrameExtras &extras = {});
 
 // ---- water.cpp: the river's water --------------------------------------------------------------
 

@@ -30,6 +30,13 @@ struct Colour {
 };
 void setColour(const Colour &colour);
 
+// Lettering over bright water gets a dark edge: copies of it in this colour, moved by these
+// offsets (world units at the table's lettering size), down and to both sides.
+constexpr Colour OutlineColour{0.0f, 0.03f, 0.08f};
+constexpr int OutlineCopies = 5;
+constexpr float OutlineOffsets[OutlineCopies][2] = {
+    {-0.05f, -0.05f}, {0.05f, -0.05f}, {0.0f, -0.1f}, {-0.05f, 0.05f}, {0.05f, 0.05f}};
+
 float lerp(float a, float b, float t);
 void drawActor(const Actor &actor, float shiftX);
 void drawActorInLayer(const Actor &actor, int32_t layer);
@@ -59,7 +66,38 @@ void drawScoreTable();
 void drawTitlePicture();
 void drawTablePicture();
 
+// ---- lettering.cpp: running text in the game's lettering ------------------------------------
+
+// Letters (either case), digits, spaces and the marks : . , - + ; x and y are the first slot's
+// lower left corner; `scale` 1 is the table's lettering, 0.45 a slot and 0.6 high.
+void drawLettering(const std::string &text, float x, float y, float scale, size_t most);
+void drawLetteringCentred(const std::string &text, float centreX, float y, float scale);
+// Over a dark outline, to read on any water; ends with the current colour set to `colour`.
+void drawLetteringShadowed(const std::string &text, float x, float y, float scale,
+                           const Colour &colour);
+float letteringWidth(const std::string &text, float scale);
+
+// ---- gameovermoment.cpp, pausehint.cpp, tablewords.cpp, note.cpp: words over the screens ----
+
+bool showsGameOverMoment(const World &shown);
+void drawGameOverMoment(const GameVariables &game);
+std::string pauseHintText(const ControlBindings &bindings, bool replaying);
+void drawPauseHint(const ControlBindings &bindings, bool replaying);
+std::string tableHeading(GameState state);
+void drawTableHeading(GameState state);
+void drawTableRanks();
+void drawNewRowBand(int32_t row, bool naming);
+void drawNameCursor(int32_t row, int32_t nameLength, float gameOverTimer);
+void drawReplayMarks(uint32_t rowsWithReplay);
+std::string tableHintText(GameState state, const ControlBindings &bindings,
+                          uint32_t rowsWithReplay);
+void drawTableHint(GameState state, const ControlBindings &bindings, uint32_t rowsWithReplay);
+void drawScreenNote(const ScreenNote &note);
+
 // ---- controls.cpp: the controls screen ------------------------------------------------------
+
+// The keys an action answers to now as the lettering shows them, "pause or p"; at most two.
+std::string keysInWords(const ControlBindings &bindings, ControlAction action);
 
 // A key's SDL name as the lettering can show it: letters, digits and spaces, punctuation in
 // words ("-" is "minus", "[+]" is "keypad plus").

@@ -148,18 +148,29 @@ static void drawEffects(const World &shown)
     glDisable(GL_BLEND);
 }
 
-static void drawStateDisplay()
+static void drawStateDisplay(const FrameExtras &extras)
 {
-    switch (world.run.gameState) {
+    const GameState state = world.run.gameState;
+    switch (state) {
     case StatePlaying:
         drawHud();
         drawScore();
+        if (showsGameOverMoment(world))
+            drawGameOverMoment(world.game);
         break;
     case StateScoreList:
     case StateNameEntry:
         drawScore();
+        drawNewRowBand(scoreBook.newEntryIndex, state == StateNameEntry);
         drawScoreTable();
         drawTablePicture();
+        drawTableHeading(state);
+        drawTableRanks();
+        if (state == StateScoreList)
+            drawReplayMarks(extras.rowsWithReplay);
+        else
+            drawNameCursor(scoreBook.newEntryIndex, scoreBook.nameLength, world.game.gameOverTimer);
+        drawTableHint(state, controlBindings(), extras.rowsWithReplay);
         break;
     case StateTitle:
         drawTitlePicture();
@@ -187,11 +198,12 @@ static void drawRiver(const World &shown)
 
 // Draws the given world, reading it only: a frame can be drawn any number of times. The
 // display of the game state (score, lives, tables, the pause) always shows the current tick.
-static void drawScene(const World &shown)
+static void drawScene(const World &shown, const FrameExtras &extras)
 {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     if (gameFrozen()) {
         drawPausedWord();
+        drawPauseHint(controlBindings(), world.run.replaying);
         if (world.run.replaying)
             drawReplayMark();
         glDisable(GL_TEXTURE_2D);
@@ -201,15 +213,17 @@ static void drawScene(const World &shown)
     drawWater(shown);
     drawRiver(shown);
     drawEffects(shown);
-    drawStateDisplay();
+    drawStateDisplay(extras);
     if (world.run.replaying)
         drawReplayMark();
+    drawScreenNote(extras.note);
 }
 
-void drawFrame() { drawScene(world); }
+void drawFrame(const FrameExtras &extras) { drawScene(world, extras); }
 
-void drawFrameBetween(const World &previous, const World &current, float alpha)
+void drawFrameBetween(const World &previous, const World &current, float alpha,
+                      const FrameExtras &extras)
 {
     const World shown = worldBetween(previous, current, alpha);
-    drawScene(shown);
+    drawScene(shown, extras);
 }

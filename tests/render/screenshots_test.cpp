@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <SDL/SDL.h>
+
 #include "app/app.h"
 #include "png/pngcodec.h"
 #include "render/render.h"
@@ -44,6 +46,21 @@ constexpr float TableRowPitch = 0.7f;
 constexpr int TableScoreSlots = 8;
 constexpr float TablePictureCentreX = 6.5f, TablePictureCentreY = -5.0f, TablePictureHalf = 2.5f;
 constexpr float TitlePictureHalf = 6.0f;
+// The words added over the screens, in the lettering at a scale of the table's glyphs.
+constexpr float PauseHintBottom = -1.0f, PauseHintScale = 0.6f;
+constexpr float PauseHintHeight = TextHeight * PauseHintScale;
+constexpr float PauseHintCentreX = PausedFirstSlot + GlyphPitch * 3.0f;
+constexpr float LetteringEdge = 0.15f; // the dark outline round running text
+constexpr float GameOverBottom = 1.4f, GameOverScale = 2.0f;
+constexpr float FinalScoreBottom = -0.4f, FinalScoreScale = 1.4f;
+constexpr float TableHeadingBottom = 4.2f;
+constexpr float RankLeft = -9.4f;
+constexpr float NewRowBandX = 3.3f; // past a name's last slot, inside the band
+constexpr float ReplayMarkCentreX = 2.9f, ReplayMarkCentreUp = 0.3f;
+constexpr float TableHintLeft = -9.4f, TableHintBottom = -3.0f, TableHintScale = 0.6f;
+constexpr float CursorBelow = 0.1f, CursorHeight = 0.1f;
+constexpr float CursorBlinkSeconds = 0.4f;
+constexpr float NoteTop = 7.5f, NoteBottom = 6.4f; // the top edge, right of the middle
 
 // How the scenes colour what they draw.
 constexpr float NamingBlinkSeconds = 0.2f; // the named row's blink between yellow and blue
@@ -319,17 +336,19 @@ struct Screenshots : DrawingTest {
             simulationTick();
     }
 
-    static Frame draw()
+    static Frame draw() { return draw(FrameExtras{}); }
+
+    static Frame draw(const FrameExtras &extras)
     {
         beginFrame();
-        drawFrame();
+        drawFrame(extras);
         return Frame{readFrameRgb()};
     }
 
     // The frame as it is, saved for people to look at.
-    Frame save(const char *name)
+    Frame save(const char *name, const FrameExtras &extras = {})
     {
-        Frame frame = draw();
+        Frame frame = draw(extras);
         const PngImage image{WindowWidth, WindowHeight, 3, frame.rgb.data()};
         const std::string path = folder + "/" + name + ".png";
         EXPECT_NE(writePngFile(image, path.c_str()), 0) << path;
@@ -510,7 +529,9 @@ TEST_F(Screenshots, PausedFrame)
             const bool inWord = px >= pixelColumn(wordArea.left) &&
                                 px <= pixelColumn(wordArea.right) &&
                                 py >= pixelRow(wordArea.bottom) && py <= pixelRow(wordArea.top);
-            litOutside += !inWord && !isBlack(frame.at(px, py)) ? 1 : 0;
+            const bool inHint = py >= pixelRow(PauseHintBottom - LetteringEdge) &&
+                                py <= pixelRow(PauseHintBottom + PauseHintHeight + LetteringEdge);
+            litOutside += !inWord && !inHint && !isBlack(frame.at(px, py)) ? 1 : 0;
         }
     }
     EXPECT_EQ(litOutside, 0) << "pixels lit outside the word";
@@ -600,6 +621,181 @@ TEST_F(Screenshots, ScoreList)
     world.game.score = 2170;
     writeScoreText();
     expectTableShown(save("score-list"));
+}
+
+// A line of running text: each letter and digit its glyph's art at its slot, in the tint. Marks
+// and spaces are not glyphs and are left out of the comparison.
+void expectLettering(const Frame &frame, const std::string &text, float left, float bottom,
+                     float scale, const Tint &tint)
+{
+    const float pitch = GlyphPitch * scale;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool letter = c >= 'a' && c <= 'z';
+        const bool digit = c >= '0' && c <= '9';
+        if (!letter && !digit)
+            continue;
+        const float slotLeft = left + pitch * static_cast<float>(i);
+        const Area slot{slotLeft, slotLeft + pitch, bottom, bottom + TextHeight * scale};
+        EXPECT_TRUE(showsArt(frame, frame, letter ? letterArt(c) : digitArt(c - '0'), slot, tint))
+            << "'" << c << "' at " << i << " of \"" << text << "\"";
+    }
+}
+
+float centredLeft(const std::string &text, float centreX, float scale)
+{
+    return centreX - GlyphPitch * scale * static_cast<float>(text.size()) / 2.0f;
+}
+
+// The two dying seconds: GAME OVER and the final score over the fading crocodile; once the
+// score has gone to the table, neither.
+TEST_F(Screenshots, GameOverMoment)
+{
+    world.run.gameState = StatePlaying;
+    placeGameObjects();
+    world.game.playerAlive = false;
+    world.game.lives = 0;
+    world.game.score = 1230;
+    writeScoreText();
+    world.game.gameOverTimer = DyingSeconds / 2.0f;
+    const Frame frame = save("game-over");
+    const std::string words = "game over";
+    expectLettering(frame, words, centredLeft(words, 0.0f, GameOverScale), GameOverBottom,
+                    GameOverScale, Untinted);
+    const std::string score = std::to_string(world.game.score);
+    expectLettering(frame, score, centredLeft(score, 0.0f, FinalScoreScale), FinalScoreBottom,
+                    FinalScoreScale, Yellow);
+    expectLivesShown(frame);
+    expectScoreShown(frame);
+
+    world.game.gameOverHandled = true; // the hand-off ran: the game is over for the table
+    const Frame after = draw();
+    const Area wordsArea{centredLeft(words, 0.0f, GameOverScale),
+                         -centredLeft(words, 0.0f, GameOverScale), GameOverBottom,
+                         GameOverBottom + TextHeight * GameOverScale};
+    EXPECT_LT(pixelsNear(after, wordsArea, pixelOf(Untinted), 10), FewestSpots);
+}
+
+// The score list reads as a table: its heading, a rank before each row, the row the last game
+// earned on a dark band, a mark on the rows that have a replay and the keys that lead on.
+TEST_F(Screenshots, ScoreTableWords)
+{
+    fillTable();
+    world.run.gameState = StateScoreList;
+    scoreBook.newEntryIndex = 2;
+    world.game.score = 2170;
+    writeScoreText();
+    FrameExtras extras;
+    extras.rowsWithReplay = (1u << 0) | (1u << 2);
+    const Frame frame = save("score-table", extras);
+    expectTableShown(frame);
+    expectLettering(frame, tableHeading(StateScoreList), TableScoreFirstSlot, TableHeadingBottom,
+                    1.0f, {1.0f, 1.0f, 1.0f, 1.0f});
+    const Tint rankGrey{0.7f, 0.75f, 0.8f, 1.0f};
+    for (int r = 0; r < HighScoreRows; ++r)
+        expectLettering(frame, std::to_string(r + 1), RankLeft,
+                        TableTopRowBase - TableRowPitch * static_cast<float>(r), 1.0f, rankGrey);
+    const std::string hint =
+        tableHintText(StateScoreList, controlBindings(), extras.rowsWithReplay);
+    EXPECT_NE(hint.find("return: play"), std::string::npos) << hint;
+    EXPECT_NE(hint.find("escape: title"), std::string::npos) << hint;
+    EXPECT_NE(hint.find("1 to 8: watch"), std::string::npos) << hint;
+    expectLettering(frame, hint, TableHintLeft, TableHintBottom, TableHintScale,
+                    {0.8f, 0.85f, 0.9f, 1.0f});
+
+    // The band darkens the water behind the earned row only; the marks sit on rows 0 and 2.
+    scoreBook.newEntryIndex = -1;
+    const Frame unmarked = draw(FrameExtras{});
+    auto rowMiddle = [](int r) {
+        return TableTopRowBase - TableRowPitch * static_cast<float>(r) + TextHeight / 2.0f;
+    };
+    const Rgb banded = frameAt(frame, NewRowBandX, rowMiddle(2));
+    const Rgb open = frameAt(unmarked, NewRowBandX, rowMiddle(2));
+    EXPECT_LT(banded.r + banded.g + banded.b, open.r + open.g + open.b - 60);
+    EXPECT_TRUE(colourNear(frameAt(frame, NewRowBandX, rowMiddle(1)),
+                           frameAt(unmarked, NewRowBandX, rowMiddle(1)), 3));
+    const Rgb markGreen{77, 255, 102};
+    for (int r = 0; r < 3; ++r) {
+        const float y =
+            TableTopRowBase - TableRowPitch * static_cast<float>(r) + ReplayMarkCentreUp;
+        EXPECT_EQ(colourNear(frameAt(frame, ReplayMarkCentreX, y), markGreen, 3), r != 1)
+            << "replay mark of row " << r;
+    }
+    EXPECT_EQ(tableHintText(StateScoreList, controlBindings(), 0u).find("watch"),
+              std::string::npos);
+}
+
+// Name entry asks for the name and shows where the next letter goes; the row keeps its blink
+// over a dark edge.
+TEST_F(Screenshots, NameEntryPromptAndCursor)
+{
+    fillTable();
+    world.run.gameState = StateNameEntry;
+    scoreBook.newEntryIndex = 5;
+    scoreBook.nameLength = 3; // "lou"
+    world.game.score = 80;
+    writeScoreText();
+    world.game.gameOverTimer = 2.1f; // cursor shown, row in blue
+    ASSERT_FALSE(blinkOn(world.game.gameOverTimer, CursorBlinkSeconds));
+    const Frame frame = save("name-entry-prompt");
+    expectTableShown(frame);
+    expectLettering(frame, tableHeading(StateNameEntry), TableScoreFirstSlot, TableHeadingBottom,
+                    1.0f, Untinted);
+    EXPECT_EQ(tableHeading(StateNameEntry), "a new best score: type your name");
+    const float rowBase = TableTopRowBase - TableRowPitch * 5.0f;
+    const float cursorMiddle = rowBase - CursorBelow + CursorHeight / 2.0f;
+    const float slotMiddle = TableNameFirstSlot + GlyphPitch * 3.5f;
+    EXPECT_TRUE(colourNear(frameAt(frame, slotMiddle, cursorMiddle), pixelOf(Untinted), 3));
+    EXPECT_FALSE(
+        colourNear(frameAt(frame, slotMiddle - GlyphPitch, cursorMiddle), pixelOf(Untinted), 40))
+        << "the cursor is under the next slot only";
+    // Under the blue letters a dark edge: darker than the water beside the row.
+    world.game.gameOverTimer = 2.5f; // cursor hidden
+    ASSERT_TRUE(blinkOn(world.game.gameOverTimer, CursorBlinkSeconds));
+    const Frame blinked = draw();
+    EXPECT_FALSE(colourNear(frameAt(blinked, slotMiddle, cursorMiddle), pixelOf(Untinted), 40));
+}
+
+// Under PAUSED, the keys that go on as they are bound.
+TEST_F(Screenshots, PauseHint)
+{
+    world.run.gameState = StatePlaying;
+    world.run.paused = true;
+    const Frame frame = save("pause-hint");
+    const std::string hint = pauseHintText(controlBindings(), false);
+    EXPECT_EQ(hint.rfind("pause or p: play on", 0), 0u) << hint;
+    expectLettering(frame, hint, centredLeft(hint, PauseHintCentreX, PauseHintScale),
+                    PauseHintBottom, PauseHintScale, {0.75f, 0.75f, 0.75f, 1.0f});
+}
+
+// The minus key lowers the sound by a tenth and says so at the top, with a bar as long as the
+// level; clear of the score and the lives at the bottom.
+TEST_F(Screenshots, SoundLevelNote)
+{
+    world.run.gameState = StatePlaying;
+    settings.muted = false;
+    settings.volumeTenths = 7;
+    pressBoundKey(SDLK_MINUS, 0u);
+    ASSERT_EQ(settings.volumeTenths, 6);
+    const FrameExtras extras = frameExtras(loopHooks.readClockMs() * SecondsPerMs);
+    EXPECT_EQ(extras.note.text, "sound");
+    const Frame frame = save("sound-note", extras);
+    const float scale = 0.8f, barLength = 2.0f, gap = 0.3f, right = 9.4f;
+    const float left = right - barLength - gap - GlyphPitch * scale * 5.0f;
+    expectLettering(frame, "sound", left, 6.6f, scale, Untinted);
+    const float barLeft = right - barLength, barY = 6.6f + 0.12f + 0.15f;
+    EXPECT_TRUE(
+        colourNear(frameAt(frame, barLeft + barLength * 0.55f, barY), pixelOf(Untinted), 3));
+    EXPECT_FALSE(
+        colourNear(frameAt(frame, barLeft + barLength * 0.65f, barY), pixelOf(Untinted), 40));
+    expectScoreShown(frame);
+    expectLivesShown(frame);
+
+    FrameExtras later = extras;
+    later.note.shownSeconds = NoteSeconds;
+    const Frame gone = draw(later);
+    EXPECT_LT(pixelsNear(gone, {left, right, NoteBottom, NoteTop}, pixelOf(Untinted), 10),
+              FewestSpots);
 }
 
 } // namespace
