@@ -7,9 +7,9 @@
 constexpr Colour GameOverWhite{1.0f, 1.0f, 1.0f};
 constexpr Colour FinalScoreYellow{1.0f, 1.0f, 0.0f}; // the HUD's score colour
 constexpr float GameOverScale = 2.0f;                // of the table's lettering
-constexpr float GameOverY = 1.4f;                    // world units, the words' bottom edge
+constexpr float GameOverY = 2.6f; // world units, the words' bottom edge: above the crocodile's row
 constexpr float FinalScoreScale = 1.4f;
-constexpr float FinalScoreY = -0.4f;
+constexpr float FinalScoreY = 1.0f;
 
 bool showsGameOverMoment(const World &shown)
 {

@@ -94,6 +94,53 @@ std::string tableHintText(GameState state, const ControlBindings &bindings,
 void drawTableHint(GameState state, const ControlBindings &bindings, uint32_t rowsWithReplay);
 void drawScreenNote(const ScreenNote &note);
 
+// ---- splashes.cpp: what happened on the water, seen by the drawing alone -----------------------
+
+enum SplashKind : int32_t {
+    SplashRing,   // where a dive starts and where it surfaces, on the water
+    SplashDrop,   // thrown up round the ring
+    SplashBubble, // while the crocodile is under, below the obstacles
+    SplashBit,    // a piranha eaten
+    SplashPuff,   // the crocodile hit
+    SplashKindCount
+};
+
+// Ages and births in seconds of game time, as the water's phase counts it.
+struct SplashParticle {
+    bool active;
+    SplashKind kind;
+    float x;
+    float y;
+    float vx; // world units per second, as thrown
+    float vy;
+    double born;
+};
+
+constexpr int SplashSlots = 64;
+constexpr uint32_t SplashSeed = 0x5EA1u; // every run of the pool draws the same particles
+
+// The drawing's own record of the splashes, and what it saw of the last world it was given.
+struct SplashPool {
+    SplashParticle particles[SplashSlots]{};
+    double clock = 0.0;
+    uint32_t seed = SplashSeed;
+    bool seenOnce = false;
+    float lastWaterU = 0.0f;
+    bool lastDiving = false;
+    float lastDiveTimer = 0.0f;
+    double nextBubbleAt = 0.0;
+    bool lastEffectActive[EffectSlots]{};
+    float lastEffectAge[EffectSlots]{};
+};
+
+void resetSplashes(); // an empty pool that has seen nothing, as at the program's start
+const SplashPool &splashPool();
+// Ages the pool by the game time since the last world seen and adds the splashes of what
+// changed; the same world seen again changes nothing.
+void noticeSplashes(const World &shown);
+// Those under water (below the obstacles) or on it (above them).
+void drawSplashes(const SplashPool &splashes, bool underWater);
+
 // ---- controls.cpp: the controls screen ------------------------------------------------------
 
 // The keys an action answers to now as the lettering shows them, "pause or p"; at most two.

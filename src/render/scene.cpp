@@ -186,14 +186,19 @@ static void drawRiver(const World &shown)
     const int32_t top = topLayer();
     const int32_t under = lowestCrashLayer();
     for (int32_t layer = 1; layer <= top; ++layer) {
+        if (layer == under)
+            drawSplashes(splashPool(), true);
         if (playing && layer == under)
             drawPlayerBelowObstacles(shown);
         drawObjectPass(shown, layer);
     }
+    if (under > top)
+        drawSplashes(splashPool(), true);
     if (playing && under > top)
         drawPlayerBelowObstacles(shown); // nothing to pass under: drawn over the river all the same
     if (playing && shown.game.playerAlive)
         drawPlayerAboveObstacles(shown);
+    drawSplashes(splashPool(), false);
 }
 
 // Draws the given world, reading it only: a frame can be drawn any number of times. The
@@ -210,6 +215,7 @@ static void drawScene(const World &shown, const FrameExtras &extras)
         glDisable(GL_BLEND);
         return;
     }
+    noticeSplashes(shown);
     drawWater(shown);
     drawRiver(shown);
     drawEffects(shown);

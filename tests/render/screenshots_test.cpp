@@ -51,8 +51,8 @@ constexpr float PauseHintBottom = -1.0f, PauseHintScale = 0.6f;
 constexpr float PauseHintHeight = TextHeight * PauseHintScale;
 constexpr float PauseHintCentreX = PausedFirstSlot + GlyphPitch * 3.0f;
 constexpr float LetteringEdge = 0.15f; // the dark outline round running text
-constexpr float GameOverBottom = 1.4f, GameOverScale = 2.0f;
-constexpr float FinalScoreBottom = -0.4f, FinalScoreScale = 1.4f;
+constexpr float GameOverBottom = 2.6f, GameOverScale = 2.0f;
+constexpr float FinalScoreBottom = 1.0f, FinalScoreScale = 1.4f;
 constexpr float TableHeadingBottom = 4.2f;
 constexpr float RankLeft = -9.4f;
 constexpr float NewRowBandX = 3.3f; // past a name's last slot, inside the band
@@ -796,6 +796,45 @@ TEST_F(Screenshots, SoundLevelNote)
     const Frame gone = draw(later);
     EXPECT_LT(pixelsNear(gone, {left, right, NoteBottom, NoteTop}, pixelOf(Untinted), 10),
               FewestSpots);
+}
+
+// The tick a dive starts, a ring of water round the crocodile's head, over the river and the
+// obstacles, growing from its birth; the frame before shows none.
+TEST_F(Screenshots, SplashAtDiveStart)
+{
+    world.run.gameState = StatePlaying;
+    placeGameObjects();
+    resetSplashes();
+    const Frame before = draw();
+    world.game.diving = true;
+    world.game.diveTimer = TickSeconds;
+    world.run.waterPhaseU += WaterDriftU;
+    const Frame frame = save("dive-splash");
+    const SplashPool &pool = splashPool();
+    const SplashParticle *ring = nullptr;
+    for (const SplashParticle &particle : pool.particles)
+        if (particle.active && particle.kind == SplashRing)
+            ring = &particle;
+    ASSERT_NE(ring, nullptr) << "no ring where the dive started";
+    EXPECT_NEAR(ring->x, world.game.player.x - PlayerShiftX + 2.0f, 1e-4f);
+    EXPECT_NEAR(ring->y, world.game.player.y, 1e-4f);
+    // The ring's outline: the white of foam, where the frame before showed none, nearly all
+    // round, over the water and the crocodile alike.
+    auto foam = [](const Rgb &c) { return c.r >= 150 && c.g >= 190 && c.b >= 200; };
+    const float radius = 0.7f + (2.6f - 0.7f) * TickSeconds / 0.7f;
+    int brighter = 0;
+    constexpr int Points = 16;
+    for (int i = 0; i < Points; ++i) {
+        const double angle = 6.283185307179586 * i / Points;
+        bool seen = false; // the 2-pixel line, within a pixel of the radius
+        for (float r : {radius - 1.0f / PixelsPerUnit, radius, radius + 1.0f / PixelsPerUnit}) {
+            const float x = ring->x + r * static_cast<float>(std::cos(angle));
+            const float y = ring->y + r * static_cast<float>(std::sin(angle));
+            seen = seen || (foam(frameAt(frame, x, y)) && !foam(frameAt(before, x, y)));
+        }
+        brighter += seen ? 1 : 0;
+    }
+    EXPECT_GE(brighter, Points * 3 / 4);
 }
 
 } // namespace
