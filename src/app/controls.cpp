@@ -119,7 +119,7 @@ ControlAction actionForScreen(const BoundActions &bound)
 // The rules' key for each action; the shell's own actions have none.
 static const int32_t actionGameKeys[ControlActionCount] = {
     KeyUp,     KeyDown,  KeyLeft,  KeyRight, KeyRightCtrl, KeyPause, KeyReturn,
-    KeyEscape, KeyOther, KeyOther, KeyOther, KeyOther,     KeyOther,
+    KeyEscape, KeyOther, KeyOther, KeyOther, KeyOther,     KeyOther, KeyOther,
 };
 
 int32_t gameKeyOfAction(ControlAction action) { return actionGameKeys[action]; }
@@ -151,6 +151,7 @@ void runAction(ControlAction action, int32_t ownKey)
         if (world.run.gameState == StateTitle)
             openControlsScreen();
         break;
+    case ActionScores: openScoreList(); break;
     default: pressKey(ownKey != KeyOther ? ownKey : gameKeyOfAction(action), 0u); break;
     }
 }

@@ -50,6 +50,7 @@ void pauseForLostFocus();
 bool gameFrozen();
 void startNewGame();
 void returnToTitle();
+void openScoreList(); // the title's way to the score list
 
 // ---- world.cpp: the kinds, the records of the world and their resets ------------------------
 

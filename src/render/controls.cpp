@@ -1,5 +1,6 @@
-// The controls screen and the title's word on the keys: what each action answers to, in the
-// game's own lettering, and a key panel on the title that never shows a key that does not work.
+// The controls screen: what each action answers to, in the game's own lettering, over a dimmed
+// band so that it reads on any part of the river, and the names of keys as the lettering shows
+// them wherever a screen names a key.
 #include <GL/gl.h>
 
 #include <string>
@@ -10,9 +11,10 @@
 constexpr Colour RowYellow{1.0f, 1.0f, 0.0f};
 constexpr Colour ChosenWhite{1.0f, 1.0f, 1.0f};
 constexpr Colour MarkedGreen{0.3f, 1.0f, 0.4f}; // rows the last choice changed
-// The title picture's background as it looks over the river, opaque, so that no key cap of the
-// panel shows through.
-constexpr Colour PanelShade{0.063f, 0.165f, 0.145f};
+constexpr Colour Dimming{0.0f, 0.04f, 0.06f};
+constexpr float DimmingAlpha = 0.6f;
+constexpr float DimmedLeft = -9.9f, DimmedRight = 9.9f, DimmedBottom = -7.1f, DimmedTop = 7.2f;
+constexpr const char *PadSteering = "d-pad  stick";
 
 // World units. The screen's lettering is the table's, scaled down to fit fourteen rows.
 constexpr float LetterScale = 0.7f;
@@ -20,7 +22,7 @@ constexpr double LetterPitch = 0.45; // before the scaling, as in the score tabl
 constexpr float HeadingY = 6.3f;
 constexpr float FirstRowY = 5.0f;
 constexpr float RowPitch = 0.8f;
-constexpr float HintY = -6.6f;
+constexpr float HintY = -7.0f; // below the last row, however many the table has up to 15
 constexpr float ActionColumnX = -9.3f;
 constexpr float KeysColumnX = -4.6f;
 constexpr float PadColumnX = 5.6f;
@@ -28,10 +30,6 @@ constexpr float MarkerX = -9.8f;
 constexpr float MarkerSize = 0.3f;
 constexpr size_t KeysColumnLetters = 31; // what fits between the keys and the pad columns
 constexpr size_t PadColumnLetters = 13;
-
-// The title picture's key panel, which names the default keys: covered once any is rebound.
-constexpr float PanelLeft = -5.55f, PanelRight = 5.55f, PanelBottom = -5.3f, PanelTop = -0.8f;
-constexpr float TitleNoteY = -7.1f; // below the picture
 
 // Punctuation has no glyph of its own: such keys are shown by their names in words.
 struct KeyWord {
@@ -87,12 +85,6 @@ static std::string shownKeyList(const std::vector<std::string> &keys)
     return text;
 }
 
-static std::string firstKeyShown(ControlAction action)
-{
-    const std::vector<std::string> keys = keysInForce(controlBindings(), action);
-    return keys.empty() ? "" : shownKeyName(keys.front());
-}
-
 std::string keysInWords(const ControlBindings &bindings, ControlAction action)
 {
     constexpr size_t MostKeysNamed = 2;
@@ -101,6 +93,12 @@ std::string keysInWords(const ControlBindings &bindings, ControlAction action)
     for (size_t k = 0; k < keys.size() && k < MostKeysNamed; ++k)
         words += (k == 0 ? "" : " or ") + shownKeyName(keys[k]);
     return words;
+}
+
+std::string controlsFooter(const ControlBindings &bindings)
+{
+    return keysInWords(bindings, ActionStart) + ": change   " + keysInWords(bindings, ActionBack) +
+           ": back";
 }
 
 static float rowY(int32_t row) { return FirstRowY - RowPitch * static_cast<float>(row); }
@@ -118,7 +116,12 @@ static void drawActionRow(ControlAction action)
     drawText(shownKeyList(keysInForce(controlBindings(), action)), KeysColumnX, y,
              KeysColumnLetters);
     const int32_t button = padButtonInForce(controlBindings(), action);
-    drawText(button == NoPadButton ? "" : padButtonName(button), PadColumnX, y, PadColumnLetters);
+    // The d-pad and the stick always swim, whatever the buttons are bound to.
+    const bool steering = action <= ActionRight;
+    const std::string pad = button != NoPadButton ? padButtonName(button)
+                            : steering            ? PadSteering
+                                                  : "";
+    drawText(pad, PadColumnX, y, PadColumnLetters);
 }
 
 static void drawRowMarker(int32_t row)
@@ -130,6 +133,10 @@ static void drawRowMarker(int32_t row)
 void drawControlsScreen()
 {
     const ControlsCursor &cursor = world.run.controls;
+    glEnable(GL_BLEND);
+    glColor4f(Dimming.red, Dimming.green, Dimming.blue, DimmingAlpha);
+    drawPlainQuad(DimmedLeft, DimmedRight, DimmedBottom, DimmedTop);
+    glDisable(GL_BLEND);
     setColour(ChosenWhite);
     drawText("controls", ActionColumnX, HeadingY, KeysColumnLetters);
     drawText("keys", KeysColumnX, HeadingY, KeysColumnLetters);
@@ -148,28 +155,5 @@ void drawControlsScreen()
     if (cursor.capturing)
         drawText("escape cancels", ActionColumnX, HintY, KeysColumnLetters * 2);
     else
-        drawText(firstKeyShown(ActionStart) + " chooses  " + firstKeyShown(ActionBack) + " returns",
-                 ActionColumnX, HintY, KeysColumnLetters * 2);
-}
-
-void drawTitleControlsNote()
-{
-    const std::string key = firstKeyShown(ActionControls);
-    const std::string note = key + " controls";
-    setColour(RowYellow);
-    drawText(note, -static_cast<float>(LetterPitch * LetterScale * note.size() / 2.0), TitleNoteY,
-             note.size());
-    if (!controlsRebound(controlBindings()))
-        return;
-    // The panel names the default keys, and some no longer work: rather than a wrong key, the
-    // way to the screen that shows the right ones.
-    setColour(PanelShade);
-    drawPlainQuad(PanelLeft, PanelRight, PanelBottom, PanelTop);
-    setColour(ChosenWhite);
-    const std::string first = "your keys are on the";
-    const std::string second = "controls screen  " + key;
-    drawText(first, -static_cast<float>(LetterPitch * LetterScale * first.size() / 2.0), -2.4f,
-             first.size());
-    drawText(second, -static_cast<float>(LetterPitch * LetterScale * second.size() / 2.0), -3.4f,
-             second.size());
+        drawText(controlsFooter(controlBindings()), ActionColumnX, HintY, KeysColumnLetters * 2);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "render/render.h"
 
@@ -145,11 +146,14 @@ void drawSplashes(const SplashPool &splashes, bool underWater);
 
 // The keys an action answers to now as the lettering shows them, "pause or p"; at most two.
 std::string keysInWords(const ControlBindings &bindings, ControlAction action);
+std::string controlsFooter(const ControlBindings &bindings); // "return: change   escape: back"
 
 // A key's SDL name as the lettering can show it: letters, digits and spaces, punctuation in
 // words ("-" is "minus", "[+]" is "keypad plus").
 std::string shownKeyName(const std::string &name);
 void drawControlsScreen();
-// On the title: the key of the controls screen below the picture, and over the picture's key
-// panel, once any key is rebound, the way to the screen that shows them.
-void drawTitleControlsNote();
+// ---- titlekeys.cpp: the title's key panel -------------------------------------------------
+
+// The caps the panel shows, line by line, as lettered.
+std::vector<std::string> titleKeyCaps(const ControlBindings &bindings);
+void drawTitleKeyPanel(const ControlBindings &bindings);

@@ -174,7 +174,7 @@ static void drawStateDisplay(const FrameExtras &extras)
         break;
     case StateTitle:
         drawTitlePicture();
-        drawTitleControlsNote();
+        drawTitleKeyPanel(controlBindings());
         break;
     case StateControls: drawControlsScreen(); break;
     }

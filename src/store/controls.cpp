@@ -12,7 +12,7 @@ static const char *const padButtonLabels[] = {
     "a", "b", "x", "y", "lb", "rb", "back", "start", "guide", "left stick", "right stick",
 };
 constexpr int32_t LabelledPadButtons = sizeof padButtonLabels / sizeof padButtonLabels[0];
-constexpr int32_t PadA = 0, PadY = 3, PadBack = 6, PadStart = 7;
+constexpr int32_t PadA = 0, PadX = 2, PadY = 3, PadBack = 6, PadStart = 7;
 
 // The keys the game has always had: nothing changes for a player who changes nothing.
 const ControlActionInfo controlActions[ControlActionCount] = {
@@ -29,6 +29,7 @@ const ControlActionInfo controlActions[ControlActionCount] = {
     {"volume down", {"-", "[-]"}, NoPadButton},
     {"volume up", {"+", "=", "[+]"}, NoPadButton},
     {"controls", {"c"}, PadY},
+    {"scores", {"s"}, PadX},
 };
 
 static std::vector<std::string> defaultKeys(ControlAction action)

@@ -197,6 +197,7 @@ enum ControlAction : int32_t {
     ActionVolumeDown,
     ActionVolumeUp,
     ActionControls, // the controls screen, from the title
+    ActionScores,   // the score table, from the title
     ControlActionCount
 };
 

@@ -74,7 +74,7 @@ keys Escape
 wait_for_state title 10
 sleep 0.3
 shoot "$test_dir/title2.png"
-enter_cap_shown "$test_dir/title2.png" && fail "the title still shows the default keys after a rebind"
+enter_cap_shown "$test_dir/title2.png" || fail "the title's key panel lost the start key after dive was rebound"
 
 keys Return
 wait_for_state playing 10

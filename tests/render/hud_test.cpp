@@ -294,7 +294,8 @@ TEST_F(TableDrawing, PicturesCoverTheirAreas)
     world.run.gameState = StateTitle;
     drawFrame();
     const auto titleAcross = runsAlongRow(-0.5f, -10.0f, 9.99f);
-    const auto titleUp = runsAlongColumn(-1.0f, -7.5f, 7.49f);
+    // Left of the key panel that is lettered over the picture.
+    const auto titleUp = runsAlongColumn(-5.8f, -7.5f, 7.49f);
     ASSERT_EQ(titleAcross.size(), 1u);
     ASSERT_EQ(titleUp.size(), 1u);
     EXPECT_NEAR(titleAcross[0].left, -6.0f, PixelTolerance);

@@ -61,6 +61,9 @@ constexpr float TableHintLeft = -9.4f, TableHintBottom = -3.0f, TableHintScale =
 constexpr float CursorBelow = 0.1f, CursorHeight = 0.1f;
 constexpr float CursorBlinkSeconds = 0.4f;
 constexpr float NoteTop = 7.5f, NoteBottom = 6.4f; // the top edge, right of the middle
+constexpr float TitleArtAboveKeys = -0.7f;         // the title's key panel is lettered below this
+constexpr float TitleKeysFirstBaseline = -1.3f, TitleKeysLineStep = 0.68f;
+constexpr float TitleKeysRight = 0.3f, TitleKeyScale = 0.6f, TitleCapPadding = 0.14f;
 
 // How the scenes colour what they draw.
 constexpr float NamingBlinkSeconds = 0.2f; // the named row's blink between yellow and blue
@@ -421,12 +424,64 @@ void expectCrocodileShown(const Frame &frame)
         << "crocodile at (" << world.game.player.x << ", " << world.game.player.y << ")";
 }
 
+void expectLettering(const Frame &frame, const std::string &text, float left, float bottom,
+                     float scale, const Tint &tint);
+
+// The rows of a picture from `from` up to `to` (exclusive), counted from its bottom.
+Picture pictureRows(const Picture &picture, int from, int to)
+{
+    Picture rows;
+    rows.width = picture.width;
+    rows.height = to - from;
+    const auto first = picture.rgba.begin() + static_cast<long>(from) * picture.width * 4;
+    rows.rgba.assign(first, first + static_cast<long>(rows.height) * picture.width * 4);
+    return rows;
+}
+
+// The title picture above its key panel: the name and the crocodile as the art has them.
+void expectTitleArtShown(const Frame &frame)
+{
+    const Picture art = readRgbaArt("title.png");
+    const int fromRow = static_cast<int>(std::lround((TitleArtAboveKeys + TitlePictureHalf) /
+                                                     (2.0f * TitlePictureHalf) * art.height));
+    const float bottom = -TitlePictureHalf + 2.0f * TitlePictureHalf * fromRow / art.height;
+    EXPECT_TRUE(showsArt(frame, frame, pictureRows(art, fromRow, art.height),
+                         {-TitlePictureHalf, TitlePictureHalf, bottom, TitlePictureHalf},
+                         Untinted));
+}
+
 TEST_F(Screenshots, TitleScreen)
 {
     const Frame frame = save("title");
-    EXPECT_TRUE(showsArt(frame, frame, readRgbaArt("title.png"),
-                         {-TitlePictureHalf, TitlePictureHalf, -TitlePictureHalf, TitlePictureHalf},
-                         Untinted));
+    expectTitleArtShown(frame);
+}
+
+// The key panel is lettered from the bindings in force: after dive is rebound to x its line
+// shows an x cap where Right Ctrl and Space stood, and none of theirs.
+TEST_F(Screenshots, TitleKeyCapsAfterARebind)
+{
+    world.run.gameState = StateTitle;
+    const Frame before = draw();
+    ControlBindings bindings = controlBindings();
+    bindKey(bindings, ActionDive, "x");
+    chooseControls(bindings);
+    const Frame frame = save("title-rebound");
+    chooseControls(ControlBindings{});
+    expectTitleArtShown(frame);
+    const std::vector<std::string> caps = titleKeyCaps(bindings);
+    EXPECT_NE(std::find(caps.begin(), caps.end(), "x"), caps.end());
+    EXPECT_EQ(std::find(caps.begin(), caps.end(), "right ctrl"), caps.end());
+    EXPECT_NE(std::find(caps.begin(), caps.end(), "return"), caps.end());
+    // The dive line: its x cap ends where every line's caps end, lettered dark on the cap.
+    const float baseline = TitleKeysFirstBaseline - TitleKeysLineStep * 2.0f;
+    const float capLeft = TitleKeysRight - GlyphPitch * TitleKeyScale - 2.0f * TitleCapPadding;
+    expectLettering(frame, "x", capLeft + TitleCapPadding, baseline, TitleKeyScale,
+                    {0.1f, 0.1f, 0.08f, 1.0f});
+    // Where the default caps stood, left of it, the cap face is gone.
+    const Rgb face{224, 224, 209};
+    const Area oldCaps{-4.3f, capLeft - 0.3f, baseline + 0.05f, baseline + 0.3f};
+    EXPECT_GT(pixelsNear(before, oldCaps, face, 6), 200) << "no default caps before";
+    EXPECT_EQ(pixelsNear(frame, oldCaps, face, 6), 0) << "default caps after the rebind";
 }
 
 TEST_F(Screenshots, GameInProgress)
