@@ -5,9 +5,12 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "game/game.h"
 #include "render/render.h"
+#include "store/store.h"
 
 union SDL_Event;
 struct SDL_Surface;
@@ -57,6 +60,95 @@ void chooseScoreFile(const GameOptions &options);
 void handleEvent(const SDL_Event &event);
 int32_t gameKeyOf(int32_t sdlSymbol); // the game's key code for an SDL 1.2 key symbol
 
+// ---- screens.cpp: the screens, one module each, and the one that is shown -------------------
+
+// The shell's screens. Each is a module of its own (what it does on arrival and on each action)
+// and a drawing in the renderer; a row of `screenRows` ties the two to the rules' state.
+enum ScreenId : int32_t {
+    ScreenTitle = 0,
+    ScreenPlay,
+    ScreenScoreList,
+    ScreenNameEntry,
+    ScreenControls,
+    ScreenReplay,
+    ScreenCount
+};
+constexpr uint32_t onScreen(ScreenId screen) { return 1u << screen; }
+constexpr GameState NoGameState = static_cast<GameState>(-1);
+
+// Where an input comes from: the pad enters a name and moves through it in its own way.
+enum InputSource : int32_t { FromKeyboard, FromPad };
+
+struct ScreenInfo {
+    const char *name;
+    // The rules' state it shows: the screen comes up whenever the rules enter that state.
+    // NoGameState: a screen the shell calls up itself and leaves itself (the replay).
+    GameState state;
+    void (*enter)(); // on arrival; may be nullptr
+    // Its own answer to an action, before the action's row: true when it took it.
+    bool (*act)(ControlAction action, InputSource source);
+    // A key or a button it takes before any binding (a name's letters, a key being captured);
+    // `down` is false for a release. True when it took it. May be nullptr.
+    bool (*takeKey)(int32_t sdlSymbol, bool down);
+    bool (*takeButton)(int32_t button);
+    void (*draw)(const World &current); // its display over the river
+};
+
+// The screens in force: the game's own table, or a test's copy with rows of its own.
+struct ScreenTable {
+    const ScreenInfo *rows;
+    int32_t count;
+};
+// Each module gives its own row; the table is the one place that lists them.
+extern const ScreenInfo titleScreen;     // titlescreen.cpp
+extern const ScreenInfo playScreen;      // playscreen.cpp
+extern const ScreenInfo scoreListScreen; // scorelistscreen.cpp
+extern const ScreenInfo nameEntryScreen; // nameentryscreen.cpp
+extern const ScreenInfo controlsScreen;  // controlscreen.cpp
+extern const ScreenInfo replayScreen;    // playback.cpp
+extern const ScreenInfo screenRows[ScreenCount];
+
+struct ScreenFlow {
+    ScreenTable table{screenRows, ScreenCount};
+    ScreenId current = ScreenTitle;
+};
+
+const ScreenInfo &currentScreen();
+// Shows the screen: the rules' state follows it, and its arrival runs.
+void switchScreen(ScreenId screen);
+// The first screen of the rules' state; the title for a state no screen shows.
+ScreenId screenOfState(GameState state);
+// After the rules moved on (a key, a tick): the screen of their state comes up, unless the shell
+// shows one of its own.
+void followRules();
+// The frame: the paused word alone, or the river and the current screen's display over it.
+void drawFrame(); // the current world
+// A frame `alpha` of a tick after `previous`, the world one tick before `current`: what moves
+// is drawn between the two, the screen as `current` has it.
+void drawFrameBetween(const World &previous, const World &current, float alpha);
+
+// ---- actions.cpp: the actions the player can bind, one row each ---------------------------
+
+enum BuiltInAction : int32_t {
+    ActionUp = 0,
+    ActionDown,
+    ActionLeft,
+    ActionRight,
+    ActionDive,
+    ActionPause,
+    ActionStart, // start a game, and confirm a name
+    ActionBack,
+    ActionFullscreen,
+    ActionMute,
+    ActionVolumeDown,
+    ActionVolumeUp,
+    ActionControls, // the controls screen, from the title
+    ActionScores,   // the score table, from the title
+    ActionCount
+};
+extern const ControlActionInfo actionRows[ActionCount];
+void useGameActions(); // the game's rows in force, as the program starts with them
+
 // ---- controls.cpp: keys and pad buttons into the actions the player bound them to ----------
 
 // SDL 1.2's key of that name ("right ctrl", "x"), found by walking SDL's key range; SDLK_UNKNOWN
@@ -68,35 +160,38 @@ std::string sdlKeyName(int32_t sdlSymbol); // "" for a symbol out of SDL's range
 // with one line on standard error.
 void checkControlNames();
 
-constexpr int MaxBoundActions = 2; // start and pause may share a key or button
-
-struct BoundActions {
-    ControlAction actions[MaxBoundActions];
-    int32_t count;
-};
-BoundActions actionsOfKey(int32_t sdlSymbol);
-BoundActions actionsOfPadButton(int32_t button);
-// Of the actions an input answers to, the one that has a meaning on the current screen;
-// ControlActionCount for none.
-ControlAction actionForScreen(const BoundActions &bound);
-int32_t gameKeyOfAction(ControlAction action); // KeyOther for the shell's own actions
-// One action, outside name entry and the controls screen. ownKey: the game key of the key
-// pressed when its action is at its defaults, else KeyOther.
-void runAction(ControlAction action, int32_t ownKey);
-// A key by the bindings in force, on every screen: the keys an action no longer answers to
-// do nothing. Left Alt+F4 always quits; in name entry letters, Space and Backspace always type.
+// The actions a key or a pad button answers to, in the order they are offered to a screen.
+std::vector<ControlAction> actionsOfKey(int32_t sdlSymbol);
+std::vector<ControlAction> actionsOfPadButton(int32_t button);
+// What an action does on the current screen: the screen's own answer, else the row's where the
+// row acts there. True when something took it.
+bool runActionOnScreen(ControlAction action, InputSource source);
+// A key by the bindings in force, on every screen: the keys an action no longer answers to do
+// nothing. Left Alt+F4 always quits.
 void pressBoundKey(int32_t sdlSymbol, uint32_t modifiers);
-// Runs the key's action when it is fullscreen, mute or a volume step; false otherwise.
-bool pressBoundShellKey(int32_t sdlSymbol);
 void releaseBoundKey(int32_t sdlSymbol);
+void pressBoundButton(int32_t button);
+void releaseBoundButton(int32_t button);
+// An action a held direction starts or ends, as the pad's d-pad and stick send them.
+void pressDirection(ControlAction direction);
+void releaseDirection(ControlAction direction);
 
 // ---- controlscreen.cpp: the controls screen -------------------------------------------------
 
-void openControlsScreen();
-void pressControlsScreenKey(int32_t sdlSymbol);
-void pressControlsScreenButton(int32_t button);
-// Up and down move the cursor, start (or dive) picks the row, back returns to the title.
-void runControlsScreenAction(ControlAction action);
+// Where the player stands on the controls screen.
+struct ControlsCursor {
+    int32_t row = 0;             // an action, or the action count for the reset line
+    bool capturing = false;      // waiting for the new key or button of the row's action
+    uint32_t markedRows = 0u;    // bit per action: changed by the last choice (a swap marks more)
+    int32_t pendingModifier = 0; // a modifier key pressed alone: captured if let go alone
+    std::string refusal;         // why the last choice was refused, shown until the next
+};
+
+void openControlsScreen(); // the controls action's handler, from the title
+// The title's key panel as the bindings in force make it.
+TitleView titleScreenView();
+// What the screen shows: a line per action of the table in force, the cursor, the hint.
+ControlsView controlsScreenView();
 
 // ---- mainloop.cpp: the loop that turns real time into 0.02 s ticks ----------------------
 
@@ -226,6 +321,7 @@ constexpr int PadStickDeadZone = 8000; // of 32767: a worn stick at rest does no
 // Those are the defaults, which the player may rebind (the store's controlActions). In name
 // entry A also moves on to the next letter and Start confirms the name.
 constexpr int PadControlsButton = 3; // Y: the controls screen, from the title
+constexpr int PadScoresButton = 2;   // X: the score table, from the title
 
 // Starts SDL's joystick part and opens the first pad; without one (or without joystick
 // support) the game plays from the keyboard alone.
@@ -307,19 +403,27 @@ struct Playback {
 bool startPlayback(const std::string &path);
 // Keys 1 to 8 on the score list: the row's replay; true when the key was taken.
 bool startRowPlaybackKey(int32_t sdlSymbol);
-// Space or P pause, Right and Left change the speed, Escape ends the replay. Every other key is
-// swallowed, so that the player's keys never reach the replayed game.
-void handlePlaybackKey(int32_t sdlSymbol);
 void endPlayback();
 
-// ---- extras.cpp: what a frame shows besides the world ---------------------------------------
+// ---- controls.cpp: the lookup from keys to actions --------------------------------------------
+
+// Built once whenever the bindings or the table of actions change, never per key.
+struct KeyLookup {
+    uint32_t generation = 0;
+    const ControlActionInfo *rows = nullptr;
+    int32_t count = -1;
+    std::unordered_map<int32_t, std::vector<ControlAction>> byKey;
+    std::unordered_map<int32_t, std::vector<ControlAction>> byPadButton;
+};
+
+// ---- extras.cpp: what the screens show besides the world -----------------------------------
 
 // The last note a key gave, and which rows of the score table have a replay, kept between frames
 // so that the files are looked at only when the table comes up.
 struct ExtrasState {
     ScreenNote note;
     double noteShownAt = 0.0; // seconds, the loop's clock
-    GameState tableCheckedIn = StateTitle;
+    bool tableChecked = false;
     uint32_t rowsWithReplay = 0;
 };
 
@@ -328,10 +432,13 @@ struct ExtrasState {
 void noteSoundLevel();
 void noteScreenMode();
 void notePlaybackSpeed();
+// The note as it stands at `now` (the loop's clock, seconds).
+ScreenNote noteShown(double now);
 // Whether the score table's row has a replay to watch: the one place that asks.
 bool rowHasReplay(int32_t row);
-// What to draw with the frame at `now` (the loop's clock, seconds).
-FrameExtras frameExtras(double now);
+// Bit r for row r with a replay; the folder is read on the score list's arrival only.
+void checkRowReplays();
+uint32_t rowsWithReplay();
 
 // ---- startup.cpp: the shell's state ------------------------------------------------------------
 
@@ -342,6 +449,9 @@ struct Shell {
     ScreenState screen;
     FrameRateCounter fps;
     Playback playback;
+    ScreenFlow screens;
+    ControlsCursor controls;
+    KeyLookup keys;
     ExtrasState extras;
 };
 extern Shell shell;

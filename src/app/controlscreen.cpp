@@ -1,30 +1,34 @@
-// The controls screen: a row for each action and one that puts every default back; the player
-// picks a row, presses the new key or pad button, and the choice is saved at once.
+// The controls screen: a line for each action of the table and one that puts every default
+// back; the player picks a line, presses the new key or pad button, and the choice is saved at
+// once. The cursor is the screen's own: the rules never see it.
 #include <SDL/SDL.h>
 
 #include "app/app.h"
+#include "render/render.h"
 
-constexpr int32_t ResetRow = ControlActionCount; // the last line
-constexpr int32_t RowCount = ControlActionCount + 1;
+static int32_t resetLine() { return controlActionTable.count; } // the last line
+static int32_t lineCount() { return controlActionTable.count + 1; }
 
 // A rebind changes which key holds an arrow: one held now would never be let go.
 static void letGoOfArrows()
 {
-    for (int32_t key : {KeyUp, KeyDown, KeyLeft, KeyRight})
-        releaseKey(key);
+    for (ControlAction a = 0; a < controlActionTable.count; ++a)
+        if (actionInfo(a).held)
+            releaseKey(actionInfo(a).gameKey);
 }
 
-void openControlsScreen()
+static void enterControls()
 {
     letGoOfArrows();
-    world.run.gameState = StateControls;
-    world.run.controls = ControlsCursor{0, false, 0u};
+    shell.controls = ControlsCursor{};
 }
+
+void openControlsScreen() { switchScreen(ScreenControls); }
 
 static void moveCursor(int32_t step)
 {
-    ControlsCursor &cursor = world.run.controls;
-    cursor.row = (cursor.row + step + RowCount) % RowCount;
+    ControlsCursor &cursor = shell.controls;
+    cursor.row = (cursor.row + step + lineCount()) % lineCount();
 }
 
 // The choice is the player's at once: saved now, through the same atomic replacement as every
@@ -36,19 +40,34 @@ static void keepChoice(const ControlBindings &chosen, uint32_t marked)
     markSettingsChanged();
     saveChangedSettings();
     letGoOfArrows();
-    world.run.controls.capturing = false;
-    world.run.controls.markedRows = marked;
+    shell.controls.capturing = false;
+    shell.controls.pendingModifier = 0;
+    shell.controls.markedRows = marked;
 }
 
-static uint32_t rowBit(ControlAction action)
+// A choice that would leave a way through the screens without a key is not made: the screen
+// says which, and the bindings stay as they were.
+static void refuseChoice(ControlAction stranded)
 {
-    return action == ControlActionCount ? 0u : 1u << action;
+    shell.controls.capturing = false;
+    shell.controls.pendingModifier = 0;
+    shell.controls.markedRows = 0u;
+    shell.controls.refusal = std::string("refused  ") + actionInfo(stranded).name + " needs a key";
 }
 
-static void chooseRow()
+static void keepOrRefuse(const ControlBindings &chosen, const BindResult &result)
 {
-    ControlsCursor &cursor = world.run.controls;
-    if (cursor.row == ResetRow) {
+    if (result.stranded >= 0)
+        refuseChoice(result.stranded);
+    else
+        keepChoice(chosen, result.changed);
+}
+
+static void chooseLine()
+{
+    ControlsCursor &cursor = shell.controls;
+    cursor.refusal.clear();
+    if (cursor.row == resetLine()) {
         keepChoice(ControlBindings{}, 0u);
         return;
     }
@@ -56,61 +75,114 @@ static void chooseRow()
     cursor.markedRows = 0u;
 }
 
-void runControlsScreenAction(ControlAction action)
+static bool actOnControls(ControlAction action, InputSource)
 {
     switch (action) {
-    case ActionUp: moveCursor(-1); break;
-    case ActionDown: moveCursor(+1); break;
+    case ActionUp: moveCursor(-1); return true;
+    case ActionDown: moveCursor(+1); return true;
     case ActionStart:
-    case ActionDive: chooseRow(); break;
-    case ActionBack: returnToTitle(); break;
-    case ActionFullscreen:
-    case ActionMute:
-    case ActionVolumeDown:
-    case ActionVolumeUp: runAction(action, KeyOther); break;
-    default: break;
+    case ActionDive: chooseLine(); return true;
+    case ActionBack: returnToTitle(); return true;
+    default: return false; // the shell's own act by their rows; the rest do nothing here
     }
 }
 
 static void captureKey(int32_t sdlSymbol)
 {
     const std::string name = sdlKeyName(sdlSymbol);
-    if (sdlSymbol == SDLK_ESCAPE) {
-        world.run.controls.capturing = false; // Escape cancels: it is never captured here
-        return;
-    }
     if (name.empty() || sdlKeyNamed(name) != sdlSymbol)
         return; // a key SDL cannot name cannot be written down
     ControlBindings chosen = controlBindings();
-    const ControlAction action = static_cast<ControlAction>(world.run.controls.row);
-    const ControlAction other = bindKey(chosen, action, name);
-    keepChoice(chosen, rowBit(action) | rowBit(other));
+    keepOrRefuse(chosen, bindKey(chosen, shell.controls.row, name));
 }
 
-void pressControlsScreenKey(int32_t sdlSymbol)
+// Shift, Ctrl, Alt and the like go with another key more often than alone: one is captured only
+// when it is let go with no other key pressed meanwhile, so that Left Alt+F4 quits and binds
+// nothing.
+static bool isModifier(int32_t sdlSymbol)
 {
-    if (world.run.controls.capturing) {
-        captureKey(sdlSymbol);
-        return;
-    }
-    // The screen answers to the keys in force, as every screen does: a swap never leaves an
-    // action without a key, so the way through it and back is always there.
-    runControlsScreenAction(actionForScreen(actionsOfKey(sdlSymbol)));
+    return sdlSymbol >= SDLK_RSHIFT && sdlSymbol <= SDLK_COMPOSE;
 }
 
-void pressControlsScreenButton(int32_t button)
+static bool takeCapturedKey(int32_t sdlSymbol, bool down)
 {
-    const ControlAction action = static_cast<ControlAction>(world.run.controls.row);
-    if (!world.run.controls.capturing) {
-        runControlsScreenAction(actionForScreen(actionsOfPadButton(button)));
-        return;
+    ControlsCursor &cursor = shell.controls;
+    if (!cursor.capturing)
+        return false;
+    if (!down) {
+        if (sdlSymbol == cursor.pendingModifier)
+            captureKey(sdlSymbol);
+        return true;
     }
-    // The pad has no Escape: its Back button cancels, except on back's own row.
-    if (button == padButtonInForce(controlBindings(), ActionBack) && action != ActionBack) {
-        world.run.controls.capturing = false;
-        return;
+    if (sdlSymbol == SDLK_ESCAPE) {
+        cursor.capturing = false; // Escape cancels: it is never captured here
+        cursor.pendingModifier = 0;
+        return true;
+    }
+    if (isModifier(sdlSymbol)) {
+        cursor.pendingModifier = sdlSymbol;
+        return true;
+    }
+    cursor.pendingModifier = 0;
+    captureKey(sdlSymbol);
+    return true;
+}
+
+static bool takeCapturedButton(int32_t button)
+{
+    ControlsCursor &cursor = shell.controls;
+    if (!cursor.capturing)
+        return false;
+    // The pad has no Escape: its Back button cancels, except on back's own line.
+    if (button == padButtonInForce(controlBindings(), ActionBack) && cursor.row != ActionBack) {
+        cursor.capturing = false;
+        return true;
     }
     ControlBindings chosen = controlBindings();
-    const ControlAction other = bindPadButton(chosen, action, button);
-    keepChoice(chosen, rowBit(action) | rowBit(other));
+    keepOrRefuse(chosen, bindPadButton(chosen, cursor.row, button));
+    return true;
 }
+
+static std::string firstKey(ControlAction action)
+{
+    const std::vector<std::string> keys = keysInForce(controlBindings(), action);
+    return keys.empty() ? "" : keys.front();
+}
+
+constexpr const char *PadSteeringWords = "d-pad  stick";
+
+ControlsView controlsScreenView()
+{
+    const ControlsCursor &cursor = shell.controls;
+    ControlsView view{{},
+                      cursor.row,
+                      cursor.capturing,
+                      cursor.markedRows,
+                      firstKey(ActionStart),
+                      firstKey(ActionBack),
+                      cursor.refusal};
+    for (ControlAction a = 0; a < controlActionTable.count; ++a) {
+        const int32_t button = padButtonInForce(controlBindings(), a);
+        // The d-pad and the stick always swim, whatever the buttons are bound to.
+        const bool steering = actionInfo(a).held;
+        const std::string pad = button != NoPadButton ? padButtonName(button)
+                                : steering            ? PadSteeringWords
+                                                      : "";
+        view.lines.push_back(
+            ControlsLine{actionInfo(a).name, keysInForce(controlBindings(), a), pad});
+    }
+    view.lines.push_back(ControlsLine{});
+    return view;
+}
+
+static void drawControls(const World &) { drawControlsScreen(controlsScreenView()); }
+
+const ScreenInfo controlsScreen = {
+    .name = "controls",
+    .state = StateControls,
+    .enter = enterControls,
+    .act = actOnControls,
+    .takeKey = takeCapturedKey,
+    .takeButton = takeCapturedButton,
+    .draw = drawControls,
+};

@@ -29,19 +29,11 @@ int32_t gameKeyOf(int32_t sdlSymbol)
 
 static uint32_t gameModifiersOf(SDLMod mod) { return (mod & KMOD_LALT) ? ModLeftAlt : 0u; }
 
-// Every key goes by the bindings in force (controls.cpp): F11, M, - and + among them, with the
-// meanings they have always had for a player who changes nothing.
+// Every key goes by the bindings in force (controls.cpp), on every screen, the replay's included:
+// F11, M, - and + among them, with the meanings they have always had for a player who changes
+// nothing.
 static void handleKeyDown(const SDL_KeyboardEvent &key)
 {
-    // While a replay plays, the player's keys drive the viewer; fullscreen and the sound level
-    // still answer, by their bindings.
-    if (shell.playback.active) {
-        if (!pressBoundShellKey(key.keysym.sym))
-            handlePlaybackKey(key.keysym.sym);
-        return;
-    }
-    if (startRowPlaybackKey(key.keysym.sym))
-        return;
     pressBoundKey(key.keysym.sym, gameModifiersOf(key.keysym.mod));
 }
 

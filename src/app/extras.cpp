@@ -1,5 +1,5 @@
-// What a frame shows besides the world: a short note after a key that changes nothing else on
-// screen, and which rows of the score table have a replay behind them.
+// What the screens show besides the world: a short note after a key that changes nothing else
+// on screen, and which rows of the score table have a replay behind them.
 #include <cstdio>
 #include <string>
 
@@ -40,25 +40,20 @@ void notePlaybackSpeed()
 bool rowHasReplay(int32_t row) { return !rowReplayPath(row).empty(); }
 
 // The replay folder is read once each time the table comes up, never on every frame.
-static uint32_t rowsWithReplay()
+void checkRowReplays()
 {
     ExtrasState &extras = shell.extras;
-    const GameState state = world.run.gameState;
-    if (state != extras.tableCheckedIn && state == StateScoreList) {
-        extras.rowsWithReplay = 0;
-        for (int32_t row = 0; row < HighScoreRows; ++row)
-            if (rowHasReplay(row))
-                extras.rowsWithReplay |= 1u << row;
-    }
-    extras.tableCheckedIn = state;
-    return extras.rowsWithReplay;
+    extras.rowsWithReplay = 0;
+    for (int32_t row = 0; row < HighScoreRows; ++row)
+        if (rowHasReplay(row))
+            extras.rowsWithReplay |= 1u << row;
 }
 
-FrameExtras frameExtras(double now)
+uint32_t rowsWithReplay() { return shell.extras.rowsWithReplay; }
+
+ScreenNote noteShown(double now)
 {
-    FrameExtras frame;
-    frame.rowsWithReplay = rowsWithReplay();
-    frame.note = shell.extras.note;
-    frame.note.shownSeconds = static_cast<float>(now - shell.extras.noteShownAt);
-    return frame;
+    ScreenNote note = shell.extras.note;
+    note.shownSeconds = static_cast<float>(now - shell.extras.noteShownAt);
+    return note;
 }

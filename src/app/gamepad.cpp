@@ -1,5 +1,6 @@
-// The first gamepad, read through SDL 1.2's joystick interface: its d-pad and left stick swim
-// as the arrows do, its buttons do what the player bound them to, and it enters a name.
+// The first gamepad, read through SDL 1.2's joystick interface: its d-pad and left stick send
+// the directions as the arrows do, and its buttons do what the player bound them to, screen by
+// screen as the keys do.
 #include <SDL/SDL.h>
 
 #include "app/app.h"
@@ -38,63 +39,6 @@ void startGamepad()
 
 bool gamepadOpen() { return firstPad != nullptr; }
 
-// Name entry from a pad, as arcade cabinets do it: up and down step the last letter through
-// the alphabet and a space, right (or the dive button) moves on to a new letter, left takes the
-// last one back, Start confirms. The letters reach the name editor as typed keys.
-constexpr int32_t CycleLength = 27; // a to z, then a space
-constexpr int32_t SpaceInCycle = 26;
-
-static int32_t keyOfCyclePlace(int32_t place)
-{
-    return place == SpaceInCycle ? KeySpace : 'a' + place;
-}
-
-static void stepNameLetter(int32_t step)
-{
-    if (scoreBook.nameLength == 0) {
-        pressKey(step > 0 ? 'a' : 'z', 0u);
-        return;
-    }
-    const int32_t letter = scoreBook.nameLetters[scoreBook.nameLength - 1];
-    const int32_t place = letter < 0 ? SpaceInCycle : letter;
-    pressKey(KeyBackspace, 0u);
-    pressKey(keyOfCyclePlace((place + step + CycleLength) % CycleLength), 0u);
-}
-
-static void moveOnInName()
-{
-    if (scoreBook.nameLength < NameBytes)
-        pressKey('a', 0u);
-}
-
-static void runNameEntryAction(ControlAction action)
-{
-    switch (action) {
-    case ActionUp: stepNameLetter(+1); break;
-    case ActionDown: stepNameLetter(-1); break;
-    case ActionRight:
-    case ActionDive: moveOnInName(); break;
-    case ActionLeft: pressKey(KeyBackspace, 0u); break;
-    case ActionStart: pressKey(KeyReturn, 0u); break;
-    case ActionBack: pressKey(KeyEscape, 0u); break;
-    case ActionFullscreen:
-    case ActionMute:
-    case ActionVolumeDown:
-    case ActionVolumeUp: runAction(action, KeyOther); break;
-    default: break;
-    }
-}
-
-// A direction the pad starts to hold: swims, or moves through the name or the controls screen.
-static void pressDirection(ControlAction direction)
-{
-    switch (world.run.gameState) {
-    case StateNameEntry: runNameEntryAction(direction); break;
-    case StateControls: runControlsScreenAction(direction); break;
-    default: pressKey(gameKeyOfAction(direction), 0u); break;
-    }
-}
-
 static void sendDirection(bool &sent, bool held, ControlAction direction)
 {
     if (sent == held)
@@ -103,7 +47,7 @@ static void sendDirection(bool &sent, bool held, ControlAction direction)
     if (held)
         pressDirection(direction);
     else
-        releaseKey(gameKeyOfAction(direction));
+        releaseDirection(direction);
 }
 
 static void sendDirections()
@@ -162,31 +106,6 @@ static void moveHat(uint8_t hat, uint8_t value)
     sendDirections();
 }
 
-// Buttons go by the bindings in force. By default Start starts a game where Enter does, pauses
-// one in progress and confirms a name; A dives, and moves on to the next letter of a name.
-static void pressButton(uint8_t button)
-{
-    const ControlAction action = actionForScreen(actionsOfPadButton(button));
-    switch (world.run.gameState) {
-    case StateNameEntry: runNameEntryAction(action); break;
-    case StateControls: pressControlsScreenButton(button); break;
-    default:
-        if (action <= ActionRight)
-            pressDirection(action);
-        else if (action != ControlActionCount)
-            runAction(action, KeyOther);
-        break;
-    }
-}
-
-// Only a button bound to a direction is held: letting go of it lets go of the direction.
-static void releaseButton(uint8_t button)
-{
-    const ControlAction action = actionForScreen(actionsOfPadButton(button));
-    if (action <= ActionRight)
-        releaseKey(gameKeyOfAction(action));
-}
-
 void handleGamepadEvent(const SDL_Event &event)
 {
     switch (event.type) {
@@ -200,11 +119,11 @@ void handleGamepadEvent(const SDL_Event &event)
         break;
     case SDL_JOYBUTTONDOWN:
         if (event.jbutton.which == FirstPadIndex)
-            pressButton(event.jbutton.button);
+            pressBoundButton(event.jbutton.button);
         break;
     case SDL_JOYBUTTONUP:
         if (event.jbutton.which == FirstPadIndex)
-            releaseButton(event.jbutton.button);
+            releaseBoundButton(event.jbutton.button);
         break;
     default: break;
     }

@@ -51,11 +51,10 @@ void presentFrame()
         glClear(GL_COLOR_BUFFER_BIT);
     glPushMatrix();
     const float blend = frameBlend();
-    const FrameExtras extras = frameExtras(loopHooks.readClockMs() * SecondsPerMs);
     if (blend < 1.0f)
-        drawFrameBetween(shell.loop.previous, world, blend, extras);
+        drawFrameBetween(shell.loop.previous, world, blend);
     else
-        drawFrame(extras);
+        drawFrame();
     glPopMatrix();
     SDL_GL_SwapBuffers();
 }

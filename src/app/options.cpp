@@ -48,7 +48,7 @@ static const char UsageText[] =
 static std::string actionLines()
 {
     std::string lines = "\nActions:\n";
-    for (const ControlActionInfo &action : controlActions)
+    for (const ControlActionInfo &action : actionRows)
         lines += std::string("  ") + action.name + "\n";
     return lines;
 }

@@ -1,10 +1,11 @@
-// Watching a replay in the window: the main loop's ticks play it at the chosen speed, with the
+// The replay screen: the main loop's ticks play a recorded game at the chosen speed, with the
 // game's music and cues, and the player's keys steer only the playback.
 #include <cstdio>
 
 #include <SDL/SDL.h>
 
 #include "app/app.h"
+#include "render/render.h"
 
 static void sayRefused(const std::string &path, const std::string &why)
 {
@@ -43,6 +44,7 @@ bool startPlayback(const std::string &path)
     playback.gameTick = loopHooks.runTick;
     loopHooks.runTick = playbackTick;
     playback.active = true;
+    switchScreen(ScreenReplay);
     startReplayRun(playback.run);
     return true;
 }
@@ -63,6 +65,7 @@ void endPlayback()
     const bool quitting = world.run.quitRequested;
     world = playback.before; // back where the player was, the table untouched
     world.run.quitRequested = world.run.quitRequested || quitting;
+    switchScreen(screenOfState(world.run.gameState));
 }
 
 bool startRowPlaybackKey(int32_t sdlSymbol)
@@ -87,15 +90,33 @@ static void changeSpeed(int32_t step)
     notePlaybackSpeed(); // at either end too: the player sees the speed did not change
 }
 
-void handlePlaybackKey(int32_t sdlSymbol)
+// Pause (or dive) holds the replay, right and left change its speed, back ends it. No other
+// action reaches the replayed game; the shell's own (fullscreen, the sound) act by their rows.
+static bool actOnReplay(ControlAction action, InputSource)
 {
-    switch (sdlSymbol) {
-    case SDLK_ESCAPE: endPlayback(); break;
-    case SDLK_SPACE:
-    case SDLK_p:
-    case SDLK_PAUSE: world.run.paused = !world.run.paused; break; // holds the loop and the music
-    case SDLK_RIGHT: changeSpeed(+1); break;
-    case SDLK_LEFT: changeSpeed(-1); break;
-    default: break;
+    switch (action) {
+    case ActionBack: endPlayback(); return true;
+    case ActionPause:
+    case ActionDive: world.run.paused = !world.run.paused; return true; // holds loop and music
+    case ActionRight: changeSpeed(+1); return true;
+    case ActionLeft: changeSpeed(-1); return true;
+    default: return false;
     }
 }
+
+// The watched game's own screen, marked as a replay.
+static void drawReplay(const World &current)
+{
+    shell.screens.table.rows[screenOfState(current.run.gameState)].draw(current);
+    drawReplayMark();
+}
+
+const ScreenInfo replayScreen = {
+    .name = "replay",
+    .state = NoGameState,
+    .enter = nullptr,
+    .act = actOnReplay,
+    .takeKey = nullptr,
+    .takeButton = nullptr,
+    .draw = drawReplay,
+};

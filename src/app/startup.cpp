@@ -172,6 +172,7 @@ int gameMain(int argc, char **argv)
     recordGamesAlsoTo(shell.options.recordFile);
     if (!refuseUnplayableReplay())
         return 1;
+    useGameActions();
     loadSettings(); // before the window opens, which may have to open fullscreen
     // Taken before SDL opens its connection, and again after, in case SDL set one of its own.
     XSetIOErrorHandler(leaveOnLostDisplay);

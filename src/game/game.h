@@ -211,13 +211,6 @@ extern const int32_t playerSequence[8];
 extern const int32_t piranhaSequence[4];
 extern const int32_t stillSequence[1];
 
-// Where the player stands on the controls screen: the shell moves it, the drawing shows it.
-struct ControlsCursor {
-    int32_t row;         // a ControlAction, or ControlActionCount for the reset line
-    bool capturing;      // waiting for the new key or button of the row's action
-    uint32_t markedRows; // bit per action: changed by the last choice (a swap marks two)
-};
-
 // What lasts the whole run: the screen, the pause, the held arrows, the generator, the water
 // and the river with its pools.
 struct RunState {
@@ -240,7 +233,6 @@ struct RunState {
     int32_t groundedCount;
     int32_t floatingIndices[RiverObjectSlots];
     int32_t floatingCount;
-    ControlsCursor controls;
 };
 
 // What a new game starts afresh: the crocodile, the score, the lives, the combo and the timers.

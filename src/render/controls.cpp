@@ -1,8 +1,8 @@
 // The controls screen: what each action answers to, in the game's own lettering, over a dimmed
-// band so that it reads on any part of the river, and the names of keys as the lettering shows
-// them wherever a screen names a key.
+// band so that it reads on any part of the river; and key names as the lettering shows them.
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,16 +13,17 @@ constexpr Colour ChosenWhite{1.0f, 1.0f, 1.0f};
 constexpr Colour MarkedGreen{0.3f, 1.0f, 0.4f}; // rows the last choice changed
 constexpr Colour Dimming{0.0f, 0.04f, 0.06f};
 constexpr float DimmingAlpha = 0.6f;
-constexpr float DimmedLeft = -9.9f, DimmedRight = 9.9f, DimmedBottom = -7.1f, DimmedTop = 7.2f;
-constexpr const char *PadSteering = "d-pad  stick";
+constexpr float DimmedLeft = -9.9f, DimmedRight = 9.9f, DimmedBottom = -7.3f, DimmedTop = 7.2f;
 
-// World units. The screen's lettering is the table's, scaled down to fit fourteen rows.
+// World units. The screen's lettering is the table's, scaled down; fourteen lines fit at this
+// size, more are drawn smaller, down to a size still read from the sofa, and past that scroll.
 constexpr float LetterScale = 0.7f;
-constexpr double LetterPitch = 0.45; // before the scaling, as in the score table
 constexpr float HeadingY = 6.3f;
 constexpr float FirstRowY = 5.0f;
 constexpr float RowPitch = 0.8f;
-constexpr float HintY = -7.0f; // below the last row, however many the table has up to 15
+constexpr float LowestRowY = -5.4f; // the hint line's room stays clear below it
+constexpr float SmallestRowPitch = 0.5f;
+constexpr float HintY = -6.6f;
 constexpr float ActionColumnX = -9.3f;
 constexpr float KeysColumnX = -4.6f;
 constexpr float PadColumnX = 5.6f;
@@ -71,10 +72,25 @@ std::string shownKeyName(const std::string &name)
     return shown;
 }
 
-// Letters, digits and spaces, the first slot's left edge at (x, y), cut to `most` slots.
+// Letters, digits and spaces, the first slot's left edge at (x, y), cut to `most` slots, at
+// `scale` of the table's lettering.
+static void drawTextScaled(const std::string &text, float x, float y, size_t most, float scale)
+{
+    drawLettering(text, x, y, scale, most);
+}
+
 static void drawText(const std::string &text, float x, float y, size_t most)
 {
-    drawLettering(text, x, y, LetterScale, most);
+    drawTextScaled(text, x, y, most, LetterScale);
+}
+
+std::string keysInWords(const std::vector<std::string> &keys)
+{
+    constexpr size_t MostKeysNamed = 2;
+    std::string words;
+    for (size_t k = 0; k < keys.size() && k < MostKeysNamed; ++k)
+        words += (k == 0 ? "" : " or ") + shownKeyName(keys[k]);
+    return words;
 }
 
 static std::string shownKeyList(const std::vector<std::string> &keys)
@@ -85,54 +101,66 @@ static std::string shownKeyList(const std::vector<std::string> &keys)
     return text;
 }
 
-std::string keysInWords(const ControlBindings &bindings, ControlAction action)
+// How the lines stand: as many as the room holds at the largest size that fits them all, and
+// past the smallest size the part of the list around the cursor.
+struct LineLayout {
+    float pitch; // world units from one line to the next
+    float scale; // of the table's lettering
+    int32_t first;
+    int32_t shown;
+};
+
+static LineLayout layOutLines(int32_t lines, int32_t cursor)
 {
-    constexpr size_t MostKeysNamed = 2;
-    const std::vector<std::string> keys = keysInForce(bindings, action);
-    std::string words;
-    for (size_t k = 0; k < keys.size() && k < MostKeysNamed; ++k)
-        words += (k == 0 ? "" : " or ") + shownKeyName(keys[k]);
-    return words;
+    const float room = FirstRowY - LowestRowY;
+    const float fitting = lines > 1 ? room / static_cast<float>(lines - 1) : RowPitch;
+    const float pitch = std::max(std::min(RowPitch, fitting), SmallestRowPitch);
+    const int32_t shown = std::min(lines, static_cast<int32_t>(room / pitch) + 1);
+    const int32_t first = std::clamp(cursor - shown / 2, 0, lines - shown);
+    const float scale = pitch < RowPitch ? LetterScale * pitch / RowPitch : LetterScale;
+    return LineLayout{pitch, scale, first, shown};
 }
 
-std::string controlsFooter(const ControlBindings &bindings)
+static void drawLine(const ControlsView &view, const LineLayout &layout, int32_t line)
 {
-    return keysInWords(bindings, ActionStart) + ": change   " + keysInWords(bindings, ActionBack) +
-           ": back";
-}
-
-static float rowY(int32_t row) { return FirstRowY - RowPitch * static_cast<float>(row); }
-
-static void drawActionRow(ControlAction action)
-{
-    const ControlsCursor &cursor = world.run.controls;
-    const float y = rowY(action);
-    const bool here = cursor.row == action;
-    drawText(controlActions[action].name, ActionColumnX, y, KeysColumnLetters);
-    if (here && cursor.capturing) {
-        drawText("press the new key or button", KeysColumnX, y, KeysColumnLetters);
+    const ControlsLine &shown = view.lines[static_cast<size_t>(line)];
+    const float y = FirstRowY - layout.pitch * static_cast<float>(line - layout.first);
+    const bool here = view.cursor == line;
+    const bool marked = line < 32 && (view.markedLines & (1u << line)) != 0;
+    setColour(here ? ChosenWhite : marked ? MarkedGreen : RowYellow);
+    if (here || marked) {
+        const float size =
+            layout.pitch < RowPitch ? MarkerSize * layout.pitch / RowPitch : MarkerSize;
+        drawPlainQuad(MarkerX, MarkerX + size, y + 0.06f, y + 0.06f + size);
+    }
+    // Columns hold the same letters whatever the size: smaller letters, the same cut.
+    const auto text = [&](const std::string &words, float x, size_t most) {
+        drawTextScaled(words, x, y, most, layout.scale);
+    };
+    if (shown.action.empty()) {
+        text("reset all to the defaults", ActionColumnX, KeysColumnLetters * 2);
         return;
     }
-    drawText(shownKeyList(keysInForce(controlBindings(), action)), KeysColumnX, y,
-             KeysColumnLetters);
-    const int32_t button = padButtonInForce(controlBindings(), action);
-    // The d-pad and the stick always swim, whatever the buttons are bound to.
-    const bool steering = action <= ActionRight;
-    const std::string pad = button != NoPadButton ? padButtonName(button)
-                            : steering            ? PadSteering
-                                                  : "";
-    drawText(pad, PadColumnX, y, PadColumnLetters);
+    text(shown.action, ActionColumnX, KeysColumnLetters);
+    if (here && view.capturing) {
+        text("press the new key or button", KeysColumnX, KeysColumnLetters);
+        return;
+    }
+    text(shownKeyList(shown.keys), KeysColumnX, KeysColumnLetters);
+    text(shown.padButton, PadColumnX, PadColumnLetters);
 }
 
-static void drawRowMarker(int32_t row)
+static std::string hintOf(const ControlsView &view)
 {
-    const float y = rowY(row) + 0.06f;
-    drawPlainQuad(MarkerX, MarkerX + MarkerSize, y, y + MarkerSize);
+    if (!view.refusal.empty())
+        return view.refusal;
+    if (view.capturing)
+        return "escape cancels";
+    return shownKeyName(view.startKey) + ": change   " + shownKeyName(view.backKey) + ": back";
 }
 
-void drawControlsScreen()
+void drawControlsScreen(const ControlsView &view)
 {
-    const ControlsCursor &cursor = world.run.controls;
     glEnable(GL_BLEND);
     glColor4f(Dimming.red, Dimming.green, Dimming.blue, DimmingAlpha);
     drawPlainQuad(DimmedLeft, DimmedRight, DimmedBottom, DimmedTop);
@@ -141,19 +169,10 @@ void drawControlsScreen()
     drawText("controls", ActionColumnX, HeadingY, KeysColumnLetters);
     drawText("keys", KeysColumnX, HeadingY, KeysColumnLetters);
     drawText("pad", PadColumnX, HeadingY, PadColumnLetters);
-    for (int32_t row = 0; row <= ControlActionCount; ++row) {
-        const bool marked = row < ControlActionCount && (cursor.markedRows & (1u << row)) != 0;
-        setColour(row == cursor.row ? ChosenWhite : marked ? MarkedGreen : RowYellow);
-        if (row == ControlActionCount)
-            drawText("reset all to the defaults", ActionColumnX, rowY(row), KeysColumnLetters * 2);
-        else
-            drawActionRow(static_cast<ControlAction>(row));
-        if (row == cursor.row || marked)
-            drawRowMarker(row);
-    }
+    const int32_t lines = static_cast<int32_t>(view.lines.size());
+    const LineLayout layout = layOutLines(lines, view.cursor);
+    for (int32_t line = layout.first; line < layout.first + layout.shown; ++line)
+        drawLine(view, layout, line);
     setColour(ChosenWhite);
-    if (cursor.capturing)
-        drawText("escape cancels", ActionColumnX, HintY, KeysColumnLetters * 2);
-    else
-        drawText(controlsFooter(controlBindings()), ActionColumnX, HintY, KeysColumnLetters * 2);
+    drawText(hintOf(view), ActionColumnX, HintY, KeysColumnLetters * 2);
 }

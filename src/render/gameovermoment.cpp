@@ -11,10 +11,9 @@ constexpr float GameOverY = 2.6f; // world units, the words' bottom edge: above 
 constexpr float FinalScoreScale = 1.4f;
 constexpr float FinalScoreY = 1.0f;
 
-bool showsGameOverMoment(const World &shown)
+bool showsGameOverMoment(const GameVariables &game)
 {
-    return shown.run.gameState == StatePlaying && !shown.game.playerAlive &&
-           !shown.game.gameOverHandled;
+    return !game.playerAlive && !game.gameOverHandled;
 }
 
 void drawGameOverMoment(const GameVariables &game)

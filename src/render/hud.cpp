@@ -71,9 +71,9 @@ static void drawLabel(TextureName texture, const Box &box)
 
 static float slotX(double first, int slot) { return static_cast<float>(slot * GlyphPitch + first); }
 
-static void drawComboGroup()
+static void drawComboGroup(const GameVariables &game)
 {
-    const float r = world.game.comboTimer / world.game.comboWindow;
+    const float r = game.comboTimer / game.comboWindow;
     if (r <= 0.0f)
         return;
     const float barRight = static_cast<float>(ComboBarLength * r + RowStartX);
@@ -82,21 +82,20 @@ static void drawComboGroup()
 }
 
 // For a moment after an extra life the newest square blinks to draw the eye to it.
-static bool lifeSquareHidden(int square)
+static bool lifeSquareHidden(const GameVariables &game, int square)
 {
-    return world.game.extraLifeTimer < ExtraLifeBlinkSeconds &&
-           blinkOn(world.game.extraLifeTimer, ExtraLifeBlinkPeriod) &&
-           square == world.game.lives - 1;
+    return game.extraLifeTimer < ExtraLifeBlinkSeconds &&
+           blinkOn(game.extraLifeTimer, ExtraLifeBlinkPeriod) && square == game.lives - 1;
 }
 
-static void drawLivesGroup()
+static void drawLivesGroup(const GameVariables &game)
 {
-    if (world.game.lives > 0) {
+    if (game.lives > 0) {
         setColour(LifeRed);
-        for (int j = 0; j < world.game.lives; ++j) {
+        for (int j = 0; j < game.lives; ++j) {
             glPushMatrix();
             glTranslatef(slotX(RowStartX, j), 0.0f, 0.0f);
-            if (!lifeSquareHidden(j))
+            if (!lifeSquareHidden(game, j))
                 drawPlainQuad(0.0f, LifeSquareSize, 0.0f, LifeSquareSize);
             glPopMatrix();
         }
@@ -105,29 +104,28 @@ static void drawLivesGroup()
     drawLabel(picturesOf(PicturesHeart)[0], HeartLabel);
 }
 
-void drawHud()
+void drawHud(const GameVariables &game)
 {
     setColour(HudYellow);
     glPushMatrix();
     glTranslatef(ComboOriginX, HudOriginY, 0.0f);
-    drawComboGroup();
+    drawComboGroup(game);
     glPopMatrix();
     glPushMatrix();
     glTranslatef(LivesOriginX, HudOriginY, 0.0f);
-    drawLivesGroup();
+    drawLivesGroup(game);
     glPopMatrix();
 }
 
 // The score of the game in progress (or just finished), always with its leading zeros.
-void drawScore()
+void drawScore(const GameVariables &game)
 {
     setColour(HudYellow);
     glPushMatrix();
     glTranslatef(ScoreOriginX, HudOriginY, 0.0f);
-    for (int j = 0;
-         j < static_cast<int>(sizeof world.game.scoreText) && world.game.scoreText[j] != '\0'; ++j)
-        drawGlyphQuad(picturesOf(PicturesDigits)[world.game.scoreText[j] - '0'],
-                      slotX(RowStartX, j), ScoreGlyphBottom, ScoreGlyphTop);
+    for (int j = 0; j < static_cast<int>(sizeof game.scoreText) && game.scoreText[j] != '\0'; ++j)
+        drawGlyphQuad(picturesOf(PicturesDigits)[game.scoreText[j] - '0'], slotX(RowStartX, j),
+                      ScoreGlyphBottom, ScoreGlyphTop);
     drawLabel(picturesOf(PicturesScore)[0], ScoreLabel);
     glPopMatrix();
 }
@@ -140,10 +138,9 @@ void drawPausedWord()
                       TextGlyphBottom, TextGlyphTop);
 }
 
-static bool rowBlinksBlue(int row)
+bool namedRowBlinks(const GameVariables &game)
 {
-    return world.run.gameState == StateNameEntry && row == scoreBook.newEntryIndex &&
-           blinkOn(world.game.gameOverTimer, NamingBlinkPeriod);
+    return blinkOn(game.gameOverTimer, NamingBlinkPeriod);
 }
 
 // A table score right-aligned in eight slots without leading zeros; -1 marks a blank slot.
@@ -204,20 +201,18 @@ static void drawRowShadow(const HighScoreEntry &entry, const Colour &rowColour)
     setColour(rowColour);
 }
 
-void drawScoreTable()
+void drawScoreTable(const HighScoreTable &table, int32_t blueRow, int32_t edgedRow)
 {
     glPushMatrix();
     glTranslatef(TableOriginX, TableOriginY, 0.0f);
     for (int r = 0; r < HighScoreRows; ++r) {
-        if (rowBlinksBlue(r))
-            setColour(NamingBlue);
-        else
-            setColour(HudYellow);
+        const Colour &colour = r == blueRow ? NamingBlue : HudYellow;
         glPushMatrix();
         glTranslatef(0.0f, static_cast<float>(-TableRowPitch * r), 0.0f);
-        if (world.run.gameState == StateNameEntry && r == scoreBook.newEntryIndex)
-            drawRowShadow(scoreBook.highScores.rows[r], rowBlinksBlue(r) ? NamingBlue : HudYellow);
-        drawTableRow(scoreBook.highScores.rows[r]);
+        if (r == edgedRow)
+            drawRowShadow(table.rows[r], colour);
+        setColour(colour);
+        drawTableRow(table.rows[r]);
         glPopMatrix();
     }
     glPopMatrix();

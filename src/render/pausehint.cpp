@@ -1,6 +1,7 @@
 // Under PAUSED on the black of a frozen game: the keys that go on, as they are bound now, so
 // that the pause never leaves the player guessing.
 #include <string>
+#include <vector>
 
 #include "render/render_local.h"
 
@@ -9,17 +10,17 @@ constexpr float HintScale = 0.6f;
 constexpr float HintY = -1.0f;         // world units, below the word
 constexpr float HintCentreX = -0.225f; // under the word's middle, as PAUSED is set
 
-std::string pauseHintText(const ControlBindings &bindings, bool replaying)
+std::string pauseHintText(const std::vector<std::string> &goOnKeys,
+                          const std::vector<std::string> &backKeys, bool replaying)
 {
-    // A replay being watched keeps its own keys, whatever the player bound.
-    if (replaying)
-        return "space or p: play on   escape: stop watching";
-    return keysInWords(bindings, ActionPause) + ": play on   " + keysInWords(bindings, ActionBack) +
-           ": to the title";
+    return keysInWords(goOnKeys) + ": play on   " + keysInWords(backKeys) +
+           (replaying ? ": stop watching" : ": to the title");
 }
 
-void drawPauseHint(const ControlBindings &bindings, bool replaying)
+void drawPauseHint(const std::vector<std::string> &goOnKeys,
+                   const std::vector<std::string> &backKeys, bool replaying)
 {
     setColour(HintGrey);
-    drawLetteringCentred(pauseHintText(bindings, replaying), HintCentreX, HintY, HintScale);
+    drawLetteringCentred(pauseHintText(goOnKeys, backKeys, replaying), HintCentreX, HintY,
+                         HintScale);
 }

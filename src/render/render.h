@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "game/game.h"
+#include "store/store.h"
 
 // An OpenGL texture name, 0 for none.
 typedef uint32_t TextureName;
@@ -48,28 +50,86 @@ void loadPictureFile(const PictureFile &picture);
 void loadTextures(); // every picture of the data folder, in the game's loading order
 // The textures of one of the game's picture sets, frame 0 first; an empty set for PicturesNone.
 const TextureName *picturesOf(PictureSet set);
-// ---- scene.cpp: one whole frame -----------------------------------------------------------
+// ---- scene.cpp: the river under every screen ---------------------------------------------------
+
+// The water, the river objects pass by pass with the crocodile between them, and the pop-ups.
+void drawRiverScene(const World &shown);
+// A frozen game: the word PAUSED on black with the keys that go on, and the replay's mark over
+// a replay.
+// `goOnKeys` and `backKeys`: the keys in force, as SDL names them.
+void drawPausedFrame(bool replayMark, const std::vector<std::string> &goOnKeys,
+                     const std::vector<std::string> &backKeys);
 
 // A short note over the frame on what a key just did (the sound level, the screen, a replay's
-// speed): the shell says what and since when, the drawing fades it out.
+// speed): the shell says what and since when.
 constexpr float NoteSeconds = 1.5f;
 struct ScreenNote {
     std::string text;          // empty: no note
     float barShare = -1.0f;    // a level bar after the text, 0 to 1; below 0: none
     float shownSeconds = 0.0f; // how long it has been up
 };
+// Along the top edge, clear of the score and the lives, for NoteSeconds.
+void drawScreenNote(const ScreenNote &note);
 
-// What the shell shows with a frame besides the world.
-struct FrameExtras {
-    uint32_t rowsWithReplay = 0; // bit r: row r of the table has a replay to watch
-    ScreenNote note;
+// ---- the screens' displays over the river: each draws only what it is given --------------------
+
+// titlescreen.cpp: the title picture and its key panel, lettered from the bindings in force.
+struct TitleKeyLine {
+    std::vector<std::string> keys; // as SDL names them, or "arrows" for the four at their defaults
+    std::string does;
 };
+struct TitleView {
+    std::vector<TitleKeyLine> lines;
+};
+void drawTitleScreen(const TitleView &view);
 
-void drawFrame(const FrameExtras &extras = {}); // the current world
-// A frame `alpha` of a tick after `previous`, the world one tick before `current`: what moves is
-// drawn between the two, the state display as `current` has it.
-void drawFrameBetween(const World &previous, const World &current, float alpha,
-                      const FrameExtras &extras = {});
+// playscreen.cpp: the combo bar, the lives and the score of the game in progress.
+struct PlayView {
+    const GameVariables &game;
+};
+void drawPlayScreen(const PlayView &view);
+
+// scorelistscreen.cpp: the table, the picture beside it and the last game's score below it.
+struct ScoreListView {
+    const GameVariables &game;
+    const HighScoreTable &table;
+    std::vector<std::string> startKeys; // the keys in force, as SDL names them
+    std::vector<std::string> backKeys;
+    int32_t earnedRow;       // the row the last game earned, marked; -1 for none
+    uint32_t rowsWithReplay; // bit r: row r has a replay to watch
+};
+void drawScoreListScreen(const ScoreListView &view);
+
+// nameentryscreen.cpp: the score list with the row being named blinking.
+struct NameEntryView {
+    const GameVariables &game;
+    const HighScoreTable &table;
+    int32_t namedRow;
+    int32_t nameLength;                 // letters typed: the cursor stands after them
+    std::vector<std::string> startKeys; // the keys in force, as SDL names them
+    std::vector<std::string> backKeys;
+};
+void drawNameEntryScreen(const NameEntryView &view);
+
+// controls.cpp: a line per action and one that puts every default back.
+struct ControlsLine {
+    std::string action; // the action's name; empty for the reset line
+    std::vector<std::string> keys;
+    std::string padButton; // its name, empty for none
+};
+struct ControlsView {
+    std::vector<ControlsLine> lines;
+    int32_t cursor;       // the line the player stands on
+    bool capturing;       // waiting for the new key of the cursor's line
+    uint32_t markedLines; // bit per line changed by the last choice
+    std::string startKey; // the keys that choose and return, as SDL names them
+    std::string backKey;
+    std::string refusal; // why the last choice was refused; empty for none
+};
+void drawControlsScreen(const ControlsView &view);
+
+// replaymark.cpp: over every frame of a replay being watched.
+void drawReplayMark();
 
 // ---- water.cpp: the river's water --------------------------------------------------------------
 

@@ -56,14 +56,16 @@ void drawDivingPlayer(const World &shown);
 void drawDyingPlayer(const World &shown);
 void drawPlayerAboveObstacles(const World &shown);
 
-// ---- hud.cpp: heads-up display and screens -----------------------------------------------
+// ---- hud.cpp: the pieces the screens' displays are made of ------------------------------------
 
-void drawHud();
-void drawScore();
+void drawHud(const GameVariables &game); // the combo bar and the lives
+void drawScore(const GameVariables &game);
 void drawPausedWord();
-// replaymark.cpp: over every frame of a replay being watched.
-void drawReplayMark();
-void drawScoreTable();
+// The table, the row blueRow (-1 for none) in the naming blue, the row edgedRow (-1 for none)
+// over a dark edge.
+void drawScoreTable(const HighScoreTable &table, int32_t blueRow, int32_t edgedRow);
+// Whether the row being named shows blue now: it blinks with the time since the death.
+bool namedRowBlinks(const GameVariables &game);
 void drawTitlePicture();
 void drawTablePicture();
 
@@ -80,20 +82,22 @@ float letteringWidth(const std::string &text, float scale);
 
 // ---- gameovermoment.cpp, pausehint.cpp, tablewords.cpp, note.cpp: words over the screens ----
 
-bool showsGameOverMoment(const World &shown);
+bool showsGameOverMoment(const GameVariables &game); // the two dying seconds
 void drawGameOverMoment(const GameVariables &game);
-std::string pauseHintText(const ControlBindings &bindings, bool replaying);
-void drawPauseHint(const ControlBindings &bindings, bool replaying);
+std::string pauseHintText(const std::vector<std::string> &goOnKeys,
+                          const std::vector<std::string> &backKeys, bool replaying);
+void drawPauseHint(const std::vector<std::string> &goOnKeys,
+                   const std::vector<std::string> &backKeys, bool replaying);
 std::string tableHeading(GameState state);
 void drawTableHeading(GameState state);
 void drawTableRanks();
 void drawNewRowBand(int32_t row, bool naming);
 void drawNameCursor(int32_t row, int32_t nameLength, float gameOverTimer);
 void drawReplayMarks(uint32_t rowsWithReplay);
-std::string tableHintText(GameState state, const ControlBindings &bindings,
-                          uint32_t rowsWithReplay);
-void drawTableHint(GameState state, const ControlBindings &bindings, uint32_t rowsWithReplay);
-void drawScreenNote(const ScreenNote &note);
+std::string tableHintText(GameState state, const std::vector<std::string> &startKeys,
+                          const std::vector<std::string> &backKeys, uint32_t rowsWithReplay);
+void drawTableHint(GameState state, const std::vector<std::string> &startKeys,
+                   const std::vector<std::string> &backKeys, uint32_t rowsWithReplay);
 
 // ---- splashes.cpp: what happened on the water, seen by the drawing alone -----------------------
 
@@ -144,16 +148,14 @@ void drawSplashes(const SplashPool &splashes, bool underWater);
 
 // ---- controls.cpp: the controls screen ------------------------------------------------------
 
-// The keys an action answers to now as the lettering shows them, "pause or p"; at most two.
-std::string keysInWords(const ControlBindings &bindings, ControlAction action);
-std::string controlsFooter(const ControlBindings &bindings); // "return: change   escape: back"
-
 // A key's SDL name as the lettering can show it: letters, digits and spaces, punctuation in
 // words ("-" is "minus", "[+]" is "keypad plus").
 std::string shownKeyName(const std::string &name);
-void drawControlsScreen();
+// The keys an action answers to now as the lettering shows them, "pause or p"; at most two.
+std::string keysInWords(const std::vector<std::string> &keys);
+
 // ---- titlekeys.cpp: the title's key panel -------------------------------------------------
 
 // The caps the panel shows, line by line, as lettered.
-std::vector<std::string> titleKeyCaps(const ControlBindings &bindings);
-void drawTitleKeyPanel(const ControlBindings &bindings);
+std::vector<std::string> titleKeyCaps(const std::vector<TitleKeyLine> &lines);
+void drawTitleKeyPanel(const std::vector<TitleKeyLine> &lines);

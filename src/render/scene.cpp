@@ -1,5 +1,5 @@
-// One whole frame: the water, the river objects pass by pass with the crocodile between them,
-// the pop-up effects and then the display of the current game state.
+// The river under every screen: the water, the river objects pass by pass with the crocodile
+// between them, the pop-up effects; and the frame of a frozen game.
 #include <algorithm>
 #include <cmath>
 
@@ -148,38 +148,6 @@ static void drawEffects(const World &shown)
     glDisable(GL_BLEND);
 }
 
-static void drawStateDisplay(const FrameExtras &extras)
-{
-    const GameState state = world.run.gameState;
-    switch (state) {
-    case StatePlaying:
-        drawHud();
-        drawScore();
-        if (showsGameOverMoment(world))
-            drawGameOverMoment(world.game);
-        break;
-    case StateScoreList:
-    case StateNameEntry:
-        drawScore();
-        drawNewRowBand(scoreBook.newEntryIndex, state == StateNameEntry);
-        drawScoreTable();
-        drawTablePicture();
-        drawTableHeading(state);
-        drawTableRanks();
-        if (state == StateScoreList)
-            drawReplayMarks(extras.rowsWithReplay);
-        else
-            drawNameCursor(scoreBook.newEntryIndex, scoreBook.nameLength, world.game.gameOverTimer);
-        drawTableHint(state, controlBindings(), extras.rowsWithReplay);
-        break;
-    case StateTitle:
-        drawTitlePicture();
-        drawTitleKeyPanel(controlBindings());
-        break;
-    case StateControls: drawControlsScreen(); break;
-    }
-}
-
 static void drawRiver(const World &shown)
 {
     const bool playing = shown.run.gameState == StatePlaying;
@@ -201,35 +169,23 @@ static void drawRiver(const World &shown)
     drawSplashes(splashPool(), false);
 }
 
-// Draws the given world, reading it only: a frame can be drawn any number of times. The
-// display of the game state (score, lives, tables, the pause) always shows the current tick.
-static void drawScene(const World &shown, const FrameExtras &extras)
+void drawRiverScene(const World &shown)
 {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    if (gameFrozen()) {
-        drawPausedWord();
-        drawPauseHint(controlBindings(), world.run.replaying);
-        if (world.run.replaying)
-            drawReplayMark();
-        glDisable(GL_TEXTURE_2D);
-        glDisable(GL_BLEND);
-        return;
-    }
     noticeSplashes(shown);
     drawWater(shown);
     drawRiver(shown);
     drawEffects(shown);
-    drawStateDisplay(extras);
-    if (world.run.replaying)
-        drawReplayMark();
-    drawScreenNote(extras.note);
 }
 
-void drawFrame(const FrameExtras &extras) { drawScene(world, extras); }
-
-void drawFrameBetween(const World &previous, const World &current, float alpha,
-                      const FrameExtras &extras)
+void drawPausedFrame(bool replayMark, const std::vector<std::string> &goOnKeys,
+                     const std::vector<std::string> &backKeys)
 {
-    const World shown = worldBetween(previous, current, alpha);
-    drawScene(shown, extras);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    drawPausedWord();
+    drawPauseHint(goOnKeys, backKeys, replayMark);
+    if (replayMark)
+        drawReplayMark();
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
 }

@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include <string>
+#include <vector>
 
 #include "render/render_local.h"
 
@@ -98,20 +99,20 @@ void drawReplayMarks(uint32_t rowsWithReplay)
             drawReplayTriangle(ReplayMarkX, rowBottom(row) + 0.1f);
 }
 
-std::string tableHintText(GameState state, const ControlBindings &bindings, uint32_t rowsWithReplay)
+std::string tableHintText(GameState state, const std::vector<std::string> &startKeys,
+                          const std::vector<std::string> &backKeys, uint32_t rowsWithReplay)
 {
     if (state == StateNameEntry)
-        return keysInWords(bindings, ActionStart) + ": done   " +
-               keysInWords(bindings, ActionBack) + ": no name";
-    std::string hint = keysInWords(bindings, ActionStart) + ": play   " +
-                       keysInWords(bindings, ActionBack) + ": title";
+        return keysInWords(startKeys) + ": done   " + keysInWords(backKeys) + ": no name";
+    std::string hint = keysInWords(startKeys) + ": play   " + keysInWords(backKeys) + ": title";
     if (rowsWithReplay != 0)
         hint += "   1 to 8: watch";
     return hint;
 }
 
-void drawTableHint(GameState state, const ControlBindings &bindings, uint32_t rowsWithReplay)
+void drawTableHint(GameState state, const std::vector<std::string> &startKeys,
+                   const std::vector<std::string> &backKeys, uint32_t rowsWithReplay)
 {
-    drawLetteringShadowed(tableHintText(state, bindings, rowsWithReplay), HintX, HintY, HintScale,
-                          HintGrey);
+    drawLetteringShadowed(tableHintText(state, startKeys, backKeys, rowsWithReplay), HintX, HintY,
+                          HintScale, HintGrey);
 }

@@ -23,41 +23,11 @@ constexpr float FirstBaseline = -1.3f;
 constexpr float LineStep = 0.68f;
 constexpr size_t MostCapsPerLine = 2;
 
-// A line of the panel: the actions whose keys it shows, and what they do on the title.
-struct TitleKeyLine {
-    ControlAction actions[4];
-    int count;
-    const char *does;
-};
-static const TitleKeyLine titleKeyLines[] = {
-    {{ActionStart}, 1, "start a game"},
-    {{ActionUp, ActionDown, ActionLeft, ActionRight}, 4, "swim"},
-    {{ActionDive}, 1, "dive under trunks"},
-    {{ActionPause}, 1, "pause"},
-    {{ActionScores}, 1, "best scores"},
-    {{ActionControls}, 1, "controls"},
-    {{ActionBack}, 1, "quit"},
-};
-
-// The four arrows at their defaults are one cap; otherwise each steering action's first key.
-static std::vector<std::string> capsOfLine(const ControlBindings &bindings,
-                                           const TitleKeyLine &line)
+// At most this many caps a line, the first keys in force.
+static std::vector<std::string> capsOfLine(const TitleKeyLine &line)
 {
     std::vector<std::string> caps;
-    if (line.count > 1) {
-        bool defaults = true;
-        for (int a = 0; a < line.count; ++a)
-            defaults = defaults && !bindings.actions[line.actions[a]].keysChosen;
-        if (defaults)
-            return {"arrows"};
-        for (int a = 0; a < line.count; ++a) {
-            const std::vector<std::string> keys = keysInForce(bindings, line.actions[a]);
-            if (!keys.empty())
-                caps.push_back(shownKeyName(keys.front()));
-        }
-        return caps;
-    }
-    for (const std::string &key : keysInForce(bindings, line.actions[0]))
+    for (const std::string &key : line.keys)
         if (caps.size() < MostCapsPerLine)
             caps.push_back(shownKeyName(key));
     return caps;
@@ -78,21 +48,21 @@ static float drawKeyCap(const std::string &name, float right, float baseline)
     return left;
 }
 
-std::vector<std::string> titleKeyCaps(const ControlBindings &bindings)
+std::vector<std::string> titleKeyCaps(const std::vector<TitleKeyLine> &lines)
 {
     std::vector<std::string> all;
-    for (const TitleKeyLine &line : titleKeyLines)
-        for (const std::string &cap : capsOfLine(bindings, line))
+    for (const TitleKeyLine &line : lines)
+        for (const std::string &cap : capsOfLine(line))
             all.push_back(cap);
     return all;
 }
 
-void drawTitleKeyPanel(const ControlBindings &bindings)
+void drawTitleKeyPanel(const std::vector<TitleKeyLine> &lines)
 {
     float baseline = FirstBaseline;
-    for (const TitleKeyLine &line : titleKeyLines) {
+    for (const TitleKeyLine &line : lines) {
         // Drawn from the words leftwards, so that every line's caps end in one column.
-        const std::vector<std::string> caps = capsOfLine(bindings, line);
+        const std::vector<std::string> caps = capsOfLine(line);
         float right = KeysRight;
         for (size_t c = caps.size(); c-- > 0;)
             right = drawKeyCap(caps[c], right, baseline) - CapGap;

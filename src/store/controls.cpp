@@ -12,30 +12,22 @@ static const char *const padButtonLabels[] = {
     "a", "b", "x", "y", "lb", "rb", "back", "start", "guide", "left stick", "right stick",
 };
 constexpr int32_t LabelledPadButtons = sizeof padButtonLabels / sizeof padButtonLabels[0];
-constexpr int32_t PadA = 0, PadX = 2, PadY = 3, PadBack = 6, PadStart = 7;
 
-// The keys the game has always had: nothing changes for a player who changes nothing.
-const ControlActionInfo controlActions[ControlActionCount] = {
-    {"up", {"up"}, NoPadButton},
-    {"down", {"down"}, NoPadButton},
-    {"left", {"left"}, NoPadButton},
-    {"right", {"right"}, NoPadButton},
-    {"dive", {"right ctrl", "space"}, PadA},
-    {"pause", {"pause", "p"}, PadStart},
-    {"start", {"return"}, PadStart},
-    {"back", {"escape"}, PadBack},
-    {"fullscreen", {"f11"}, NoPadButton},
-    {"mute", {"m"}, NoPadButton},
-    {"volume down", {"-", "[-]"}, NoPadButton},
-    {"volume up", {"+", "=", "[+]"}, NoPadButton},
-    {"controls", {"c"}, PadY},
-    {"scores", {"s"}, PadX},
-};
+// Empty until the shell sets its own: a program without the shell keeps every [controls] line
+// as it stands.
+ControlActionTable controlActionTable{nullptr, 0};
+
+const ControlActionInfo &actionInfo(ControlAction action)
+{
+    return controlActionTable.rows[action];
+}
+
+static int32_t actionCount() { return controlActionTable.count; }
 
 static std::vector<std::string> defaultKeys(ControlAction action)
 {
     std::vector<std::string> keys;
-    for (const char *key : controlActions[action].defaultKeys)
+    for (const char *key : actionInfo(action).defaultKeys)
         if (key)
             keys.push_back(key);
     return keys;
@@ -50,21 +42,64 @@ std::vector<std::string> keysInForce(const ControlBindings &bindings, ControlAct
 int32_t padButtonInForce(const ControlBindings &bindings, ControlAction action)
 {
     const ActionBinding &binding = bindings.actions[action];
-    return binding.padChosen ? binding.padButton : controlActions[action].defaultPadButton;
+    return binding.padChosen ? binding.padButton : actionInfo(action).defaultPadButton;
 }
 
 bool controlsRebound(const ControlBindings &bindings)
 {
-    for (const ActionBinding &binding : bindings.actions)
-        if (binding.keysChosen || binding.padChosen)
+    for (int a = 0; a < actionCount(); ++a)
+        if (bindings.actions[a].keysChosen || bindings.actions[a].padChosen)
             return true;
     return false;
 }
 
 bool actionsMayShare(ControlAction first, ControlAction second)
 {
-    return (first == ActionStart && second == ActionPause) ||
-           (first == ActionPause && second == ActionStart);
+    return first != second && (actionInfo(first).screens & actionInfo(second).screens) == 0;
+}
+
+static bool holdsKey(const std::vector<std::string> &keys, const std::string &key)
+{
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+static bool meetsNone(const std::vector<ControlAction> &found, ControlAction action)
+{
+    for (const ControlAction other : found)
+        if (!actionsMayShare(other, action))
+            return false;
+    return true;
+}
+
+std::vector<ControlAction> actionsOfKeyName(const ControlBindings &bindings, const std::string &key)
+{
+    std::vector<ControlAction> found;
+    for (const bool chosen : {true, false}) {
+        for (ControlAction a = 0; a < actionCount(); ++a) {
+            if (bindings.actions[a].keysChosen == chosen && meetsNone(found, a) &&
+                holdsKey(keysInForce(bindings, a), key))
+                found.push_back(a);
+        }
+    }
+    return found;
+}
+
+static bool keyReaches(const ControlBindings &bindings, ControlAction action)
+{
+    for (const std::string &key : keysInForce(bindings, action)) {
+        const std::vector<ControlAction> reached = actionsOfKeyName(bindings, key);
+        if (std::find(reached.begin(), reached.end(), action) != reached.end())
+            return true;
+    }
+    return false;
+}
+
+ControlAction vitalActionWithoutKey(const ControlBindings &bindings)
+{
+    for (ControlAction a = 0; a < actionCount(); ++a)
+        if (actionInfo(a).vital && !keyReaches(bindings, a))
+            return a;
+    return -1;
 }
 
 std::string padButtonName(int32_t button)
@@ -143,72 +178,74 @@ static void forgetDefaultChoices(ActionBinding &binding, ControlAction action)
         binding.keysChosen = false;
         binding.keys.clear();
     }
-    if (binding.padChosen && binding.padButton == controlActions[action].defaultPadButton) {
+    if (binding.padChosen && binding.padButton == actionInfo(action).defaultPadButton) {
         binding.padChosen = false;
         binding.padButton = NoPadButton;
     }
 }
 
-static bool holdsKey(const std::vector<std::string> &keys, const std::string &key)
+static std::vector<std::string> keysWithout(const std::vector<std::string> &keys,
+                                            const std::string &key)
 {
-    return std::find(keys.begin(), keys.end(), key) != keys.end();
+    std::vector<std::string> kept;
+    for (const std::string &held : keys)
+        if (held != key)
+            kept.push_back(held);
+    return kept;
 }
 
-static ControlAction actionHoldingKey(const ControlBindings &bindings, ControlAction asking,
-                                      const std::string &key)
+static void chooseKeys(ControlBindings &bindings, ControlAction action,
+                       const std::vector<std::string> &keys)
 {
-    for (int a = 0; a < ControlActionCount; ++a) {
-        const ControlAction other = static_cast<ControlAction>(a);
-        if (other != asking && !actionsMayShare(asking, other) &&
-            holdsKey(keysInForce(bindings, other), key))
-            return other;
-    }
-    return ControlActionCount;
+    ActionBinding &binding = bindings.actions[action];
+    binding.keysChosen = !keys.empty(); // an action left with nothing answers to its defaults
+    binding.keys = keys;
+    forgetDefaultChoices(binding, action);
 }
 
-ControlAction bindKey(ControlBindings &bindings, ControlAction action, const std::string &key)
+BindResult bindKey(ControlBindings &bindings, ControlAction action, const std::string &key)
 {
+    ControlBindings chosen = bindings;
     const std::vector<std::string> oldKeys = keysInForce(bindings, action);
-    const ControlAction other = actionHoldingKey(bindings, action, key);
-    if (other != ControlActionCount) {
-        std::vector<std::string> traded;
-        for (const std::string &held : keysInForce(bindings, other)) {
-            if (held != key)
-                traded.push_back(held);
-        }
-        for (const std::string &given : oldKeys) {
-            if (given != key && !holdsKey(traded, given))
-                traded.push_back(given);
-        }
-        bindings.actions[other].keysChosen = true;
-        bindings.actions[other].keys = traded;
-        forgetDefaultChoices(bindings.actions[other], other);
+    uint32_t changed = 1u << action;
+    bool traded = false;
+    for (ControlAction other = 0; other < actionCount(); ++other) {
+        const std::vector<std::string> held = keysInForce(bindings, other);
+        if (other == action || actionsMayShare(action, other) || !holdsKey(held, key))
+            continue;
+        std::vector<std::string> kept = keysWithout(held, key);
+        for (const std::string &given : traded ? std::vector<std::string>{} : oldKeys)
+            if (given != key && !holdsKey(kept, given))
+                kept.push_back(given);
+        traded = true;
+        chooseKeys(chosen, other, kept);
+        changed |= 1u << other;
     }
-    bindings.actions[action].keysChosen = true;
-    bindings.actions[action].keys = {key};
-    forgetDefaultChoices(bindings.actions[action], action);
-    return other;
+    chooseKeys(chosen, action, {key});
+    const ControlAction stranded = vitalActionWithoutKey(chosen);
+    if (stranded >= 0)
+        return BindResult{0u, stranded};
+    bindings = chosen;
+    return BindResult{changed, -1};
 }
 
-ControlAction bindPadButton(ControlBindings &bindings, ControlAction action, int32_t button)
+BindResult bindPadButton(ControlBindings &bindings, ControlAction action, int32_t button)
 {
     const int32_t oldButton = padButtonInForce(bindings, action);
-    ControlAction other = ControlActionCount;
-    for (int a = 0; a < ControlActionCount && button != NoPadButton; ++a) {
-        const ControlAction candidate = static_cast<ControlAction>(a);
-        if (candidate != action && !actionsMayShare(action, candidate) &&
-            padButtonInForce(bindings, candidate) == button && other == ControlActionCount)
-            other = candidate;
-    }
-    if (other != ControlActionCount) {
+    uint32_t changed = 1u << action;
+    for (ControlAction other = 0; other < actionCount() && button != NoPadButton; ++other) {
+        if (other == action || actionsMayShare(action, other) ||
+            padButtonInForce(bindings, other) != button)
+            continue;
         bindings.actions[other].padChosen = true;
-        bindings.actions[other].padButton = oldButton;
+        bindings.actions[other].padButton = changed == (1u << action) ? oldButton : NoPadButton;
         forgetDefaultChoices(bindings.actions[other], other);
+        changed |= 1u << other;
     }
     bindings.actions[action].padChosen = true;
     bindings.actions[action].padButton = button;
     forgetDefaultChoices(bindings.actions[action], action);
-    return other;
+    return BindResult{changed, -1};
 }
 
 static std::string keyListText(const std::vector<std::string> &keys)
@@ -222,12 +259,12 @@ static std::string keyListText(const std::vector<std::string> &keys)
 std::string controlsText(const ControlBindings &bindings, const std::vector<std::string> &keptLines)
 {
     std::string lines;
-    for (int a = 0; a < ControlActionCount; ++a) {
+    for (int a = 0; a < actionCount(); ++a) {
         const ActionBinding &binding = bindings.actions[a];
         if (binding.keysChosen)
-            lines += std::string(controlActions[a].name) + " = " + keyListText(binding.keys) + "\n";
+            lines += std::string(actionInfo(a).name) + " = " + keyListText(binding.keys) + "\n";
         if (binding.padChosen)
-            lines += std::string("pad ") + controlActions[a].name + " = " +
+            lines += std::string("pad ") + actionInfo(a).name + " = " +
                      padButtonName(binding.padButton) + "\n";
     }
     for (const std::string &line : keptLines)
@@ -239,10 +276,10 @@ std::string controlsText(const ControlBindings &bindings, const std::vector<std:
 
 static ControlAction actionNamed(const std::string &name)
 {
-    for (int a = 0; a < ControlActionCount; ++a)
-        if (name == controlActions[a].name)
-            return static_cast<ControlAction>(a);
-    return ControlActionCount;
+    for (ControlAction a = 0; a < actionCount(); ++a)
+        if (name == actionInfo(a).name)
+            return a;
+    return -1;
 }
 
 static ControlLineOutcome readPadLine(ControlAction action, const std::string &value,
@@ -251,21 +288,21 @@ static ControlLineOutcome readPadLine(ControlAction action, const std::string &v
     const uint32_t bit = 1u << action;
     int32_t button = NoPadButton;
     if (parse.controlPadLines & bit) {
-        problem = std::string("pad ") + controlActions[action].name +
+        problem = std::string("pad ") + actionInfo(action).name +
                   " is given twice; the first line stands";
         return ControlLineBad;
     }
     if (!parsePadButtonName(value, button)) {
-        problem = std::string("pad ") + controlActions[action].name +
-                  " must name a pad button, not " + shownValue(value);
+        problem = std::string("pad ") + actionInfo(action).name + " must name a pad button, not " +
+                  shownValue(value);
         return ControlLineBad;
     }
-    for (int a = 0; a < ControlActionCount && button != NoPadButton; ++a) {
-        const ControlAction other = static_cast<ControlAction>(a);
+    for (int a = 0; a < actionCount() && button != NoPadButton; ++a) {
+        const ControlAction other = a;
         if (other != action && !actionsMayShare(action, other) &&
             (parse.controlPadLines & (1u << other)) &&
             padButtonInForce(parse.controls, other) == button) {
-            problem = "pad " + padButtonName(button) + " is " + controlActions[other].name +
+            problem = "pad " + padButtonName(button) + " is " + actionInfo(other).name +
                       "'s already; the later line loses";
             return ControlLineBad;
         }
@@ -281,8 +318,8 @@ static ControlLineOutcome readPadLine(ControlAction action, const std::string &v
 static std::string keyTakenBefore(ControlAction action, const std::vector<std::string> &keys,
                                   const SettingsParse &parse, ControlAction &owner)
 {
-    for (int a = 0; a < ControlActionCount; ++a) {
-        owner = static_cast<ControlAction>(a);
+    for (int a = 0; a < actionCount(); ++a) {
+        owner = a;
         if (owner == action || actionsMayShare(action, owner) ||
             !(parse.controlKeyLines & (1u << owner)))
             continue;
@@ -299,26 +336,33 @@ static ControlLineOutcome readKeysLine(ControlAction action, const std::string &
     const uint32_t bit = 1u << action;
     std::vector<std::string> keys;
     if (parse.controlKeyLines & bit) {
-        problem =
-            std::string(controlActions[action].name) + " is given twice; the first line stands";
+        problem = std::string(actionInfo(action).name) + " is given twice; the first line stands";
         return ControlLineBad;
     }
     if (!parseKeyList(value, keys)) {
-        problem = std::string(controlActions[action].name) + " must be a list of key names, not " +
+        problem = std::string(actionInfo(action).name) + " must be a list of key names, not " +
                   shownValue(value);
         return ControlLineBad;
     }
-    ControlAction owner = ControlActionCount;
+    ControlAction owner = -1;
     const std::string taken = keyTakenBefore(action, keys, parse, owner);
     if (!taken.empty()) {
-        problem = shownValue(taken) + " is " + controlActions[owner].name +
+        problem = shownValue(taken) + " is " + actionInfo(owner).name +
                   "'s already; the later line loses";
         return ControlLineBad;
     }
+    ControlBindings chosen = parse.controls;
+    chosen.actions[action].keysChosen = true;
+    chosen.actions[action].keys = keys;
+    forgetDefaultChoices(chosen.actions[action], action);
+    const ControlAction stranded = vitalActionWithoutKey(chosen);
+    if (stranded >= 0) {
+        problem = std::string(actionInfo(action).name) + " = " + shownValue(value) +
+                  " would leave " + actionInfo(stranded).name + " with no key; the line is refused";
+        return ControlLineBad;
+    }
     parse.controlKeyLines |= bit;
-    parse.controls.actions[action].keysChosen = true;
-    parse.controls.actions[action].keys = keys;
-    forgetDefaultChoices(parse.controls.actions[action], action);
+    parse.controls = chosen;
     return ControlLineTaken;
 }
 
@@ -327,7 +371,7 @@ ControlLineOutcome readControlSetting(const std::string &key, const std::string 
 {
     const bool pad = key.compare(0, 4, "pad ") == 0;
     const ControlAction action = actionNamed(pad ? trimmedName(key.substr(4)) : key);
-    if (action == ControlActionCount)
+    if (action < 0)
         return ControlLineUnknown;
     return pad ? readPadLine(action, value, parse, problem)
                : readKeysLine(action, value, parse, problem);

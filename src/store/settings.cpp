@@ -100,16 +100,28 @@ void chooseSettingsFileFromEnvironment() { moveSettings(recordFromEnvironment())
 
 const std::string &settingsFileRefusal() { return settingsFile().refusal; }
 
-// Made on first use, as the settings file's record is.
-static ControlBindings &controlsInForce()
+// The bindings in force and how many times they were chosen. Made on first use, as the settings
+// file's record is.
+struct ControlsInForce {
+    ControlBindings bindings;
+    uint32_t generation = 0;
+};
+
+static ControlsInForce &controlsInForce()
 {
-    static ControlBindings controls;
+    static ControlsInForce controls;
     return controls;
 }
 
-const ControlBindings &controlBindings() { return controlsInForce(); }
+const ControlBindings &controlBindings() { return controlsInForce().bindings; }
 
-void chooseControls(const ControlBindings &chosen) { controlsInForce() = chosen; }
+void chooseControls(const ControlBindings &chosen)
+{
+    controlsInForce().bindings = chosen;
+    ++controlsInForce().generation;
+}
+
+uint32_t controlsGeneration() { return controlsInForce().generation; }
 
 // ---- the text -----------------------------------------------------------------------------------
 

@@ -182,39 +182,43 @@ constexpr uint64_t MaxSettingsFileBytes = 64u << 10;
 // file stays right across library versions; the store keeps the names as text, and the shell
 // turns them into keys. Pad buttons are named by an XInput-style pad's labels.
 
-// What a key or a pad button can be bound to. The order is the controls screen's.
-enum ControlAction : int32_t {
-    ActionUp = 0,
-    ActionDown,
-    ActionLeft,
-    ActionRight,
-    ActionDive,
-    ActionPause,
-    ActionStart, // start a game, and confirm a name
-    ActionBack,
-    ActionFullscreen,
-    ActionMute,
-    ActionVolumeDown,
-    ActionVolumeUp,
-    ActionControls, // the controls screen, from the title
-    ActionScores,   // the score table, from the title
-    ControlActionCount
-};
-
-constexpr int MaxDefaultKeys = 3;   // per action, in the game's own table
-constexpr int MaxKeysPerAction = 8; // per action, in the file
+// An action the player can bind: a row of the action table in force. The shell owns the table
+// (each row says what the action does on which screen); the store knows of the rows what the
+// settings file needs: the names, the defaults, and which actions may share a key.
+typedef int32_t ControlAction;
+constexpr int32_t MaxControlActions = 32; // the file's bit sets hold one bit per action
+constexpr int MaxDefaultKeys = 3;         // per action, in the game's own table
+constexpr int MaxKeysPerAction = 8;       // per action, in the file
 constexpr size_t MaxKeyNameBytes = 32;
 constexpr int32_t NoPadButton = -1;
 constexpr int32_t PadButtonLimit = 32; // SDL 1.2 numbers a pad's buttons from 0 below this
 constexpr const char *ControlsPartName = "controls"; // the file's "[controls]" part
+constexpr int32_t NoGameKey = -1;                    // an action that sends the rules nothing
 
-// One action as the game knows it: its name in the file and on the screen, and its defaults.
+// One action, all of it in one row: its name in the file and on the screen, its defaults, the
+// screens where it acts and what it does there. The store reads the first five fields; what the
+// action does is the shell's.
 struct ControlActionInfo {
     const char *name;
     const char *defaultKeys[MaxDefaultKeys]; // nullptr past the last
     int32_t defaultPadButton;                // NoPadButton: none
+    // Bit per screen of the shell where the action means something. Two actions that share no
+    // screen never meet, so one key may serve both (start outside a game, pause in one).
+    uint32_t screens;
+    // The way through the screens: a choice of keys never leaves it without one that reaches it.
+    bool vital = false;
+    int32_t gameKey = NoGameKey; // what it sends the rules on its screens, unless `run` is given
+    void (*run)() = nullptr;     // the shell's own handler
+    bool held = false; // a key held down holds it (the arrows): letting go sends the release
 };
-extern const ControlActionInfo controlActions[ControlActionCount];
+
+// The actions in force: the shell's table, set before the settings are read, or a test's.
+struct ControlActionTable {
+    const ControlActionInfo *rows;
+    int32_t count;
+};
+extern ControlActionTable controlActionTable;
+const ControlActionInfo &actionInfo(ControlAction action);
 
 // What the player chose for one action; an action not chosen answers to its defaults. The keys
 // and the pad button are chosen apart: rebinding a key leaves the pad as it was.
@@ -226,7 +230,7 @@ struct ActionBinding {
 };
 
 struct ControlBindings {
-    ActionBinding actions[ControlActionCount];
+    ActionBinding actions[MaxControlActions];
 };
 
 // The keys and the pad button an action answers to now: the chosen ones, else the defaults.
@@ -234,20 +238,33 @@ std::vector<std::string> keysInForce(const ControlBindings &bindings, ControlAct
 int32_t padButtonInForce(const ControlBindings &bindings, ControlAction action);
 // True once any action answers to something other than its defaults.
 bool controlsRebound(const ControlBindings &bindings);
-// Start and pause are never wanted on the same screen (start outside a game, pause in one), so
-// one key or button may serve both, as the pad's Start button does; any other two may not.
+// Actions that share no screen may share a key or a button; any two others may not.
 bool actionsMayShare(ControlAction first, ControlAction second);
+// The actions a key answers to, the table's order within each group: first those the player
+// chose it for, then those whose defaults hold it and that meet none found before (a chosen key
+// takes the key from a default it would meet).
+std::vector<ControlAction> actionsOfKeyName(const ControlBindings &bindings,
+                                            const std::string &key);
+// The first vital action no key reaches, or -1 when each has one.
+ControlAction vitalActionWithoutKey(const ControlBindings &bindings);
 // "a", "start", "left stick"..., or "button N" for a button an XInput pad has no label for.
 std::string padButtonName(int32_t button);
 bool parsePadButtonName(const std::string &name, int32_t &button);
 // A comma-separated list of key names; the comma key itself is written as a lone ",".
 bool parseKeyList(const std::string &value, std::vector<std::string> &keys);
-// Makes the action answer to this one key alone. A key another action answered to moves to
-// that action in exchange for the keys this one had; returns that action, or
-// ControlActionCount when the key was free.
-ControlAction bindKey(ControlBindings &bindings, ControlAction action, const std::string &key);
+
+// What a choice did: the actions it changed (a bit each), or the vital action it would have left
+// without a key, in which case nothing changed.
+struct BindResult {
+    uint32_t changed;
+    ControlAction stranded; // -1: the choice was taken
+};
+// Makes the action answer to this one key alone. Every action the key would meet loses it; the
+// first of them takes in exchange the keys this one had, and one left with no key gets its
+// defaults back. Refused when a vital action would be left with no key that reaches it.
+BindResult bindKey(ControlBindings &bindings, ControlAction action, const std::string &key);
 // The same for a pad button: the action that had it takes this action's old button.
-ControlAction bindPadButton(ControlBindings &bindings, ControlAction action, int32_t button);
+BindResult bindPadButton(ControlBindings &bindings, ControlAction action, int32_t button);
 // The "[controls]" part of the file: the heading and a line for each choice that differs from
 // the defaults, then the part's lines the game does not know, as they stood.
 std::string controlsText(const ControlBindings &bindings,
@@ -300,6 +317,8 @@ SettingsParse parseSettingsText(const std::string &text, const Settings &base);
 // since; saved with the other settings. Functions, as settingsPath() is.
 const ControlBindings &controlBindings();
 void chooseControls(const ControlBindings &chosen);
+// Counts the choices: the shell's lookups are built again when it moves.
+uint32_t controlsGeneration();
 
 // Reads the settings file; a missing file means the defaults. An unreadable file (or a FIFO, a
 // device, a folder, one too large) means the defaults, one line on standard error, and saves

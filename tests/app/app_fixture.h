@@ -10,6 +10,8 @@ inline void resetShell()
 {
     world = worldAtProgramStart();
     shell.loop = LoopState{};
+    shell.screens = ScreenFlow{};
+    shell.controls = ControlsCursor{};
     scoreBook.highScores = HighScoreTable{}; // and the name editor with nothing typed
     scoreBook.newEntryIndex = 0;
     scoreBook.nameLength = 0;

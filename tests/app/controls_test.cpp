@@ -48,7 +48,9 @@ const BindingCase bindingCases[] = {
     // The defaults, as the game always had them.
     {"right ctrl dives", "", StatePlaying, SDLK_RCTRL, KMOD_NONE, EffectDives, ""},
     {"space dives in a game", "", StatePlaying, SDLK_SPACE, KMOD_NONE, EffectDives, ""},
-    {"space on the title does nothing", "", StateTitle, SDLK_SPACE, KMOD_NONE, EffectNothing, ""},
+    // A key does what its action does: Space dives wherever Right Ctrl does, rebound or not.
+    {"space dives on the title as right ctrl", "", StateTitle, SDLK_SPACE, KMOD_NONE, EffectDives,
+     ""},
     {"p pauses", "", StatePlaying, SDLK_p, KMOD_NONE, EffectPauses, ""},
     {"enter starts", "", StateTitle, SDLK_RETURN, KMOD_NONE, EffectStarts, ""},
     {"c opens the controls", "", StateTitle, SDLK_c, KMOD_NONE, EffectOpensControls, ""},
@@ -183,39 +185,45 @@ struct Controls : ::testing::Test {
     }
 };
 
-TEST_F(Controls, EachKeyOnEachScreenByTheBindings)
-{
-    for (const BindingCase &c : bindingCases) {
-        SCOPED_TRACE(testing::Message() << c.what << " [" << c.controls << "]");
-        TempDir dir;
-        ScopedWorkingDir inDir(dir.path); // where name entry saves the table
-        setSettingsPath(dir.file(SettingsFileName));
-        const SettingsParse parse =
-            parseSettingsText(std::string("[controls]\n") + c.controls + "\n", Settings{});
-        chooseControls(parse.controls);
-        testing::internal::CaptureStderr();
-        checkControlNames();
-        const std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_NE(said.find(c.warning), std::string::npos) << said;
-        if (*c.warning == '\0') {
-            EXPECT_EQ(said, "");
-        }
+class KeyOnScreen : public Controls, public ::testing::WithParamInterface<BindingCase> {};
 
-        resetShell();
-        settings = Settings{false, StartVolume, false};
-        world.run.gameState = c.state;
-        if (c.state == StateNameEntry) {
-            scoreBook.highScores.rows[0].score = 100;
-            pressKey('a', 0u); // a letter typed, so that Enter has a name to confirm
-        }
-        const Snapshot before = snapshot();
-        handleEvent(keyEvent(SDL_KEYDOWN, c.key, c.mod));
-        const Effect effect = effectSince(before);
-        EXPECT_STREQ(effectNames[effect], effectNames[c.effect]);
-        handleEvent(keyEvent(SDL_KEYUP, c.key, c.mod));
-        EXPECT_FALSE(world.run.upHeld) << "a key let go holds nothing";
+TEST_P(KeyOnScreen, DoesWhatTheBindingsSay)
+{
+    const BindingCase &c = GetParam();
+    SCOPED_TRACE(testing::Message() << "[" << c.controls << "]");
+    TempDir dir;
+    ScopedWorkingDir inDir(dir.path); // where name entry saves the table
+    setSettingsPath(dir.file(SettingsFileName));
+    const SettingsParse parse =
+        parseSettingsText(std::string("[controls]\n") + c.controls + "\n", Settings{});
+    chooseControls(parse.controls);
+    testing::internal::CaptureStderr();
+    checkControlNames();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(c.warning), std::string::npos) << said;
+    if (*c.warning == '\0') {
+        EXPECT_EQ(said, "");
     }
+
+    resetShell();
+    settings = Settings{false, StartVolume, false};
+    world.run.gameState = c.state;
+    if (c.state == StateNameEntry) {
+        scoreBook.highScores.rows[0].score = 100;
+        pressKey('a', 0u); // a letter typed, so that Enter has a name to confirm
+    }
+    const Snapshot before = snapshot();
+    handleEvent(keyEvent(SDL_KEYDOWN, c.key, c.mod));
+    const Effect effect = effectSince(before);
+    EXPECT_STREQ(effectNames[effect], effectNames[c.effect]);
+    handleEvent(keyEvent(SDL_KEYUP, c.key, c.mod));
+    EXPECT_FALSE(world.run.upHeld) << "a key let go holds nothing";
 }
+
+INSTANTIATE_TEST_SUITE_P(Controls, KeyOnScreen, ::testing::ValuesIn(bindingCases),
+                         [](const ::testing::TestParamInfo<BindingCase> &info) {
+                             return caseName(info.param.what);
+                         });
 
 // The file's part says which line lost, once, and the rest of the part stands.
 TEST_F(Controls, ALineThatTakesATakenKeyIsSaid)

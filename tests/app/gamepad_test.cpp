@@ -395,10 +395,10 @@ TEST_F(Gamepad, ControlsScreenRebindsAButtonFromThePad)
     for (int row = 0; row < ActionDive; ++row)
         tapHat(SDL_HAT_DOWN);
     pushButton(PadDiveButton);
-    EXPECT_TRUE(world.run.controls.capturing);
+    EXPECT_TRUE(shell.controls.capturing);
     constexpr int PadB = 1;
     pushButton(PadB);
-    EXPECT_FALSE(world.run.controls.capturing);
+    EXPECT_FALSE(shell.controls.capturing);
     EXPECT_EQ(padButtonInForce(controlBindings(), ActionDive), PadB);
     EXPECT_NE(readWholeFile(dir.file(SettingsFileName)).find("\npad dive = b\n"),
               std::string::npos);

@@ -32,7 +32,7 @@ TEST_F(HudDrawing, ComboBarShrinksWithTheWindowAndTakesItsLabelAlong)
         beginFrame();
         world.game.comboTimer = c.timer;
         world.game.comboWindow = c.window;
-        drawHud();
+        drawHud(world.game);
         const auto bar = runsAlongRow(-6.8f, 0.0f, 9.99f);
         const auto label = runsAlongRow(-6.0f, 0.0f, 9.99f);
         if (!c.shown) {
@@ -60,7 +60,7 @@ TEST_F(HudDrawing, ComboBarShrinksWithTheWindowAndTakesItsLabelAlong)
 TEST_F(HudDrawing, EightLivesAreEightRedSquares)
 {
     world.game.lives = 8;
-    drawHud();
+    drawHud(world.game);
     const auto squares = runsAlongRow(-6.8f, -10.0f, -3.0f);
     ASSERT_EQ(squares.size(), 8u);
     for (int j = 0; j < 8; ++j) {
@@ -77,7 +77,7 @@ TEST_F(HudDrawing, EightLivesAreEightRedSquares)
 TEST_F(HudDrawing, NoLivesStillShowsTheHeart)
 {
     world.game.lives = 0;
-    drawHud();
+    drawHud(world.game);
     EXPECT_TRUE(runsAlongRow(-6.8f, -10.0f, -3.0f).empty());
     const auto heart = runsAlongRow(-6.0f, -10.0f, -3.0f);
     ASSERT_EQ(heart.size(), 1u);
@@ -101,7 +101,7 @@ TEST_F(HudDrawing, NewestLifeBlinksAfterAnExtraLife)
     for (const ExtraLifeCase &c : cases) {
         beginFrame();
         world.game.extraLifeTimer = c.timer;
-        drawHud();
+        drawHud(world.game);
         const auto squares = runsAlongRow(-6.8f, -10.0f, -3.0f);
         ASSERT_EQ(squares.size(), c.newestShown ? 5u : 4u) << c.timer;
         EXPECT_NEAR(squares.back().right, c.newestShown ? -6.5f : -6.95f, PixelTolerance)
@@ -114,7 +114,7 @@ float scoreSlotCentre(int j) { return -2.2f + 0.45f * j + 0.225f; }
 TEST_F(HudDrawing, ScoreShowsEveryDigitWithLeadingZeros)
 {
     std::memcpy(world.game.scoreText, "00000120", sizeof world.game.scoreText);
-    drawScore();
+    drawScore(world.game);
     for (int j = 0; j < 8; ++j) {
         const int digit = world.game.scoreText[j] - '0';
         EXPECT_TRUE(
@@ -186,7 +186,7 @@ TEST_F(TableDrawing, RowsShowRightAlignedScoresAndLowerCaseNames)
     for (int r = 0; r < 6; ++r)
         setRow(r, rows[r].score, rows[r].name.data(), rows[r].name.size());
     world.run.gameState = StateScoreList;
-    drawScoreTable();
+    drawScoreTable(scoreBook.highScores, -1, -1);
     for (int r = 0; r < 6; ++r) {
         const float y = tableRowMiddle(r);
         for (int k = 0; k < 8; ++k) {
@@ -236,7 +236,7 @@ TEST_F(TableDrawing, RowBeingNamedBlinksBlueOnlyInNameEntry)
         beginFrame();
         world.run.gameState = c.state;
         world.game.gameOverTimer = c.gameOverTimer;
-        drawScoreTable();
+        screenRows[screenOfState(c.state)].draw(world); // the state's own screen
         for (int r = 1; r <= 3; ++r) {
             const bool blue = c.blue && r == scoreBook.newEntryIndex;
             const Rgb digit = blue ? Rgb{0, 0, 255} : Rgb{digitCode(5), 255, 0};

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "app/app.h"
 #include "png/pngcodec.h"
 #include "render/render_support.h"
 #include "support/leaf_kind.h"

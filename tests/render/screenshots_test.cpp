@@ -339,19 +339,17 @@ struct Screenshots : DrawingTest {
             simulationTick();
     }
 
-    static Frame draw() { return draw(FrameExtras{}); }
-
-    static Frame draw(const FrameExtras &extras)
+    static Frame draw()
     {
         beginFrame();
-        drawFrame(extras);
+        drawFrame();
         return Frame{readFrameRgb()};
     }
 
     // The frame as it is, saved for people to look at.
-    Frame save(const char *name, const FrameExtras &extras = {})
+    Frame save(const char *name)
     {
-        Frame frame = draw(extras);
+        Frame frame = draw();
         const PngImage image{WindowWidth, WindowHeight, 3, frame.rgb.data()};
         const std::string path = folder + "/" + name + ".png";
         EXPECT_NE(writePngFile(image, path.c_str()), 0) << path;
@@ -466,9 +464,9 @@ TEST_F(Screenshots, TitleKeyCapsAfterARebind)
     bindKey(bindings, ActionDive, "x");
     chooseControls(bindings);
     const Frame frame = save("title-rebound");
+    const std::vector<std::string> caps = titleKeyCaps(titleScreenView().lines);
     chooseControls(ControlBindings{});
     expectTitleArtShown(frame);
-    const std::vector<std::string> caps = titleKeyCaps(bindings);
     EXPECT_NE(std::find(caps.begin(), caps.end(), "x"), caps.end());
     EXPECT_EQ(std::find(caps.begin(), caps.end(), "right ctrl"), caps.end());
     EXPECT_NE(std::find(caps.begin(), caps.end(), "return"), caps.end());
@@ -740,9 +738,9 @@ TEST_F(Screenshots, ScoreTableWords)
     scoreBook.newEntryIndex = 2;
     world.game.score = 2170;
     writeScoreText();
-    FrameExtras extras;
-    extras.rowsWithReplay = (1u << 0) | (1u << 2);
-    const Frame frame = save("score-table", extras);
+    draw(); // the screen comes up and reads the replay folder, which has none here
+    shell.extras.rowsWithReplay = (1u << 0) | (1u << 2);
+    const Frame frame = save("score-table");
     expectTableShown(frame);
     expectLettering(frame, tableHeading(StateScoreList), TableScoreFirstSlot, TableHeadingBottom,
                     1.0f, {1.0f, 1.0f, 1.0f, 1.0f});
@@ -750,8 +748,10 @@ TEST_F(Screenshots, ScoreTableWords)
     for (int r = 0; r < HighScoreRows; ++r)
         expectLettering(frame, std::to_string(r + 1), RankLeft,
                         TableTopRowBase - TableRowPitch * static_cast<float>(r), 1.0f, rankGrey);
+    const std::vector<std::string> startKeys = keysInForce(controlBindings(), ActionStart);
+    const std::vector<std::string> backKeys = keysInForce(controlBindings(), ActionBack);
     const std::string hint =
-        tableHintText(StateScoreList, controlBindings(), extras.rowsWithReplay);
+        tableHintText(StateScoreList, startKeys, backKeys, shell.extras.rowsWithReplay);
     EXPECT_NE(hint.find("return: play"), std::string::npos) << hint;
     EXPECT_NE(hint.find("escape: title"), std::string::npos) << hint;
     EXPECT_NE(hint.find("1 to 8: watch"), std::string::npos) << hint;
@@ -760,7 +760,8 @@ TEST_F(Screenshots, ScoreTableWords)
 
     // The band darkens the water behind the earned row only; the marks sit on rows 0 and 2.
     scoreBook.newEntryIndex = -1;
-    const Frame unmarked = draw(FrameExtras{});
+    shell.extras.rowsWithReplay = 0;
+    const Frame unmarked = draw();
     auto rowMiddle = [](int r) {
         return TableTopRowBase - TableRowPitch * static_cast<float>(r) + TextHeight / 2.0f;
     };
@@ -776,7 +777,7 @@ TEST_F(Screenshots, ScoreTableWords)
         EXPECT_EQ(colourNear(frameAt(frame, ReplayMarkCentreX, y), markGreen, 3), r != 1)
             << "replay mark of row " << r;
     }
-    EXPECT_EQ(tableHintText(StateScoreList, controlBindings(), 0u).find("watch"),
+    EXPECT_EQ(tableHintText(StateScoreList, startKeys, backKeys, 0u).find("watch"),
               std::string::npos);
 }
 
@@ -817,7 +818,8 @@ TEST_F(Screenshots, PauseHint)
     world.run.gameState = StatePlaying;
     world.run.paused = true;
     const Frame frame = save("pause-hint");
-    const std::string hint = pauseHintText(controlBindings(), false);
+    const std::string hint = pauseHintText(keysInForce(controlBindings(), ActionPause),
+                                           keysInForce(controlBindings(), ActionBack), false);
     EXPECT_EQ(hint.rfind("pause or p: play on", 0), 0u) << hint;
     expectLettering(frame, hint, centredLeft(hint, PauseHintCentreX, PauseHintScale),
                     PauseHintBottom, PauseHintScale, {0.75f, 0.75f, 0.75f, 1.0f});
@@ -832,9 +834,8 @@ TEST_F(Screenshots, SoundLevelNote)
     settings.volumeTenths = 7;
     pressBoundKey(SDLK_MINUS, 0u);
     ASSERT_EQ(settings.volumeTenths, 6);
-    const FrameExtras extras = frameExtras(loopHooks.readClockMs() * SecondsPerMs);
-    EXPECT_EQ(extras.note.text, "sound");
-    const Frame frame = save("sound-note", extras);
+    EXPECT_EQ(shell.extras.note.text, "sound");
+    const Frame frame = save("sound-note");
     const float scale = 0.8f, barLength = 2.0f, gap = 0.3f, right = 9.4f;
     const float left = right - barLength - gap - GlyphPitch * scale * 5.0f;
     expectLettering(frame, "sound", left, 6.6f, scale, Untinted);
@@ -846,9 +847,8 @@ TEST_F(Screenshots, SoundLevelNote)
     expectScoreShown(frame);
     expectLivesShown(frame);
 
-    FrameExtras later = extras;
-    later.note.shownSeconds = NoteSeconds;
-    const Frame gone = draw(later);
+    shell.extras.noteShownAt -= NoteSeconds; // its time is up
+    const Frame gone = draw();
     EXPECT_LT(pixelsNear(gone, {left, right, NoteBottom, NoteTop}, pixelOf(Untinted), 10),
               FewestSpots);
 }

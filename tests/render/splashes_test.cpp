@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/app.h"
 #include "render/render_support.h"
 
 namespace {

@@ -1,15 +1,82 @@
 // The settings file's [controls] part: damaged lines cost only themselves, lines the game does
-// not know are kept, a choice is written back as the player would write it, and a key taken from
-// another action is swapped with it.
+// not know are kept, a choice is written back as the player would write it, a key taken from
+// another action is swapped with it, and no choice leaves a vital action without a key.
 #include "store/score_fixture.h"
 #include "store/store_local.h"
+#include "support/test_support.h"
 
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 namespace {
 
 using Keys = std::vector<std::string>;
+
+// A table of actions shaped as a game's is: the store works on whichever table is in force.
+// Pause acts only in play and start only outside it, so they may share a key.
+enum FixtureAction : int32_t {
+    ActionUp,
+    ActionDown,
+    ActionDive,
+    ActionPause,
+    ActionStart,
+    ActionBack,
+    ActionControls,
+    FixtureActionCount
+};
+constexpr uint32_t InPlay = 1u, OutsidePlay = 2u;
+constexpr int32_t PadA = 0, PadB = 1;
+const ControlActionInfo fixtureActions[FixtureActionCount] = {
+    {.name = "up",
+     .defaultKeys = {"up"},
+     .defaultPadButton = NoPadButton,
+     .screens = InPlay | OutsidePlay},
+    {.name = "down",
+     .defaultKeys = {"down"},
+     .defaultPadButton = NoPadButton,
+     .screens = InPlay | OutsidePlay},
+    {.name = "dive",
+     .defaultKeys = {"right ctrl", "space"},
+     .defaultPadButton = PadA,
+     .screens = InPlay | OutsidePlay},
+    {.name = "pause", .defaultKeys = {"pause", "p"}, .defaultPadButton = 7, .screens = InPlay},
+    {.name = "start",
+     .defaultKeys = {"return"},
+     .defaultPadButton = 7,
+     .screens = OutsidePlay,
+     .vital = true},
+    {.name = "back",
+     .defaultKeys = {"escape"},
+     .defaultPadButton = 6,
+     .screens = InPlay | OutsidePlay,
+     .vital = true},
+    {.name = "controls",
+     .defaultKeys = {"c"},
+     .defaultPadButton = NoPadButton,
+     .screens = OutsidePlay,
+     .vital = true},
+};
+
+Keys defaultKeysOf(ControlAction action)
+{
+    Keys keys;
+    for (const char *key : fixtureActions[action].defaultKeys)
+        if (key)
+            keys.push_back(key);
+    return keys;
+}
+
+// Every test of this file runs with the fixture's actions in force.
+struct FixtureActions : ::testing::Environment {
+    void SetUp() override
+    {
+        controlActionTable = ControlActionTable{fixtureActions, FixtureActionCount};
+    }
+};
+[[maybe_unused]] ::testing::Environment *const fixtureActionsInForce =
+    ::testing::AddGlobalTestEnvironment(new FixtureActions);
 
 struct DamageCase {
     const char *what;
@@ -21,92 +88,114 @@ struct DamageCase {
     const char *firstProblem;
 };
 
-const Keys DefaultDive{"right ctrl", "space"};
-const Keys DefaultUp{"up"};
-constexpr int32_t PadA = 0, PadB = 1;
+const Keys DefaultDive = defaultKeysOf(ActionDive);
+const int32_t DefaultDivePad = fixtureActions[ActionDive].defaultPadButton;
 const std::string UpW = "up = w\n";
 
 const DamageCase damageCases[] = {
     {"nothing wrong", "dive = x, z\npad dive = b\n" + UpW, {"x", "z"}, PadB, {"w"}, 0, ""},
-    {"garbage", "@@@ %%%\n" + UpW, DefaultDive, PadA, {"w"}, 1, "line 2: \"@@@ %%%\" is not"},
-    {"binary noise", std::string("dive = \x01\xff\n") + UpW, DefaultDive, PadA, {"w"}, 1, "line 2"},
+    {"garbage",
+     "@@@ %%%\n" + UpW,
+     DefaultDive,
+     DefaultDivePad,
+     {"w"},
+     1,
+     "line 2: \"@@@ %%%\" is not"},
+    {"binary noise",
+     std::string("dive = \x01\xff\n") + UpW,
+     DefaultDive,
+     DefaultDivePad,
+     {"w"},
+     1,
+     "line 2"},
     {"a huge line",
      "dive = " + std::string(60000, 'x') + "\n" + UpW,
      DefaultDive,
-     PadA,
+     DefaultDivePad,
      {"w"},
      1,
      "line 2: dive must be a list of key names"},
     {"too many keys",
      "dive = a, b, c, d, e, f, g, h, i\n" + UpW,
      DefaultDive,
-     PadA,
+     DefaultDivePad,
      {"w"},
      1,
      "line 2"},
-    {"an empty list", "dive =\n" + UpW, DefaultDive, PadA, {"w"}, 1, "line 2"},
-    {"an empty name", "dive = x, , z\n" + UpW, DefaultDive, PadA, {"w"}, 1, "line 2"},
+    {"an empty list", "dive =\n" + UpW, DefaultDive, DefaultDivePad, {"w"}, 1, "line 2"},
+    {"an empty name", "dive = x, , z\n" + UpW, DefaultDive, DefaultDivePad, {"w"}, 1, "line 2"},
     {"an action given twice",
      "dive = x\n" + UpW + "dive = z\n",
      {"x"},
-     PadA,
+     DefaultDivePad,
      {"w"},
      1,
      "line 4: dive is given twice; the first line stands"},
-    {"a key named twice", "dive = x, x\n" + UpW, {"x"}, PadA, {"w"}, 0, ""},
+    {"a key named twice", "dive = x, x\n" + UpW, {"x"}, DefaultDivePad, {"w"}, 0, ""},
     {"a key another line took",
      UpW + "dive = w, x\n",
      DefaultDive,
-     PadA,
+     DefaultDivePad,
      {"w"},
      1,
      "line 3: \"w\" is up's already; the later line loses"},
     {"a pad button that is not one",
      "pad dive = banana\n" + UpW,
      DefaultDive,
-     PadA,
+     DefaultDivePad,
      {"w"},
      1,
      "line 2: pad dive must name a pad button"},
     {"a pad button another line took",
      "pad back = b\npad dive = b\n" + UpW,
      DefaultDive,
-     PadA,
+     DefaultDivePad,
      {"w"},
      1,
      "line 3: pad b is back's already"},
     {"a pad button too high",
      "pad dive = button 99\n" + UpW,
      DefaultDive,
-     PadA,
+     DefaultDivePad,
      {"w"},
      1,
      "line 2"},
     {"no pad button", "pad dive = none\n" + UpW, DefaultDive, NoPadButton, {"w"}, 0, ""},
     {"a numbered button", "pad dive = button 12\n" + UpW, DefaultDive, 12, {"w"}, 0, ""},
-    {"the defaults spelt out", "dive = right ctrl, space\n" + UpW, DefaultDive, PadA, {"w"}, 0, ""},
+    {"the defaults spelt out",
+     "dive = right ctrl, space\n" + UpW,
+     DefaultDive,
+     DefaultDivePad,
+     {"w"},
+     0,
+     ""},
     {"capitals and blanks",
      "  Dive  =   X ,Right Ctrl  \r\n" + UpW,
      {"x", "right ctrl"},
-     PadA,
+     DefaultDivePad,
      {"w"},
      0,
      ""},
 };
 
-TEST(ControlsPart, DamagedLinesKeepTheirDefaultsOnly)
+class DamagedLine : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(DamagedLine, KeepsItsDefaultsOnly)
 {
-    for (const DamageCase &c : damageCases) {
-        SCOPED_TRACE(c.what);
-        const SettingsParse parse = parseSettingsText("[controls]\n" + c.part, Settings{});
-        EXPECT_EQ(keysInForce(parse.controls, ActionDive), c.diveKeys);
-        EXPECT_EQ(padButtonInForce(parse.controls, ActionDive), c.divePad);
-        EXPECT_EQ(keysInForce(parse.controls, ActionUp), c.upKeys);
-        EXPECT_EQ(parse.problemCount, c.problems);
-        EXPECT_EQ(parse.firstProblem.rfind(c.firstProblem, 0), 0u) << parse.firstProblem;
-        EXPECT_LE(parse.firstProblem.size(), 200u) << "a huge line is shown short";
-    }
+    const DamageCase &c = GetParam();
+    const SettingsParse parse = parseSettingsText("[controls]\n" + c.part, Settings{});
+    EXPECT_EQ(keysInForce(parse.controls, ActionDive), c.diveKeys);
+    EXPECT_EQ(padButtonInForce(parse.controls, ActionDive), c.divePad);
+    EXPECT_EQ(keysInForce(parse.controls, ActionUp), c.upKeys);
+    EXPECT_EQ(parse.problemCount, c.problems);
+    EXPECT_EQ(parse.firstProblem.rfind(c.firstProblem, 0), 0u) << parse.firstProblem;
+    EXPECT_LE(parse.firstProblem.size(), 200u) << "a huge line is shown short";
 }
+
+INSTANTIATE_TEST_SUITE_P(ControlsPart, DamagedLine, ::testing::ValuesIn(damageCases),
+                         [](const ::testing::TestParamInfo<DamageCase> &info) {
+                             return caseName(info.param.what);
+                         });
 
 // The keys of the top part and of other parts are not the controls', and the other way round.
 TEST(ControlsPart, EachLineBelongsToItsPart)
@@ -132,6 +221,8 @@ TEST(ControlsPart, EachLineBelongsToItsPart)
     EXPECT_EQ(parse.problemCount, 0) << parse.firstProblem;
 }
 
+constexpr ControlAction NoAction = -1;
+
 struct SwapCase {
     const char *what;
     ControlAction action;
@@ -143,7 +234,7 @@ struct SwapCase {
 };
 
 const SwapCase swapCases[] = {
-    {"a free key", ActionDive, "x", ControlActionCount, {"x"}, ActionPause, {"pause", "p"}},
+    {"a free key", ActionDive, "x", NoAction, {"x"}, ActionPause, defaultKeysOf(ActionPause)},
     {"pause's p to dive",
      ActionDive,
      "p",
@@ -155,29 +246,45 @@ const SwapCase swapCases[] = {
     {"one of its own keys",
      ActionDive,
      "space",
-     ControlActionCount,
+     NoAction,
      {"space"},
      ActionPause,
-     {"pause", "p"}},
+     defaultKeysOf(ActionPause)},
     {"start and pause may share",
      ActionPause,
      "return",
-     ControlActionCount,
+     NoAction,
      {"return"},
      ActionStart,
-     {"return"}},
+     defaultKeysOf(ActionStart)},
 };
 
-TEST(ControlsPart, AKeyTakenFromAnotherActionIsSwapped)
+uint32_t bitsOf(ControlAction action, ControlAction other)
 {
-    for (const SwapCase &c : swapCases) {
-        SCOPED_TRACE(c.what);
-        ControlBindings bindings;
-        EXPECT_EQ(bindKey(bindings, c.action, c.key), c.swappedWith);
-        EXPECT_EQ(keysInForce(bindings, c.action), c.actionKeys);
-        EXPECT_EQ(keysInForce(bindings, c.other), c.otherKeys);
-    }
-    // Swapped back, both are at their defaults again: nothing is left to write.
+    return (1u << action) | (other == NoAction ? 0u : 1u << other);
+}
+
+class KeySwap : public ::testing::TestWithParam<SwapCase> {};
+
+TEST_P(KeySwap, AKeyTakenFromAnotherActionIsSwapped)
+{
+    const SwapCase &c = GetParam();
+    ControlBindings bindings;
+    const BindResult result = bindKey(bindings, c.action, c.key);
+    EXPECT_EQ(result.stranded, NoAction);
+    EXPECT_EQ(result.changed, bitsOf(c.action, c.swappedWith));
+    EXPECT_EQ(keysInForce(bindings, c.action), c.actionKeys);
+    EXPECT_EQ(keysInForce(bindings, c.other), c.otherKeys);
+}
+
+INSTANTIATE_TEST_SUITE_P(ControlsPart, KeySwap, ::testing::ValuesIn(swapCases),
+                         [](const ::testing::TestParamInfo<SwapCase> &info) {
+                             return caseName(info.param.what);
+                         });
+
+// Swapped back, both are at their defaults again: nothing is left to write.
+TEST(ControlsPart, ASwapUndoneLeavesNothingToWrite)
+{
     ControlBindings bindings;
     bindKey(bindings, ActionDown, "up");
     bindKey(bindings, ActionDown, "down");
@@ -186,14 +293,118 @@ TEST(ControlsPart, AKeyTakenFromAnotherActionIsSwapped)
     EXPECT_EQ(controlsText(bindings, {}), "");
 }
 
+// Whatever the order of choices, start, back and the controls keep a key that reaches them: a
+// key is taken from every action it would shadow, one left with none gets its defaults back,
+// and a choice that would still strand one is refused and changes nothing.
+struct StrandCase {
+    const char *what;
+    std::vector<std::pair<ControlAction, const char *>> choices; // the last may be refused
+    ControlAction stranded;                                      // by the last; NoAction: taken
+    ControlAction checked;
+    Keys checkedKeys;
+};
+
+const StrandCase strandCases[] = {
+    {"start shares p with pause, then dive takes p",
+     {{ActionStart, "p"}, {ActionDive, "p"}},
+     NoAction,
+     ActionStart,
+     defaultKeysOf(ActionStart)},
+    {"and pause keeps a key of its own",
+     {{ActionStart, "p"}, {ActionDive, "p"}},
+     NoAction,
+     ActionPause,
+     {"pause", "right ctrl", "space"}},
+    {"pause shares return with start, then dive takes return",
+     {{ActionPause, "return"}, {ActionDive, "return"}},
+     ActionStart,
+     ActionDive,
+     defaultKeysOf(ActionDive)},
+    {"up takes escape: back gets up's arrow", {{ActionUp, "escape"}}, NoAction, ActionBack, {"up"}},
+    {"down takes c: the controls get its arrow",
+     {{ActionDown, "c"}},
+     NoAction,
+     ActionControls,
+     {"down"}},
+};
+
+class Stranding : public ::testing::TestWithParam<StrandCase> {};
+
+TEST_P(Stranding, NoChoiceLeavesAVitalActionWithoutAKey)
+{
+    const StrandCase &c = GetParam();
+    ControlBindings bindings;
+    BindResult last{0u, NoAction};
+    ControlBindings before;
+    for (const auto &[action, key] : c.choices) {
+        before = bindings;
+        last = bindKey(bindings, action, key);
+    }
+    EXPECT_EQ(last.stranded, c.stranded);
+    if (c.stranded != NoAction) {
+        EXPECT_EQ(controlsText(bindings, {}), controlsText(before, {}))
+            << "a refusal changes nothing";
+        EXPECT_EQ(last.changed, 0u);
+    }
+    EXPECT_EQ(vitalActionWithoutKey(bindings), NoAction);
+    EXPECT_EQ(keysInForce(bindings, c.checked), c.checkedKeys);
+}
+
+INSTANTIATE_TEST_SUITE_P(ControlsPart, Stranding, ::testing::ValuesIn(strandCases),
+                         [](const ::testing::TestParamInfo<StrandCase> &info) {
+                             return caseName(info.param.what);
+                         });
+
+// A hand-written line that would take every key of start, back or the controls is refused as a
+// whole, named in the problem, and those keep their keys.
+struct HandEditCase {
+    const char *what;
+    const char *line;
+    const char *stranded; // named in the problem; "" when the line is taken
+};
+
+const HandEditCase handEditCases[] = {
+    {"up over start back and controls", "up = return, escape, c, enter, p", "start"},
+    {"dive over back", "dive = escape", "back"},
+    {"up over the controls", "up = c", "controls"},
+    {"pause may share start's key", "pause = return", ""},
+    {"back moved to another key", "back = q", ""},
+};
+
+class HandEdit : public ::testing::TestWithParam<HandEditCase> {};
+
+TEST_P(HandEdit, ALineThatStrandsAVitalActionIsRefused)
+{
+    const HandEditCase &c = GetParam();
+    const SettingsParse parse =
+        parseSettingsText(std::string("[controls]\n") + c.line + "\n", Settings{});
+    EXPECT_EQ(vitalActionWithoutKey(parse.controls), NoAction);
+    if (*c.stranded == '\0') {
+        EXPECT_EQ(parse.problemCount, 0) << parse.firstProblem;
+        return;
+    }
+    EXPECT_EQ(parse.problemCount, 1);
+    EXPECT_NE(parse.firstProblem.find(std::string("would leave ") + c.stranded + " with no key"),
+              std::string::npos)
+        << parse.firstProblem;
+    EXPECT_FALSE(controlsRebound(parse.controls)) << "the line is refused as a whole";
+}
+
+INSTANTIATE_TEST_SUITE_P(ControlsPart, HandEdit, ::testing::ValuesIn(handEditCases),
+                         [](const ::testing::TestParamInfo<HandEditCase> &info) {
+                             return caseName(info.param.what);
+                         });
+
 TEST(ControlsPart, APadButtonTakenFromAnotherActionIsSwapped)
 {
     ControlBindings bindings;
-    EXPECT_EQ(bindPadButton(bindings, ActionDive, 6), ActionBack);
-    EXPECT_EQ(padButtonInForce(bindings, ActionDive), 6);
-    EXPECT_EQ(padButtonInForce(bindings, ActionBack), PadA);
-    EXPECT_EQ(bindPadButton(bindings, ActionStart, PadB), ControlActionCount);
-    EXPECT_EQ(padButtonInForce(bindings, ActionPause), 7) << "pause keeps the shared Start";
+    const int32_t backPad = fixtureActions[ActionBack].defaultPadButton;
+    EXPECT_EQ(bindPadButton(bindings, ActionDive, backPad).changed, bitsOf(ActionDive, ActionBack));
+    EXPECT_EQ(padButtonInForce(bindings, ActionDive), backPad);
+    EXPECT_EQ(padButtonInForce(bindings, ActionBack), DefaultDivePad);
+    EXPECT_EQ(bindPadButton(bindings, ActionStart, PadB).changed, bitsOf(ActionStart, NoAction));
+    EXPECT_EQ(padButtonInForce(bindings, ActionPause), fixtureActions[ActionPause].defaultPadButton)
+        << "pause keeps the shared Start";
     EXPECT_EQ(controlsText(bindings, {}),
               "[controls]\npad dive = back\npad start = b\npad back = a\n");
 }

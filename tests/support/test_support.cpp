@@ -1,6 +1,7 @@
 // Helpers shared by the test programs.
 #include "support/test_support.h"
 
+#include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -59,4 +60,12 @@ void writeWholeFile(const std::string &path, const std::string &bytes)
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out)
         throw std::runtime_error("test support: cannot write " + path);
+}
+
+std::string caseName(const std::string &what)
+{
+    std::string name;
+    for (const char c : what)
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
 }

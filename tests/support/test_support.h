@@ -22,5 +22,7 @@ struct ScopedWorkingDir {
 };
 
 std::string sourcePath(const std::string &relative); // below the repository root
+// A case's words as a parameterised test's name: letters and digits, the rest as '_'.
+std::string caseName(const std::string &what);
 std::string readWholeFile(const std::string &path);
 void writeWholeFile(const std::string &path, const std::string &bytes);
