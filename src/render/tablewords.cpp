@@ -22,7 +22,6 @@ constexpr float NamingBandAlpha = 0.45f;
 constexpr float TableLeft = -8.0f;
 constexpr float TableTop = 3.0f; // the first row's bottom edge
 constexpr float RowPitch = 0.7f;
-constexpr float RowHeight = 0.6f;
 constexpr float NameLeft = -3.0f;
 constexpr float NameSlotWidth = 0.45f;
 constexpr float RankX = -9.4f;
