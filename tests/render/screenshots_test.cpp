@@ -735,8 +735,9 @@ TEST_F(Screenshots, ScoreTableWords)
 {
     fillTable();
     world.run.gameState = StateScoreList;
-    scoreBook.newEntryIndex = 2;
+    scoreBook.newEntryIndex = 2; // the last game's, handed over and still in the table
     world.game.score = 2170;
+    world.game.gameOverHandled = true;
     writeScoreText();
     draw(); // the screen comes up and reads the replay folder, which has none here
     shell.extras.rowsWithReplay = (1u << 0) | (1u << 2);
