@@ -318,7 +318,7 @@ constexpr int PadStartButton = 7; // Start: Enter on the title and score screens
 constexpr int PadStickAxisX = 0;
 constexpr int PadStickAxisY = 1;       // negative is up
 constexpr int PadStickDeadZone = 8000; // of 32767: a worn stick at rest does not swim
-// Those are the defaults, which the player may rebind (the store's controlActions). In name
+// Those are the defaults of the action rows (actions.cpp), which the player may rebind. In name
 // entry A also moves on to the next letter and Start confirms the name.
 constexpr int PadControlsButton = 3; // Y: the controls screen, from the title
 constexpr int PadScoresButton = 2;   // X: the score table, from the title

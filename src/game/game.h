@@ -32,9 +32,9 @@ constexpr int32_t KeyRightCtrl = 260;
 constexpr int32_t KeyPause = 261;
 constexpr int32_t KeyF4 = 262;
 constexpr int32_t KeyOther = 511; // any key the game gives no meaning
-// Laptops often have no Pause key and a Right Ctrl in an awkward place, so a game in progress
-// also pauses with P and dives with Space (KeySpace). Elsewhere both keep their old meaning:
-// they type in name entry and do nothing on the other screens.
+// Laptops often have no Pause key and a Right Ctrl in an awkward place, so P and Space pause and
+// dive too. The shell sends them as KeyPause and KeyRightCtrl; the rules still answer P and
+// Space themselves, in a game only, as the replays recorded before did.
 constexpr int32_t KeyLetterP = 'p';
 
 // Modifier bits that travel with a key press.

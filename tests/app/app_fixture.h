@@ -2,9 +2,13 @@
 #pragma once
 
 #include <SDL/SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
 
 #include "app/app.h"
 #include "game/game.h"
+#include "support/test_support.h"
 
 inline void resetShell()
 {
@@ -34,3 +38,28 @@ inline SDL_Event quitEvent()
     event.type = SDL_QUIT;
     return event;
 }
+
+// A key pressed and let go, as the player does.
+inline void pressAndRelease(SDLKey key)
+{
+    handleEvent(keyEvent(SDL_KEYDOWN, key));
+    handleEvent(keyEvent(SDL_KEYUP, key));
+}
+
+// The shell at its start, the game's own bindings, and a settings file of the test's own, where
+// a choice made on the controls screen is saved.
+struct FreshBindings : ::testing::Test {
+    TempDir dir;
+    std::string previousPath = settingsPath();
+    void SetUp() override
+    {
+        setSettingsPath(dir.file(SettingsFileName));
+        resetShell();
+        chooseControls(ControlBindings{});
+    }
+    void TearDown() override
+    {
+        chooseControls(ControlBindings{});
+        setSettingsPath(previousPath);
+    }
+};

@@ -18,26 +18,8 @@ struct KeyStroke {
     SDLMod mod;
 };
 
-struct ControlsScreen : ::testing::Test {
-    TempDir dir;
-    std::string previousPath = settingsPath();
-    void SetUp() override
-    {
-        setSettingsPath(dir.file(SettingsFileName));
-        resetShell();
-        chooseControls(ControlBindings{});
-    }
-    void TearDown() override
-    {
-        chooseControls(ControlBindings{});
-        setSettingsPath(previousPath);
-    }
-
-    static void press(SDLKey key)
-    {
-        handleEvent(keyEvent(SDL_KEYDOWN, key));
-        handleEvent(keyEvent(SDL_KEYUP, key));
-    }
+struct ControlsScreen : FreshBindings {
+    static void press(SDLKey key) { pressAndRelease(key); }
     // The first key the action answers to now.
     static void pressKeyOf(ControlAction action)
     {

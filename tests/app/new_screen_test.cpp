@@ -48,9 +48,27 @@ void drawGong(const World &)
     glEnd();
 }
 
+// A function key none of the game's actions holds: the gong's default meets no other key.
+const char *freeFunctionKey()
+{
+    static const std::string found = [] {
+        for (int f = 1; f <= 15; ++f) {
+            const std::string name = "f" + std::to_string(f);
+            bool held = false;
+            for (const ControlActionInfo &row : actionRows)
+                for (const char *key : row.defaultKeys)
+                    held = held || (key && name == key);
+            if (!held)
+                return name;
+        }
+        return std::string();
+    }();
+    return found.c_str();
+}
+
 const ControlActionInfo gongRow = {
     .name = "gong",
-    .defaultKeys = {"f3"},
+    .defaultKeys = {freeFunctionKey()},
     .defaultPadButton = NoPadButton,
     .screens = onScreen(ScreenTitle) | (1u << GongScreen),
     .run = openGongScreen,
@@ -89,63 +107,52 @@ struct ScopedGong {
     ScopedGong &operator=(const ScopedGong &) = delete;
 };
 
-struct NewScreen : ::testing::Test {
-    TempDir dir; // where a choice made on the controls screen is saved
-    std::string previousPath = settingsPath();
+struct NewScreen : FreshBindings {
     void SetUp() override
     {
-        setSettingsPath(dir.file(SettingsFileName));
-        resetShell();
-        chooseControls(ControlBindings{});
+        FreshBindings::SetUp();
         gongsRung = 0;
     }
-    void TearDown() override
-    {
-        chooseControls(ControlBindings{});
-        setSettingsPath(previousPath);
-    }
-
-    static void press(SDLKey key)
-    {
-        handleEvent(keyEvent(SDL_KEYDOWN, key));
-        handleEvent(keyEvent(SDL_KEYUP, key));
-    }
+    static void press(SDLKey key) { pressAndRelease(key); }
 };
 
 TEST_F(NewScreen, TheActionBindsAndShowsOnTheControlsScreen)
 {
     ScopedGong gong;
-    EXPECT_EQ(keysInForce(controlBindings(), GongAction), std::vector<std::string>{"f3"});
-    const SettingsParse parse = parseSettingsText("[controls]\ngong = f5\n", Settings{});
+    EXPECT_EQ(keysInForce(controlBindings(), GongAction),
+              std::vector<std::string>{freeFunctionKey()});
+    const SettingsParse parse = parseSettingsText("[controls]\ngong = [5]\n", Settings{});
     EXPECT_EQ(parse.problemCount, 0) << parse.firstProblem;
     chooseControls(parse.controls);
-    EXPECT_EQ(controlsText(controlBindings(), {}), "[controls]\ngong = f5\n");
+    EXPECT_EQ(controlsText(controlBindings(), {}), "[controls]\ngong = [5]\n");
 
     press(SDLK_c);
     ASSERT_EQ(world.run.gameState, StateControls);
     const ControlsView view = controlsScreenView();
     ASSERT_EQ(view.lines.size(), static_cast<size_t>(ActionCount + 2)) << "its line, and reset";
     EXPECT_EQ(view.lines[GongAction].action, "gong");
-    EXPECT_EQ(view.lines[GongAction].keys, std::vector<std::string>{"f5"});
+    EXPECT_EQ(view.lines[GongAction].keys, std::vector<std::string>{"[5]"});
 
-    // Chosen on the controls screen like any other line.
+    // Chosen on the controls screen like any other line (keypad keys are no game's defaults).
     for (int line = 0; line < GongAction; ++line)
         press(SDLK_DOWN);
     press(SDLK_RETURN);
-    press(SDLK_F6);
-    EXPECT_EQ(keysInForce(controlBindings(), GongAction), std::vector<std::string>{"f6"});
-    EXPECT_NE(readWholeFile(dir.file(SettingsFileName)).find("gong = f6\n"), std::string::npos);
+    press(SDLK_KP6);
+    EXPECT_EQ(keysInForce(controlBindings(), GongAction), std::vector<std::string>{"[6]"});
+    EXPECT_NE(readWholeFile(dir.file(SettingsFileName)).find("gong = [6]"), std::string::npos);
 }
 
 TEST_F(NewScreen, TheScreenIsReachedAnswersItsKeysAndDraws)
 {
     ScopedGong gong;
-    press(SDLK_F3);
+    const SDLKey gongKey = static_cast<SDLKey>(sdlKeyNamed(freeFunctionKey()));
+    ASSERT_NE(gongKey, SDLK_UNKNOWN);
+    press(gongKey);
     ASSERT_EQ(shell.screens.current, GongScreen);
     EXPECT_STREQ(currentScreen().name, "gong");
     EXPECT_EQ(world.run.gameState, StateTitle);
-    press(SDLK_F3);
-    press(SDLK_F3);
+    press(gongKey);
+    press(gongKey);
     EXPECT_EQ(gongsRung, 2);
     press(SDLK_RETURN); // start does not act on this screen: no game starts behind it
     EXPECT_EQ(world.run.gameState, StateTitle);
@@ -165,7 +172,7 @@ TEST_F(NewScreen, TheScreenIsReachedAnswersItsKeysAndDraws)
     press(SDLK_ESCAPE);
     EXPECT_EQ(shell.screens.current, ScreenTitle);
     EXPECT_FALSE(world.run.quitRequested) << "back left the gong, it did not quit the title";
-    press(SDLK_F3);
+    press(gongKey);
     EXPECT_EQ(shell.screens.current, GongScreen) << "reached again from the title";
 }
 
