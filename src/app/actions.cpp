@@ -3,8 +3,33 @@
 #include "app/app.h"
 #include "audio/audio.h"
 
-static void stepVolumeDown() { stepVolume(-1); }
-static void stepVolumeUp() { stepVolume(+1); }
+// The keys that change nothing else on screen say what they did in a note.
+static void switchFullscreen()
+{
+    toggleFullscreen();
+    noteScreenMode();
+}
+static void switchMute()
+{
+    toggleMute();
+    noteSoundLevel();
+}
+static void stepVolumeDown()
+{
+    stepVolume(-1);
+    noteSoundLevel();
+}
+static void stepVolumeUp()
+{
+    stepVolume(+1);
+    noteSoundLevel();
+}
+// The table on its own, from the title: a way the rules' flow offers, shown as its screen.
+static void showScoreTable()
+{
+    openScoreList();
+    followRules();
+}
 
 // Where the rules' own keys act: the river screens, and the screens whose modules answer them.
 constexpr uint32_t RiverScreens =
@@ -65,12 +90,12 @@ const ControlActionInfo actionRows[ActionCount] = {
      .defaultKeys = {"f11"},
      .defaultPadButton = NoPadButton,
      .screens = EveryScreen,
-     .run = toggleFullscreen},
+     .run = switchFullscreen},
     {.name = "mute",
      .defaultKeys = {"m"},
      .defaultPadButton = NoPadButton,
      .screens = EveryScreen,
-     .run = toggleMute},
+     .run = switchMute},
     {.name = "volume down",
      .defaultKeys = {"-", "[-]"},
      .defaultPadButton = NoPadButton,
@@ -87,6 +112,11 @@ const ControlActionInfo actionRows[ActionCount] = {
      .screens = onScreen(ScreenTitle),
      .vital = true,
      .run = openControlsScreen},
+    {.name = "scores",
+     .defaultKeys = {"s"},
+     .defaultPadButton = PadScoresButton,
+     .screens = onScreen(ScreenTitle),
+     .run = showScoreTable},
 };
 static_assert(sizeof actionRows / sizeof actionRows[0] == ActionCount, "one row per action");
 static_assert(ActionCount <= MaxControlActions, "the file's bit sets hold every action");

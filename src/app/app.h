@@ -145,6 +145,7 @@ enum BuiltInAction : int32_t {
     ActionVolumeDown,
     ActionVolumeUp,
     ActionControls, // the controls screen, from the title
+    ActionScores,   // the score table, from the title
     ActionCount
 };
 extern const ControlActionInfo actionRows[ActionCount];
@@ -189,10 +190,14 @@ struct ControlsCursor {
 };
 
 void openControlsScreen(); // the controls action's handler, from the title
+// The title's key panel as the bindings in force make it.
+TitleView titleScreenView();
 // What the screen shows: a line per action of the table in force, the cursor, the hint.
 ControlsView controlsScreenView();
 
 // ---- mainloop.cpp: the loop that turns real time into 0.02 s ticks ----------------------
+
+constexpr double SecondsPerMs = 0.001; // the loop's clock counts milliseconds
 
 // The window's caption; the build gives the version.
 constexpr const char *WindowCaption = ZATHROWE_WINDOW_CAPTION;
@@ -320,6 +325,7 @@ constexpr int PadStickDeadZone = 8000; // of 32767: a worn stick at rest does no
 // Those are the defaults of the action rows (actions.cpp), which the player may rebind. In name
 // entry A also moves on to the next letter and Start confirms the name.
 constexpr int PadControlsButton = 3; // Y: the controls screen, from the title
+constexpr int PadScoresButton = 2;   // X: the score table, from the title
 
 // Starts SDL's joystick part and opens the first pad; without one (or without joystick
 // support) the game plays from the keyboard alone.
@@ -419,6 +425,30 @@ struct KeyLookup {
     std::unordered_map<int32_t, std::vector<ControlAction>> byPadButton;
 };
 
+// ---- extras.cpp: what the screens show besides the world -----------------------------------
+
+// The last note a key gave, and which rows of the score table have a replay, kept between frames
+// so that the files are looked at only when the table comes up.
+struct ExtrasState {
+    ScreenNote note;
+    double noteShownAt = 0.0; // seconds, the loop's clock
+    bool tableChecked = false;
+    uint32_t rowsWithReplay = 0;
+};
+
+// The notes after the keys that show nothing else: the sound level (with a bar, or "muted"),
+// window or fullscreen, a replay's speed.
+void noteSoundLevel();
+void noteScreenMode();
+void notePlaybackSpeed();
+// The note as it stands at `now` (the loop's clock, seconds).
+ScreenNote noteShown(double now);
+// Whether the score table's row has a replay to watch: the one place that asks.
+bool rowHasReplay(int32_t row);
+// Bit r for row r with a replay; the folder is read on the score list's arrival only.
+void checkRowReplays();
+uint32_t rowsWithReplay();
+
 // ---- startup.cpp: the shell's state ------------------------------------------------------------
 
 // Everything the shell keeps for the whole run, grouped by the file that owns it.
@@ -431,5 +461,6 @@ struct Shell {
     ScreenFlow screens;
     ControlsCursor controls;
     KeyLookup keys;
+    ExtrasState extras;
 };
 extern Shell shell;

@@ -149,6 +149,8 @@ static std::string firstKey(ControlAction action)
     return keys.empty() ? "" : keys.front();
 }
 
+constexpr const char *PadSteeringWords = "d-pad  stick";
+
 ControlsView controlsScreenView()
 {
     const ControlsCursor &cursor = shell.controls;
@@ -161,8 +163,13 @@ ControlsView controlsScreenView()
                       cursor.refusal};
     for (ControlAction a = 0; a < controlActionTable.count; ++a) {
         const int32_t button = padButtonInForce(controlBindings(), a);
-        view.lines.push_back(ControlsLine{actionInfo(a).name, keysInForce(controlBindings(), a),
-                                          button == NoPadButton ? "" : padButtonName(button)});
+        // The d-pad and the stick always swim, whatever the buttons are bound to.
+        const bool steering = actionInfo(a).held;
+        const std::string pad = button != NoPadButton ? padButtonName(button)
+                                : steering            ? PadSteeringWords
+                                                      : "";
+        view.lines.push_back(
+            ControlsLine{actionInfo(a).name, keysInForce(controlBindings(), a), pad});
     }
     view.lines.push_back(ControlsLine{});
     return view;

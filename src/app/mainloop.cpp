@@ -17,8 +17,6 @@ static uint32_t readSdlClock() { return SDL_GetTicks(); }
 LoopHooks loopHooks = {platformPollEvent, readSdlClock, simulationTick,   presentFrame,
                        platformSleepMs,   holdMusic,    platformWaitEvent};
 
-constexpr double SecondsPerMs = 0.001;
-
 float frameSeconds()
 {
     double now = loopHooks.readClockMs() * SecondsPerMs;

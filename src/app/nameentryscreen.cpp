@@ -100,7 +100,9 @@ static bool actOnName(ControlAction action, InputSource source)
 
 static void drawNameEntry(const World &current)
 {
-    drawNameEntryScreen(NameEntryView{current.game, scoreBook.highScores, scoreBook.newEntryIndex});
+    drawNameEntryScreen(NameEntryView{
+        current.game, scoreBook.highScores, scoreBook.newEntryIndex, scoreBook.nameLength,
+        keysInForce(controlBindings(), ActionStart), keysInForce(controlBindings(), ActionBack)});
 }
 
 const ScreenInfo nameEntryScreen = {

@@ -1,6 +1,7 @@
 // The command line, read before SDL starts and before the data check, so that --help and
 // --version work without a display and a wrong option costs nothing.
 #include <cstring>
+#include <string>
 
 #include "app/app.h"
 
@@ -24,15 +25,16 @@ static const char UsageText[] =
     "\n"
     "Keys: arrows swim, Right Ctrl (or Space in a game) dives, Pause (or P in a game)\n"
     "pauses, Enter starts a game, Escape goes back, F11 toggles fullscreen, M mutes, - and +\n"
-    "set the volume, C opens the controls screen (on the title). A gamepad works too: stick\n"
-    "or d-pad swims, A dives, Start starts, pauses or confirms a name, Back goes back, Y\n"
-    "opens the controls screen. In name entry the pad's up and down step through the letters,\n"
+    "set the volume, C opens the controls screen and S the score table (on the title). A\n"
+    "gamepad works too: stick or d-pad swims, A dives, Start starts, pauses or confirms a\n"
+    "name, Back goes back, Y opens the controls screen, X the score table. In name entry the\n"
+    "pad's up and down step through the letters,\n"
     "right or A moves on, left takes a letter back, Start confirms.\n"
     "\n"
     "Controls: the controls screen rebinds any action to a key or pad button and saves it at\n"
     "once. The [controls] part of the settings file holds the same, one line per action,\n"
-    "keys by SDL's names: \"dive = x, right ctrl\", \"pad dive = b\". Actions: up down left\n"
-    "right dive pause start back fullscreen mute, volume down, volume up, controls.\n"
+    "keys by SDL's names: \"dive = x, right ctrl\", \"pad dive = b\". The actions, one a line\n"
+    "after the help, are named as the file names them.\n"
     "Replays: on the score list, 1 to 8 play that row's game again; while a replay\n"
     "plays, Space or P pauses, Right and Left set the speed (1/4x to 4x), Escape ends it.\n"
     "\n"
@@ -41,7 +43,21 @@ static const char UsageText[] =
     "replays in zathrowe/replays: last.zrp for the last game, one for each row),\n"
     "XDG_CONFIG_HOME (default ~/.config: settings in zathrowe/settings there).\n";
 
-const char *usageText() { return UsageText; }
+// The actions' names come from the table the settings file is read by, one a line: some are
+// two words, and a list with spaces between them would not say where one ends.
+static std::string actionLines()
+{
+    std::string lines = "\nActions:\n";
+    for (const ControlActionInfo &action : actionRows)
+        lines += std::string("  ") + action.name + "\n";
+    return lines;
+}
+
+const char *usageText()
+{
+    static const std::string text = UsageText + actionLines();
+    return text.c_str();
+}
 
 static bool takeValue(int argc, char **argv, int &i, std::string &into, std::string &error);
 

@@ -87,6 +87,7 @@ static void changeSpeed(int32_t step)
     const int32_t speed = shell.playback.speed + step;
     if (speed >= 0 && speed < PlaybackSpeedCount)
         shell.playback.speed = speed;
+    notePlaybackSpeed(); // at either end too: the player sees the speed did not change
 }
 
 // Pause (or dive) holds the replay, right and left change its speed, back ends it. No other

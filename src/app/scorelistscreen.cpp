@@ -8,15 +8,28 @@ static bool takeRowKey(int32_t sdlSymbol, bool down)
     return down && startRowPlaybackKey(sdlSymbol);
 }
 
+// The row the last game earned, while the table still holds its score there: none at the
+// program's start, none after a game that earned no row.
+static int32_t earnedRow(const World &current)
+{
+    const int32_t row = scoreBook.newEntryIndex;
+    const bool earned = row >= 0 && row < HighScoreRows && current.game.gameOverHandled &&
+                        current.game.score > 0 &&
+                        scoreBook.highScores.rows[row].score == current.game.score;
+    return earned ? row : -1;
+}
+
 static void drawScoreList(const World &current)
 {
-    drawScoreListScreen(ScoreListView{current.game, scoreBook.highScores});
+    drawScoreListScreen(ScoreListView{
+        current.game, scoreBook.highScores, keysInForce(controlBindings(), ActionStart),
+        keysInForce(controlBindings(), ActionBack), earnedRow(current), rowsWithReplay()});
 }
 
 const ScreenInfo scoreListScreen = {
     .name = "score list",
     .state = StateScoreList,
-    .enter = nullptr,
+    .enter = checkRowReplays,
     .act = nullptr,
     .takeKey = takeRowKey,
     .takeButton = nullptr,

@@ -42,11 +42,13 @@ static void drawScene(const World &shown, const World &current)
 {
     followRules();
     if (gameFrozen()) {
-        drawPausedFrame(current.run.replaying);
+        drawPausedFrame(current.run.replaying, keysInForce(controlBindings(), ActionPause),
+                        keysInForce(controlBindings(), ActionBack));
         return;
     }
     drawRiverScene(shown);
     currentScreen().draw(current);
+    drawScreenNote(noteShown(loopHooks.readClockMs() * SecondsPerMs));
 }
 
 void drawFrame() { drawScene(world, world); }

@@ -85,7 +85,8 @@ static int handleCommandLine(int argc, char **argv)
 {
     std::string error;
     if (!parseGameOptions(argc, argv, shell.options, error)) {
-        std::fprintf(stderr, "zathrowe: %s\n%s", error.c_str(), usageText());
+        std::fprintf(stderr, "zathrowe: %s\nTry 'zathrowe --help' for the options.\n",
+                     error.c_str());
         return UsageExitStatus;
     }
     if (shell.options.showHelp) {

@@ -23,6 +23,16 @@ void returnToTitle()
     deactivatePools();
 }
 
+// From the title, the table on its own, as the file holds it: no game ends and nothing is
+// recorded, and the score list's keys lead on from there as after a game.
+void openScoreList()
+{
+    if (world.run.gameState != StateTitle)
+        return;
+    loadHighScores();
+    world.run.gameState = StateScoreList;
+}
+
 void startDive()
 {
     if (world.game.diving)

@@ -2,7 +2,6 @@
 #include "game/game_local.h"
 
 constexpr float SecondSeconds = 1.0f;
-constexpr float WaterDriftU = 0.01f;  // texture widths per tick
 constexpr float WaterDriftV = 0.001f; // texture heights per tick
 constexpr float RedBlinkPeriodSeconds = 0.2f;
 

@@ -1,5 +1,5 @@
-// The controls screen and the title's word on the keys: what each action answers to, in the
-// game's own lettering, and a key panel on the title that never shows a key that does not work.
+// The controls screen: what each action answers to, in the game's own lettering, over a dimmed
+// band so that it reads on any part of the river; and key names as the lettering shows them.
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -11,15 +11,13 @@
 constexpr Colour RowYellow{1.0f, 1.0f, 0.0f};
 constexpr Colour ChosenWhite{1.0f, 1.0f, 1.0f};
 constexpr Colour MarkedGreen{0.3f, 1.0f, 0.4f}; // rows the last choice changed
-// The title picture's background as it looks over the river, opaque, so that no key cap of the
-// panel shows through.
-constexpr Colour PanelShade{0.063f, 0.165f, 0.145f};
+constexpr Colour Dimming{0.0f, 0.04f, 0.06f};
+constexpr float DimmingAlpha = 0.6f;
+constexpr float DimmedLeft = -9.9f, DimmedRight = 9.9f, DimmedBottom = -7.3f, DimmedTop = 7.2f;
 
 // World units. The screen's lettering is the table's, scaled down; fourteen lines fit at this
 // size, more are drawn smaller, down to a size still read from the sofa, and past that scroll.
 constexpr float LetterScale = 0.7f;
-constexpr double LetterPitch = 0.45; // before the scaling, as in the score table
-constexpr float LetterTop = 0.6f;
 constexpr float HeadingY = 6.3f;
 constexpr float FirstRowY = 5.0f;
 constexpr float RowPitch = 0.8f;
@@ -33,10 +31,6 @@ constexpr float MarkerX = -9.8f;
 constexpr float MarkerSize = 0.3f;
 constexpr size_t KeysColumnLetters = 31; // what fits between the keys and the pad columns
 constexpr size_t PadColumnLetters = 13;
-
-// The title picture's key panel, which names the default keys: covered once any is rebound.
-constexpr float PanelLeft = -5.55f, PanelRight = 5.55f, PanelBottom = -5.3f, PanelTop = -0.8f;
-constexpr float TitleNoteY = -7.1f; // below the picture
 
 // Punctuation has no glyph of its own: such keys are shown by their names in words.
 struct KeyWord {
@@ -78,34 +72,25 @@ std::string shownKeyName(const std::string &name)
     return shown;
 }
 
-static TextureName glyphOf(char letter)
-{
-    if (letter >= 'a' && letter <= 'z')
-        return picturesOf(PicturesLetters)[letter - 'a'];
-    if (letter >= '0' && letter <= '9')
-        return picturesOf(PicturesDigits)[letter - '0'];
-    return 0; // a space: nothing drawn
-}
-
 // Letters, digits and spaces, the first slot's left edge at (x, y), cut to `most` slots, at
 // `scale` of the table's lettering.
 static void drawTextScaled(const std::string &text, float x, float y, size_t most, float scale)
 {
-    glPushMatrix();
-    glTranslatef(x, y, 0.0f);
-    glScalef(scale, scale, 1.0f);
-    for (size_t i = 0; i < text.size() && i < most; ++i) {
-        const TextureName glyph = glyphOf(text[i]);
-        if (glyph != 0)
-            drawGlyphQuad(glyph, static_cast<float>(LetterPitch * static_cast<double>(i)), 0.0f,
-                          LetterTop);
-    }
-    glPopMatrix();
+    drawLettering(text, x, y, scale, most);
 }
 
 static void drawText(const std::string &text, float x, float y, size_t most)
 {
     drawTextScaled(text, x, y, most, LetterScale);
+}
+
+std::string keysInWords(const std::vector<std::string> &keys)
+{
+    constexpr size_t MostKeysNamed = 2;
+    std::string words;
+    for (size_t k = 0; k < keys.size() && k < MostKeysNamed; ++k)
+        words += (k == 0 ? "" : " or ") + shownKeyName(keys[k]);
+    return words;
 }
 
 static std::string shownKeyList(const std::vector<std::string> &keys)
@@ -171,11 +156,15 @@ static std::string hintOf(const ControlsView &view)
         return view.refusal;
     if (view.capturing)
         return "escape cancels";
-    return shownKeyName(view.startKey) + " chooses  " + shownKeyName(view.backKey) + " returns";
+    return shownKeyName(view.startKey) + ": change   " + shownKeyName(view.backKey) + ": back";
 }
 
 void drawControlsScreen(const ControlsView &view)
 {
+    glEnable(GL_BLEND);
+    glColor4f(Dimming.red, Dimming.green, Dimming.blue, DimmingAlpha);
+    drawPlainQuad(DimmedLeft, DimmedRight, DimmedBottom, DimmedTop);
+    glDisable(GL_BLEND);
     setColour(ChosenWhite);
     drawText("controls", ActionColumnX, HeadingY, KeysColumnLetters);
     drawText("keys", KeysColumnX, HeadingY, KeysColumnLetters);
@@ -186,26 +175,4 @@ void drawControlsScreen(const ControlsView &view)
         drawLine(view, layout, line);
     setColour(ChosenWhite);
     drawText(hintOf(view), ActionColumnX, HintY, KeysColumnLetters * 2);
-}
-
-void drawTitleControlsNote(const TitleView &view)
-{
-    const std::string key = shownKeyName(view.controlsKey);
-    const std::string note = key + " controls";
-    setColour(RowYellow);
-    drawText(note, -static_cast<float>(LetterPitch * LetterScale * note.size() / 2.0), TitleNoteY,
-             note.size());
-    if (!view.keysRebound)
-        return;
-    // The panel names the default keys, and some no longer work: rather than a wrong key, the
-    // way to the screen that shows the right ones.
-    setColour(PanelShade);
-    drawPlainQuad(PanelLeft, PanelRight, PanelBottom, PanelTop);
-    setColour(ChosenWhite);
-    const std::string first = "your keys are on the";
-    const std::string second = "controls screen  " + key;
-    drawText(first, -static_cast<float>(LetterPitch * LetterScale * first.size() / 2.0), -2.4f,
-             first.size());
-    drawText(second, -static_cast<float>(LetterPitch * LetterScale * second.size() / 2.0), -3.4f,
-             second.size());
 }

@@ -187,17 +187,31 @@ static void drawTableRow(const HighScoreEntry &entry)
     }
 }
 
-void drawScoreTable(const HighScoreTable &table, int32_t blueRow)
+// The row being named blinks into a blue that sinks into the water: a dark edge under its
+// letters keeps both of its colours readable.
+static void drawRowShadow(const HighScoreEntry &entry, const Colour &rowColour)
+{
+    setColour(OutlineColour);
+    for (const auto &offset : OutlineOffsets) {
+        glPushMatrix();
+        glTranslatef(offset[0], offset[1], 0.0f);
+        drawTableRow(entry);
+        glPopMatrix();
+    }
+    setColour(rowColour);
+}
+
+void drawScoreTable(const HighScoreTable &table, int32_t blueRow, int32_t edgedRow)
 {
     glPushMatrix();
     glTranslatef(TableOriginX, TableOriginY, 0.0f);
     for (int r = 0; r < HighScoreRows; ++r) {
-        if (r == blueRow)
-            setColour(NamingBlue);
-        else
-            setColour(HudYellow);
+        const Colour &colour = r == blueRow ? NamingBlue : HudYellow;
         glPushMatrix();
         glTranslatef(0.0f, static_cast<float>(-TableRowPitch * r), 0.0f);
+        if (r == edgedRow)
+            drawRowShadow(table.rows[r], colour);
+        setColour(colour);
         drawTableRow(table.rows[r]);
         glPopMatrix();
     }

@@ -54,16 +54,32 @@ const TextureName *picturesOf(PictureSet set);
 
 // The water, the river objects pass by pass with the crocodile between them, and the pop-ups.
 void drawRiverScene(const World &shown);
-// A frozen game: the word PAUSED alone on black, and the replay's mark over a replay.
-void drawPausedFrame(bool replayMark);
+// A frozen game: the word PAUSED on black with the keys that go on, and the replay's mark over
+// a replay.
+// `goOnKeys` and `backKeys`: the keys in force, as SDL names them.
+void drawPausedFrame(bool replayMark, const std::vector<std::string> &goOnKeys,
+                     const std::vector<std::string> &backKeys);
+
+// A short note over the frame on what a key just did (the sound level, the screen, a replay's
+// speed): the shell says what and since when.
+constexpr float NoteSeconds = 1.5f;
+struct ScreenNote {
+    std::string text;          // empty: no note
+    float barShare = -1.0f;    // a level bar after the text, 0 to 1; below 0: none
+    float shownSeconds = 0.0f; // how long it has been up
+};
+// Along the top edge, clear of the score and the lives, for NoteSeconds.
+void drawScreenNote(const ScreenNote &note);
 
 // ---- the screens' displays over the river: each draws only what it is given --------------------
 
-// titlescreen.cpp: the title picture, the key of the controls screen below it, and, once any
-// key is rebound, the way to the screen that shows them over the picture's key panel.
+// titlescreen.cpp: the title picture and its key panel, lettered from the bindings in force.
+struct TitleKeyLine {
+    std::vector<std::string> keys; // as SDL names them, or "arrows" for the four at their defaults
+    std::string does;
+};
 struct TitleView {
-    std::string controlsKey; // as SDL names it
-    bool keysRebound;
+    std::vector<TitleKeyLine> lines;
 };
 void drawTitleScreen(const TitleView &view);
 
@@ -77,6 +93,10 @@ void drawPlayScreen(const PlayView &view);
 struct ScoreListView {
     const GameVariables &game;
     const HighScoreTable &table;
+    std::vector<std::string> startKeys; // the keys in force, as SDL names them
+    std::vector<std::string> backKeys;
+    int32_t earnedRow;       // the row the last game earned, marked; -1 for none
+    uint32_t rowsWithReplay; // bit r: row r has a replay to watch
 };
 void drawScoreListScreen(const ScoreListView &view);
 
@@ -85,6 +105,9 @@ struct NameEntryView {
     const GameVariables &game;
     const HighScoreTable &table;
     int32_t namedRow;
+    int32_t nameLength;                 // letters typed: the cursor stands after them
+    std::vector<std::string> startKeys; // the keys in force, as SDL names them
+    std::vector<std::string> backKeys;
 };
 void drawNameEntryScreen(const NameEntryView &view);
 

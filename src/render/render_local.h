@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "render/render.h"
 
@@ -30,6 +31,13 @@ struct Colour {
 };
 void setColour(const Colour &colour);
 
+// Lettering over bright water gets a dark edge: copies of it in this colour, moved by these
+// offsets (world units at the table's lettering size), down and to both sides.
+constexpr Colour OutlineColour{0.0f, 0.03f, 0.08f};
+constexpr int OutlineCopies = 5;
+constexpr float OutlineOffsets[OutlineCopies][2] = {
+    {-0.05f, -0.05f}, {0.05f, -0.05f}, {0.0f, -0.1f}, {-0.05f, 0.05f}, {0.05f, 0.05f}};
+
 float lerp(float a, float b, float t);
 void drawActor(const Actor &actor, float shiftX);
 void drawActorInLayer(const Actor &actor, int32_t layer);
@@ -53,18 +61,101 @@ void drawPlayerAboveObstacles(const World &shown);
 void drawHud(const GameVariables &game); // the combo bar and the lives
 void drawScore(const GameVariables &game);
 void drawPausedWord();
-// The table, the row blueRow (-1 for none) in the naming blue.
-void drawScoreTable(const HighScoreTable &table, int32_t blueRow);
+// The table, the row blueRow (-1 for none) in the naming blue, the row edgedRow (-1 for none)
+// over a dark edge.
+void drawScoreTable(const HighScoreTable &table, int32_t blueRow, int32_t edgedRow);
 // Whether the row being named shows blue now: it blinks with the time since the death.
 bool namedRowBlinks(const GameVariables &game);
 void drawTitlePicture();
 void drawTablePicture();
+
+// ---- lettering.cpp: running text in the game's lettering ------------------------------------
+
+// Letters (either case), digits, spaces and the marks : . , - + ; x and y are the first slot's
+// lower left corner; `scale` 1 is the table's lettering, 0.45 a slot and 0.6 high.
+void drawLettering(const std::string &text, float x, float y, float scale, size_t most);
+void drawLetteringCentred(const std::string &text, float centreX, float y, float scale);
+// Over a dark outline, to read on any water; ends with the current colour set to `colour`.
+void drawLetteringShadowed(const std::string &text, float x, float y, float scale,
+                           const Colour &colour);
+float letteringWidth(const std::string &text, float scale);
+
+// ---- gameovermoment.cpp, pausehint.cpp, tablewords.cpp, note.cpp: words over the screens ----
+
+bool showsGameOverMoment(const GameVariables &game); // the two dying seconds
+void drawGameOverMoment(const GameVariables &game);
+std::string pauseHintText(const std::vector<std::string> &goOnKeys,
+                          const std::vector<std::string> &backKeys, bool replaying);
+void drawPauseHint(const std::vector<std::string> &goOnKeys,
+                   const std::vector<std::string> &backKeys, bool replaying);
+std::string tableHeading(GameState state);
+void drawTableHeading(GameState state);
+void drawTableRanks();
+void drawNewRowBand(int32_t row, bool naming);
+void drawNameCursor(int32_t row, int32_t nameLength, float gameOverTimer);
+void drawReplayMarks(uint32_t rowsWithReplay);
+std::string tableHintText(GameState state, const std::vector<std::string> &startKeys,
+                          const std::vector<std::string> &backKeys, uint32_t rowsWithReplay);
+void drawTableHint(GameState state, const std::vector<std::string> &startKeys,
+                   const std::vector<std::string> &backKeys, uint32_t rowsWithReplay);
+
+// ---- splashes.cpp: what happened on the water, seen by the drawing alone -----------------------
+
+enum SplashKind : int32_t {
+    SplashRing,   // where a dive starts and where it surfaces, on the water
+    SplashDrop,   // thrown up round the ring
+    SplashBubble, // while the crocodile is under, below the obstacles
+    SplashBit,    // a piranha eaten
+    SplashPuff,   // the crocodile hit
+    SplashKindCount
+};
+
+// Ages and births in seconds of game time, as the water's phase counts it.
+struct SplashParticle {
+    bool active;
+    SplashKind kind;
+    float x;
+    float y;
+    float vx; // world units per second, as thrown
+    float vy;
+    double born;
+};
+
+constexpr int SplashSlots = 64;
+constexpr uint32_t SplashSeed = 0x5EA1u; // every run of the pool draws the same particles
+
+// The drawing's own record of the splashes, and what it saw of the last world it was given.
+struct SplashPool {
+    SplashParticle particles[SplashSlots]{};
+    double clock = 0.0;
+    uint32_t seed = SplashSeed;
+    bool seenOnce = false;
+    float lastWaterU = 0.0f;
+    bool lastDiving = false;
+    float lastDiveTimer = 0.0f;
+    double nextBubbleAt = 0.0;
+    bool lastEffectActive[EffectSlots]{};
+    float lastEffectAge[EffectSlots]{};
+};
+
+void resetSplashes(); // an empty pool that has seen nothing, as at the program's start
+const SplashPool &splashPool();
+// Ages the pool by the game time since the last world seen and adds the splashes of what
+// changed; the same world seen again changes nothing.
+void noticeSplashes(const World &shown);
+// Those under water (below the obstacles) or on it (above them).
+void drawSplashes(const SplashPool &splashes, bool underWater);
 
 // ---- controls.cpp: the controls screen ------------------------------------------------------
 
 // A key's SDL name as the lettering can show it: letters, digits and spaces, punctuation in
 // words ("-" is "minus", "[+]" is "keypad plus").
 std::string shownKeyName(const std::string &name);
-// On the title: the key of the controls screen below the picture, and over the picture's key
-// panel, once any key is rebound, the way to the screen that shows them.
-void drawTitleControlsNote(const TitleView &view);
+// The keys an action answers to now as the lettering shows them, "pause or p"; at most two.
+std::string keysInWords(const std::vector<std::string> &keys);
+
+// ---- titlekeys.cpp: the title's key panel -------------------------------------------------
+
+// The caps the panel shows, line by line, as lettered.
+std::vector<std::string> titleKeyCaps(const std::vector<TitleKeyLine> &lines);
+void drawTitleKeyPanel(const std::vector<TitleKeyLine> &lines);

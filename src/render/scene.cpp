@@ -154,28 +154,36 @@ static void drawRiver(const World &shown)
     const int32_t top = topLayer();
     const int32_t under = lowestCrashLayer();
     for (int32_t layer = 1; layer <= top; ++layer) {
+        if (layer == under)
+            drawSplashes(splashPool(), true);
         if (playing && layer == under)
             drawPlayerBelowObstacles(shown);
         drawObjectPass(shown, layer);
     }
+    if (under > top)
+        drawSplashes(splashPool(), true);
     if (playing && under > top)
         drawPlayerBelowObstacles(shown); // nothing to pass under: drawn over the river all the same
     if (playing && shown.game.playerAlive)
         drawPlayerAboveObstacles(shown);
+    drawSplashes(splashPool(), false);
 }
 
 void drawRiverScene(const World &shown)
 {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    noticeSplashes(shown);
     drawWater(shown);
     drawRiver(shown);
     drawEffects(shown);
 }
 
-void drawPausedFrame(bool replayMark)
+void drawPausedFrame(bool replayMark, const std::vector<std::string> &goOnKeys,
+                     const std::vector<std::string> &backKeys)
 {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     drawPausedWord();
+    drawPauseHint(goOnKeys, backKeys, replayMark);
     if (replayMark)
         drawReplayMark();
     glDisable(GL_TEXTURE_2D);

@@ -1,8 +1,8 @@
-// The title screen's display: the title picture and the word on the keys below it.
+// The title screen's display: the title picture and its key panel, lettered from the bindings.
 #include "render/render_local.h"
 
 void drawTitleScreen(const TitleView &view)
 {
     drawTitlePicture();
-    drawTitleControlsNote(view);
+    drawTitleKeyPanel(view.lines);
 }

@@ -1,6 +1,6 @@
 # The command line, with no display: --help and --version answer and exit 0 before anything
-# else happens; an unknown option or a missing value prints the usage on standard error and
-# exits 2.
+# else happens, --help naming each action on a line of its own; an unknown option or a missing
+# value says so on one line of standard error, points to --help and exits 2.
 set -u
 fail() { echo "FAIL: $*" >&2; exit 1; }
 game="${ZATHROWE_BINARY_DIR:?}/zathrowe"
@@ -23,6 +23,9 @@ for option in --data-dir --scores --nosound --fullscreen --window --replay --ver
   echo "$out" | grep -q -- "$option" || fail "--help does not mention $option"
 done
 echo "$out" | head -n 1 | grep -q '^Usage: zathrowe' || fail "--help does not start with the usage"
+for action in up dive "volume down" "volume up" controls; do
+  echo "$out" | grep -qx "  $action" || fail "--help does not list the action '$action' on a line"
+done
 
 while IFS='|' read -r what args message; do
   # shellcheck disable=SC2086
@@ -30,7 +33,9 @@ while IFS='|' read -r what args message; do
   [ "$status" -eq 2 ] || fail "$what: status $status, expected 2"
   [ -z "$out" ] || fail "$what: printed '$out' on standard output"
   [ "$(echo "$err" | head -n 1)" = "zathrowe: $message" ] || fail "$what: said '$(echo "$err" | head -n 1)'"
-  echo "$err" | grep -q '^Usage: zathrowe' || fail "$what: no usage on standard error"
+  [ "$(echo "$err" | sed -n 2p)" = "Try 'zathrowe --help' for the options." ] ||
+    fail "$what: no pointer to --help"
+  [ "$(echo "$err" | wc -l)" -eq 2 ] || fail "$what: said more than the fault and the pointer: $err"
 done <<'TABLE'
 an unknown option|--fast|unknown option --fast
 a stray word|play|unknown option play

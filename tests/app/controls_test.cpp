@@ -23,12 +23,14 @@ enum Effect {
     EffectMutes,
     EffectLouder,
     EffectOpensControls,
+    EffectShowsScores,
     EffectQuits,
 };
 
 const char *const effectNames[] = {
     "nothing", "dives",    "pauses", "starts", "goes back",          "swims up",
-    "types",   "confirms", "mutes",  "louder", "opens the controls", "quits"};
+    "types",   "confirms", "mutes",  "louder", "opens the controls", "shows the scores",
+    "quits"};
 
 constexpr int32_t StartVolume = 5;
 
@@ -52,6 +54,10 @@ const BindingCase bindingCases[] = {
     {"p pauses", "", StatePlaying, SDLK_p, KMOD_NONE, EffectPauses, ""},
     {"enter starts", "", StateTitle, SDLK_RETURN, KMOD_NONE, EffectStarts, ""},
     {"c opens the controls", "", StateTitle, SDLK_c, KMOD_NONE, EffectOpensControls, ""},
+    {"s shows the scores from the title", "", StateTitle, SDLK_s, KMOD_NONE, EffectShowsScores, ""},
+    {"s does nothing in a game", "", StatePlaying, SDLK_s, KMOD_NONE, EffectNothing, ""},
+    {"s types in name entry", "", StateNameEntry, SDLK_s, KMOD_NONE, EffectTypes, ""},
+    {"scores rebound to h", "scores = h", StateTitle, SDLK_h, KMOD_NONE, EffectShowsScores, ""},
     {"m mutes", "", StatePlaying, SDLK_m, KMOD_NONE, EffectMutes, ""},
     {"m types in name entry", "", StateNameEntry, SDLK_m, KMOD_NONE, EffectTypes, ""},
     {"enter confirms a name", "", StateNameEntry, SDLK_RETURN, KMOD_NONE, EffectConfirms, ""},
@@ -147,6 +153,8 @@ Effect effectSince(const Snapshot &before)
         case StatePlaying: return EffectStarts;
         case StateControls: return EffectOpensControls;
         case StateScoreList:
+            if (before.state == StateTitle)
+                return EffectShowsScores;
             // A confirmed name is in the table; a name entry left with Escape has none.
             return nameAsText(scoreBook.highScores.rows[0], ' ').empty() ? EffectGoesBack
                                                                          : EffectConfirms;

@@ -17,8 +17,9 @@ launch_game "${game_command[@]}"
 # Lettering is yellow, white for the row under the cursor, green for rows a choice changed.
 lettering='((r>0.75 && g>0.75 && b<0.35) || (r>0.9 && g>0.9 && b>0.9) || (r<0.45 && g>0.75 && b<0.6)) ? 1 : 0'
 green='(r<0.45 && g>0.75 && b<0.6) ? 1 : 0'
-# Row R's lettering runs 17 pixels high from y = 83 + 32 R; the keys column from x = 216.
-row_top() { echo $((83 + 32 * $1)); }
+# Fourteen actions and the reset line stand 29.7 pixels apart, lettered 16 pixels high: row R's
+# lettering runs 17 pixels high from y = 84.4 + 29.7 R; the keys column from x = 216.
+row_top() { echo $(((844 + 297 * $1) / 10)); }
 # How far right the lettering of the keys column of row R reaches, in pixels from its start.
 keys_reach() {
   local box
@@ -30,14 +31,15 @@ settings_hold() { grep -qxF "$1" "$settings_file" 2>/dev/null; }
 dives_heard() { awk '$2 == 4' "$cues" 2>/dev/null | wc -l; } # 4: the dive's cue
 dive_heard() { [ "$(dives_heard)" -ge 1 ]; }
 controls_part_gone() { ! grep -q '^\[controls\]' "$settings_file"; }
-# The title picture's panel names the default keys on light key caps, ENTER's among them.
+# The title's key panel letters the keys in force on light key caps, start's (Return) first.
 enter_cap_shown() { at_least "$(bright_share "$1" 70 20 335 345)" 0.3; }
 
 title_shown() { shoot "$test_dir/title.png" && at_least "$(region_share "$test_dir/title.png" 400 60 200 100 "$yellow")" 0.1; }
 wait_until 20 title_shown || fail "no title"
 enter_cap_shown "$test_dir/title.png" || fail "the title's key panel is not shown while nothing is rebound"
-at_least "$(region_share "$test_dir/title.png" 130 17 335 565 "$yellow")" 0.1 ||
-  fail "the title does not name the controls key"
+# The panel's controls line: its C cap, a light key cap, where every line's caps end.
+at_least "$(bright_share "$test_dir/title.png" 18 18 392 472)" 0.3 ||
+  fail "the title's key panel does not show the controls key"
 
 keys c
 wait_for_state controls 10
@@ -74,7 +76,7 @@ keys Escape
 wait_for_state title 10
 sleep 0.3
 shoot "$test_dir/title2.png"
-enter_cap_shown "$test_dir/title2.png" && fail "the title still shows the default keys after a rebind"
+enter_cap_shown "$test_dir/title2.png" || fail "the title's key panel lost the start key after dive was rebound"
 
 keys Return
 wait_for_state playing 10
@@ -99,7 +101,7 @@ at_least "$(region_share "$test_dir/swapped.png" 60 17 29 "$(row_top 4)" "$green
   fail "the row that gave its key up is not marked"
 marked "$test_dir/swapped.png" 4 && marked "$test_dir/swapped.png" 5 || fail "the swapped rows are not both marked"
 
-keys Down Down Down Down Down Down Down Down Return
+keys Down Down Down Down Down Down Down Down Down Return # past the last action to the reset line
 wait_until 5 controls_part_gone || fail "the reset left: $(cat "$settings_file")"
 sleep 0.3
 shoot "$test_dir/reset.png"

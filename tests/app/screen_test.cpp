@@ -264,9 +264,37 @@ TEST_F(Screen, FullscreenIgnoresResizesAndGivesBackTheLastWindow)
 }
 
 // The title frame as the main loop would draw it, read back from the window.
+// The title's key panel is lettered live, glyph by glyph at fractions of a pixel: moved by a
+// whole number of pixels, a glyph's edge may round to the next pixel. Everything else, the
+// picture above all, must be the very same; the panel's lettering at most a few edge pixels.
+constexpr int PanelTop = 300, PanelBottom = 40, PanelLeft = 160, PanelRight = 640; // pixels
+constexpr int MostEdgePixels = 40;
+
+::testing::AssertionResult samePicture(const std::vector<uint8_t> &seen,
+                                       const std::vector<uint8_t> &start)
+{
+    if (seen.size() != start.size())
+        return ::testing::AssertionFailure() << "sizes differ";
+    int inPanel = 0;
+    for (size_t i = 0; i < seen.size(); i += 3) {
+        if (seen[i] == start[i] && seen[i + 1] == start[i + 1] && seen[i + 2] == start[i + 2])
+            continue;
+        const int x = static_cast<int>(i / 3) % StartWindowWidth;
+        const int y = static_cast<int>(i / 3) / StartWindowWidth;
+        if (x < PanelLeft || x >= PanelRight || y < PanelBottom || y >= PanelTop)
+            return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") differs";
+        ++inPanel;
+    }
+    if (inPanel > MostEdgePixels)
+        return ::testing::AssertionFailure() << inPanel << " pixels of the key panel differ";
+    return ::testing::AssertionSuccess();
+}
+
+// The title alone: the note F11 leaves for a moment would make two frames of it differ.
 std::vector<uint8_t> drawTitleFrame()
 {
     world.run.gameState = StateTitle;
+    shell.extras.note = ScreenNote{};
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glPushMatrix();
     drawFrame();
@@ -340,7 +368,7 @@ TEST_F(ScreenPictures, SamePixelsAfterEverySwitch)
         resizeTo(w.width, w.height);
         ASSERT_EQ(shell.screen.videoSurface->w, w.width);
         const std::vector<uint8_t> frame = drawTitleFrame();
-        EXPECT_TRUE(cut(frame, w.width, w.picture) == start)
+        EXPECT_TRUE(samePicture(cut(frame, w.width, w.picture), start))
             << "the picture differs from the start window's";
         for (const ScreenRect &bar : w.bars)
             EXPECT_TRUE(allBlack(cut(frame, w.width, bar))) << "bar " << bar << " is not black";
@@ -357,7 +385,7 @@ TEST_F(ScreenPictures, PicturesComeBackWhenTheContextLosesThem)
     ASSERT_FALSE(glIsTexture(textures.frames[PicturesTitle][0]));
     resizeTo(1000, 600);
     ASSERT_TRUE(glIsTexture(textures.frames[PicturesTitle][0]));
-    EXPECT_TRUE(cut(drawTitleFrame(), 1000, {100, 0, 800, 600}) == start);
+    EXPECT_TRUE(samePicture(cut(drawTitleFrame(), 1000, {100, 0, 800, 600}), start));
 }
 
 } // namespace

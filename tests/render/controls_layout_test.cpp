@@ -3,6 +3,7 @@
 // line always among those shown.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,9 @@
 
 namespace {
 
-constexpr float NameColumnX = -9.2f; // inside the first letter of every line's name
-constexpr float HintTop = -6.1f;     // world units: the hint's letters stand below this
+constexpr float NameColumnX = -9.2f;    // inside the first letter of every line's name
+constexpr float HintTop = -6.1f;        // world units: the hint's letters stand below this
+constexpr int DimmedBandBrightest = 40; // of 255: the band over black, darker than any letter
 
 struct LayoutCase {
     int32_t lines;
@@ -28,6 +30,16 @@ const LayoutCase layoutCases[] = {
     {40, 39, 21}, // and at the bottom
 };
 
+// The lettering's runs along a column, leaving out the dimmed band the screen lies on.
+std::vector<ColourRun> letteringAlongColumn(float x, float fromY, float toY)
+{
+    std::vector<ColourRun> lettering;
+    for (const ColourRun &run : runsAlongColumn(x, fromY, toY))
+        if (std::max({run.colour.r, run.colour.g, run.colour.b}) > DimmedBandBrightest)
+            lettering.push_back(run);
+    return lettering;
+}
+
 std::string lineName(int32_t line) { return std::string(1, static_cast<char>('a' + line % 26)); }
 
 class ControlsLayout : public DrawingTest, public ::testing::WithParamInterface<LayoutCase> {};
@@ -41,7 +53,7 @@ TEST_P(ControlsLayout, EveryLineFitsAboveTheHint)
     view.lines.push_back(ControlsLine{}); // the reset line
     drawControlsScreen(view);
 
-    const std::vector<ColourRun> names = runsAlongColumn(NameColumnX, HintTop, 7.49f);
+    const std::vector<ColourRun> names = letteringAlongColumn(NameColumnX, HintTop, 7.49f);
     // Bottom up, one run per line shown and the heading last, none reaching into the hint's room.
     ASSERT_EQ(names.size(), c.shownLines + 1);
     EXPECT_GT(names.front().left, HintTop);
@@ -51,7 +63,7 @@ TEST_P(ControlsLayout, EveryLineFitsAboveTheHint)
         whiteLines += names[run].colour.b > 200 ? 1 : 0;
     EXPECT_EQ(whiteLines, 1) << "the cursor's line is among those shown";
     // The hint line is drawn, below every line.
-    EXPECT_FALSE(runsAlongColumn(NameColumnX, -7.49f, HintTop).empty());
+    EXPECT_FALSE(letteringAlongColumn(NameColumnX, -7.49f, HintTop).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, ControlsLayout, ::testing::ValuesIn(layoutCases),

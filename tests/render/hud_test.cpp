@@ -186,7 +186,7 @@ TEST_F(TableDrawing, RowsShowRightAlignedScoresAndLowerCaseNames)
     for (int r = 0; r < 6; ++r)
         setRow(r, rows[r].score, rows[r].name.data(), rows[r].name.size());
     world.run.gameState = StateScoreList;
-    drawScoreTable(scoreBook.highScores, -1);
+    drawScoreTable(scoreBook.highScores, -1, -1);
     for (int r = 0; r < 6; ++r) {
         const float y = tableRowMiddle(r);
         for (int k = 0; k < 8; ++k) {
@@ -294,7 +294,8 @@ TEST_F(TableDrawing, PicturesCoverTheirAreas)
     world.run.gameState = StateTitle;
     drawFrame();
     const auto titleAcross = runsAlongRow(-0.5f, -10.0f, 9.99f);
-    const auto titleUp = runsAlongColumn(-1.0f, -7.5f, 7.49f);
+    // Left of the key panel that is lettered over the picture.
+    const auto titleUp = runsAlongColumn(-5.8f, -7.5f, 7.49f);
     ASSERT_EQ(titleAcross.size(), 1u);
     ASSERT_EQ(titleUp.size(), 1u);
     EXPECT_NEAR(titleAcross[0].left, -6.0f, PixelTolerance);

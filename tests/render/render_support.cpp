@@ -105,6 +105,7 @@ void resetDrawingWorld()
     world.run.paused = false;
     std::memset(&scoreBook.highScores, 0, sizeof scoreBook.highScores);
     scoreBook.newEntryIndex = 0;
+    resetSplashes();
 }
 
 void beginFrame()

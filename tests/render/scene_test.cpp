@@ -13,6 +13,7 @@
 namespace {
 
 constexpr float PixelTolerance = 0.03f; // world units
+constexpr float PauseHintTop = -0.6f;   // world units: the line under PAUSED ends below this
 
 using WaterDrawing = DrawingTest;
 
@@ -344,8 +345,10 @@ TEST_F(PauseDrawing, PausedPlayShowsOnlyTheWord)
         EXPECT_TRUE(colourNear(worldPixel(x, 0.3f), {letterCode(word[i] - 'A'), 255, 255}, 2))
             << word[i];
     }
+    // Below the word, the line of keys that go on (checked on its own); above it nothing.
+    const int hintTop = static_cast<int>((PauseHintTop + 7.5f) * PixelsPerUnit);
     int lit = 0;
-    for (int py = 0; py < WindowHeight; py += 7) {
+    for (int py = hintTop; py < WindowHeight; py += 7) {
         for (int px = 0; px < WindowWidth; px += 7)
             lit += isBlack(pixelAt(px, py)) ? 0 : 1;
     }

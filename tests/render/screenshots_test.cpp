@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <SDL/SDL.h>
+
 #include "app/app.h"
 #include "png/pngcodec.h"
 #include "render/render.h"
@@ -44,6 +46,24 @@ constexpr float TableRowPitch = 0.7f;
 constexpr int TableScoreSlots = 8;
 constexpr float TablePictureCentreX = 6.5f, TablePictureCentreY = -5.0f, TablePictureHalf = 2.5f;
 constexpr float TitlePictureHalf = 6.0f;
+// The words added over the screens, in the lettering at a scale of the table's glyphs.
+constexpr float PauseHintBottom = -1.0f, PauseHintScale = 0.6f;
+constexpr float PauseHintHeight = TextHeight * PauseHintScale;
+constexpr float PauseHintCentreX = PausedFirstSlot + GlyphPitch * 3.0f;
+constexpr float LetteringEdge = 0.15f; // the dark outline round running text
+constexpr float GameOverBottom = 2.6f, GameOverScale = 2.0f;
+constexpr float FinalScoreBottom = 1.0f, FinalScoreScale = 1.4f;
+constexpr float TableHeadingBottom = 4.2f;
+constexpr float RankLeft = -9.4f;
+constexpr float NewRowBandX = 3.3f; // past a name's last slot, inside the band
+constexpr float ReplayMarkCentreX = 2.9f, ReplayMarkCentreUp = 0.3f;
+constexpr float TableHintLeft = -9.4f, TableHintBottom = -3.0f, TableHintScale = 0.6f;
+constexpr float CursorBelow = 0.1f, CursorHeight = 0.1f;
+constexpr float CursorBlinkSeconds = 0.4f;
+constexpr float NoteTop = 7.5f, NoteBottom = 6.4f; // the top edge, right of the middle
+constexpr float TitleArtAboveKeys = -0.7f;         // the title's key panel is lettered below this
+constexpr float TitleKeysFirstBaseline = -1.3f, TitleKeysLineStep = 0.68f;
+constexpr float TitleKeysRight = 0.3f, TitleKeyScale = 0.6f, TitleCapPadding = 0.14f;
 
 // How the scenes colour what they draw.
 constexpr float NamingBlinkSeconds = 0.2f; // the named row's blink between yellow and blue
@@ -402,12 +422,64 @@ void expectCrocodileShown(const Frame &frame)
         << "crocodile at (" << world.game.player.x << ", " << world.game.player.y << ")";
 }
 
+void expectLettering(const Frame &frame, const std::string &text, float left, float bottom,
+                     float scale, const Tint &tint);
+
+// The rows of a picture from `from` up to `to` (exclusive), counted from its bottom.
+Picture pictureRows(const Picture &picture, int from, int to)
+{
+    Picture rows;
+    rows.width = picture.width;
+    rows.height = to - from;
+    const auto first = picture.rgba.begin() + static_cast<long>(from) * picture.width * 4;
+    rows.rgba.assign(first, first + static_cast<long>(rows.height) * picture.width * 4);
+    return rows;
+}
+
+// The title picture above its key panel: the name and the crocodile as the art has them.
+void expectTitleArtShown(const Frame &frame)
+{
+    const Picture art = readRgbaArt("title.png");
+    const int fromRow = static_cast<int>(std::lround((TitleArtAboveKeys + TitlePictureHalf) /
+                                                     (2.0f * TitlePictureHalf) * art.height));
+    const float bottom = -TitlePictureHalf + 2.0f * TitlePictureHalf * fromRow / art.height;
+    EXPECT_TRUE(showsArt(frame, frame, pictureRows(art, fromRow, art.height),
+                         {-TitlePictureHalf, TitlePictureHalf, bottom, TitlePictureHalf},
+                         Untinted));
+}
+
 TEST_F(Screenshots, TitleScreen)
 {
     const Frame frame = save("title");
-    EXPECT_TRUE(showsArt(frame, frame, readRgbaArt("title.png"),
-                         {-TitlePictureHalf, TitlePictureHalf, -TitlePictureHalf, TitlePictureHalf},
-                         Untinted));
+    expectTitleArtShown(frame);
+}
+
+// The key panel is lettered from the bindings in force: after dive is rebound to x its line
+// shows an x cap where Right Ctrl and Space stood, and none of theirs.
+TEST_F(Screenshots, TitleKeyCapsAfterARebind)
+{
+    world.run.gameState = StateTitle;
+    const Frame before = draw();
+    ControlBindings bindings = controlBindings();
+    bindKey(bindings, ActionDive, "x");
+    chooseControls(bindings);
+    const Frame frame = save("title-rebound");
+    const std::vector<std::string> caps = titleKeyCaps(titleScreenView().lines);
+    chooseControls(ControlBindings{});
+    expectTitleArtShown(frame);
+    EXPECT_NE(std::find(caps.begin(), caps.end(), "x"), caps.end());
+    EXPECT_EQ(std::find(caps.begin(), caps.end(), "right ctrl"), caps.end());
+    EXPECT_NE(std::find(caps.begin(), caps.end(), "return"), caps.end());
+    // The dive line: its x cap ends where every line's caps end, lettered dark on the cap.
+    const float baseline = TitleKeysFirstBaseline - TitleKeysLineStep * 2.0f;
+    const float capLeft = TitleKeysRight - GlyphPitch * TitleKeyScale - 2.0f * TitleCapPadding;
+    expectLettering(frame, "x", capLeft + TitleCapPadding, baseline, TitleKeyScale,
+                    {0.1f, 0.1f, 0.08f, 1.0f});
+    // Where the default caps stood, left of it, the cap face is gone.
+    const Rgb face{224, 224, 209};
+    const Area oldCaps{-4.3f, capLeft - 0.3f, baseline + 0.05f, baseline + 0.3f};
+    EXPECT_GT(pixelsNear(before, oldCaps, face, 6), 200) << "no default caps before";
+    EXPECT_EQ(pixelsNear(frame, oldCaps, face, 6), 0) << "default caps after the rebind";
 }
 
 TEST_F(Screenshots, GameInProgress)
@@ -510,7 +582,9 @@ TEST_F(Screenshots, PausedFrame)
             const bool inWord = px >= pixelColumn(wordArea.left) &&
                                 px <= pixelColumn(wordArea.right) &&
                                 py >= pixelRow(wordArea.bottom) && py <= pixelRow(wordArea.top);
-            litOutside += !inWord && !isBlack(frame.at(px, py)) ? 1 : 0;
+            const bool inHint = py >= pixelRow(PauseHintBottom - LetteringEdge) &&
+                                py <= pixelRow(PauseHintBottom + PauseHintHeight + LetteringEdge);
+            litOutside += !inWord && !inHint && !isBlack(frame.at(px, py)) ? 1 : 0;
         }
     }
     EXPECT_EQ(litOutside, 0) << "pixels lit outside the word";
@@ -600,6 +674,223 @@ TEST_F(Screenshots, ScoreList)
     world.game.score = 2170;
     writeScoreText();
     expectTableShown(save("score-list"));
+}
+
+// A line of running text: each letter and digit its glyph's art at its slot, in the tint. Marks
+// and spaces are not glyphs and are left out of the comparison.
+void expectLettering(const Frame &frame, const std::string &text, float left, float bottom,
+                     float scale, const Tint &tint)
+{
+    const float pitch = GlyphPitch * scale;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool letter = c >= 'a' && c <= 'z';
+        const bool digit = c >= '0' && c <= '9';
+        if (!letter && !digit)
+            continue;
+        const float slotLeft = left + pitch * static_cast<float>(i);
+        const Area slot{slotLeft, slotLeft + pitch, bottom, bottom + TextHeight * scale};
+        EXPECT_TRUE(showsArt(frame, frame, letter ? letterArt(c) : digitArt(c - '0'), slot, tint))
+            << "'" << c << "' at " << i << " of \"" << text << "\"";
+    }
+}
+
+float centredLeft(const std::string &text, float centreX, float scale)
+{
+    return centreX - GlyphPitch * scale * static_cast<float>(text.size()) / 2.0f;
+}
+
+// The two dying seconds: GAME OVER and the final score over the fading crocodile; once the
+// score has gone to the table, neither.
+TEST_F(Screenshots, GameOverMoment)
+{
+    world.run.gameState = StatePlaying;
+    placeGameObjects();
+    world.game.playerAlive = false;
+    world.game.lives = 0;
+    world.game.score = 1230;
+    writeScoreText();
+    world.game.gameOverTimer = DyingSeconds / 2.0f;
+    const Frame frame = save("game-over");
+    const std::string words = "game over";
+    expectLettering(frame, words, centredLeft(words, 0.0f, GameOverScale), GameOverBottom,
+                    GameOverScale, Untinted);
+    const std::string score = std::to_string(world.game.score);
+    expectLettering(frame, score, centredLeft(score, 0.0f, FinalScoreScale), FinalScoreBottom,
+                    FinalScoreScale, Yellow);
+    expectLivesShown(frame);
+    expectScoreShown(frame);
+
+    world.game.gameOverHandled = true; // the hand-off ran: the game is over for the table
+    const Frame after = draw();
+    const Area wordsArea{centredLeft(words, 0.0f, GameOverScale),
+                         -centredLeft(words, 0.0f, GameOverScale), GameOverBottom,
+                         GameOverBottom + TextHeight * GameOverScale};
+    EXPECT_LT(pixelsNear(after, wordsArea, pixelOf(Untinted), 10), FewestSpots);
+}
+
+// The score list reads as a table: its heading, a rank before each row, the row the last game
+// earned on a dark band, a mark on the rows that have a replay and the keys that lead on.
+TEST_F(Screenshots, ScoreTableWords)
+{
+    fillTable();
+    world.run.gameState = StateScoreList;
+    scoreBook.newEntryIndex = 2; // the last game's, handed over and still in the table
+    world.game.score = 2170;
+    world.game.gameOverHandled = true;
+    writeScoreText();
+    draw(); // the screen comes up and reads the replay folder, which has none here
+    shell.extras.rowsWithReplay = (1u << 0) | (1u << 2);
+    const Frame frame = save("score-table");
+    expectTableShown(frame);
+    expectLettering(frame, tableHeading(StateScoreList), TableScoreFirstSlot, TableHeadingBottom,
+                    1.0f, {1.0f, 1.0f, 1.0f, 1.0f});
+    const Tint rankGrey{0.7f, 0.75f, 0.8f, 1.0f};
+    for (int r = 0; r < HighScoreRows; ++r)
+        expectLettering(frame, std::to_string(r + 1), RankLeft,
+                        TableTopRowBase - TableRowPitch * static_cast<float>(r), 1.0f, rankGrey);
+    const std::vector<std::string> startKeys = keysInForce(controlBindings(), ActionStart);
+    const std::vector<std::string> backKeys = keysInForce(controlBindings(), ActionBack);
+    const std::string hint =
+        tableHintText(StateScoreList, startKeys, backKeys, shell.extras.rowsWithReplay);
+    EXPECT_NE(hint.find("return: play"), std::string::npos) << hint;
+    EXPECT_NE(hint.find("escape: title"), std::string::npos) << hint;
+    EXPECT_NE(hint.find("1 to 8: watch"), std::string::npos) << hint;
+    expectLettering(frame, hint, TableHintLeft, TableHintBottom, TableHintScale,
+                    {0.8f, 0.85f, 0.9f, 1.0f});
+
+    // The band darkens the water behind the earned row only; the marks sit on rows 0 and 2.
+    scoreBook.newEntryIndex = -1;
+    shell.extras.rowsWithReplay = 0;
+    const Frame unmarked = draw();
+    auto rowMiddle = [](int r) {
+        return TableTopRowBase - TableRowPitch * static_cast<float>(r) + TextHeight / 2.0f;
+    };
+    const Rgb banded = frameAt(frame, NewRowBandX, rowMiddle(2));
+    const Rgb open = frameAt(unmarked, NewRowBandX, rowMiddle(2));
+    EXPECT_LT(banded.r + banded.g + banded.b, open.r + open.g + open.b - 60);
+    EXPECT_TRUE(colourNear(frameAt(frame, NewRowBandX, rowMiddle(1)),
+                           frameAt(unmarked, NewRowBandX, rowMiddle(1)), 3));
+    const Rgb markGreen{77, 255, 102};
+    for (int r = 0; r < 3; ++r) {
+        const float y =
+            TableTopRowBase - TableRowPitch * static_cast<float>(r) + ReplayMarkCentreUp;
+        EXPECT_EQ(colourNear(frameAt(frame, ReplayMarkCentreX, y), markGreen, 3), r != 1)
+            << "replay mark of row " << r;
+    }
+    EXPECT_EQ(tableHintText(StateScoreList, startKeys, backKeys, 0u).find("watch"),
+              std::string::npos);
+}
+
+// Name entry asks for the name and shows where the next letter goes; the row keeps its blink
+// over a dark edge.
+TEST_F(Screenshots, NameEntryPromptAndCursor)
+{
+    fillTable();
+    world.run.gameState = StateNameEntry;
+    scoreBook.newEntryIndex = 5;
+    scoreBook.nameLength = 3; // "lou"
+    world.game.score = 80;
+    writeScoreText();
+    world.game.gameOverTimer = 2.1f; // cursor shown, row in blue
+    ASSERT_FALSE(blinkOn(world.game.gameOverTimer, CursorBlinkSeconds));
+    const Frame frame = save("name-entry-prompt");
+    expectTableShown(frame);
+    expectLettering(frame, tableHeading(StateNameEntry), TableScoreFirstSlot, TableHeadingBottom,
+                    1.0f, Untinted);
+    EXPECT_EQ(tableHeading(StateNameEntry), "a new best score: type your name");
+    const float rowBase = TableTopRowBase - TableRowPitch * 5.0f;
+    const float cursorMiddle = rowBase - CursorBelow + CursorHeight / 2.0f;
+    const float slotMiddle = TableNameFirstSlot + GlyphPitch * 3.5f;
+    EXPECT_TRUE(colourNear(frameAt(frame, slotMiddle, cursorMiddle), pixelOf(Untinted), 3));
+    EXPECT_FALSE(
+        colourNear(frameAt(frame, slotMiddle - GlyphPitch, cursorMiddle), pixelOf(Untinted), 40))
+        << "the cursor is under the next slot only";
+    // Under the blue letters a dark edge: darker than the water beside the row.
+    world.game.gameOverTimer = 2.5f; // cursor hidden
+    ASSERT_TRUE(blinkOn(world.game.gameOverTimer, CursorBlinkSeconds));
+    const Frame blinked = draw();
+    EXPECT_FALSE(colourNear(frameAt(blinked, slotMiddle, cursorMiddle), pixelOf(Untinted), 40));
+}
+
+// Under PAUSED, the keys that go on as they are bound.
+TEST_F(Screenshots, PauseHint)
+{
+    world.run.gameState = StatePlaying;
+    world.run.paused = true;
+    const Frame frame = save("pause-hint");
+    const std::string hint = pauseHintText(keysInForce(controlBindings(), ActionPause),
+                                           keysInForce(controlBindings(), ActionBack), false);
+    EXPECT_EQ(hint.rfind("pause or p: play on", 0), 0u) << hint;
+    expectLettering(frame, hint, centredLeft(hint, PauseHintCentreX, PauseHintScale),
+                    PauseHintBottom, PauseHintScale, {0.75f, 0.75f, 0.75f, 1.0f});
+}
+
+// The minus key lowers the sound by a tenth and says so at the top, with a bar as long as the
+// level; clear of the score and the lives at the bottom.
+TEST_F(Screenshots, SoundLevelNote)
+{
+    world.run.gameState = StatePlaying;
+    settings.muted = false;
+    settings.volumeTenths = 7;
+    pressBoundKey(SDLK_MINUS, 0u);
+    ASSERT_EQ(settings.volumeTenths, 6);
+    EXPECT_EQ(shell.extras.note.text, "sound");
+    const Frame frame = save("sound-note");
+    const float scale = 0.8f, barLength = 2.0f, gap = 0.3f, right = 9.4f;
+    const float left = right - barLength - gap - GlyphPitch * scale * 5.0f;
+    expectLettering(frame, "sound", left, 6.6f, scale, Untinted);
+    const float barLeft = right - barLength, barY = 6.6f + 0.12f + 0.15f;
+    EXPECT_TRUE(
+        colourNear(frameAt(frame, barLeft + barLength * 0.55f, barY), pixelOf(Untinted), 3));
+    EXPECT_FALSE(
+        colourNear(frameAt(frame, barLeft + barLength * 0.65f, barY), pixelOf(Untinted), 40));
+    expectScoreShown(frame);
+    expectLivesShown(frame);
+
+    shell.extras.noteShownAt -= NoteSeconds; // its time is up
+    const Frame gone = draw();
+    EXPECT_LT(pixelsNear(gone, {left, right, NoteBottom, NoteTop}, pixelOf(Untinted), 10),
+              FewestSpots);
+}
+
+// The tick a dive starts, a ring of water round the crocodile's head, over the river and the
+// obstacles, growing from its birth; the frame before shows none.
+TEST_F(Screenshots, SplashAtDiveStart)
+{
+    world.run.gameState = StatePlaying;
+    placeGameObjects();
+    resetSplashes();
+    const Frame before = draw();
+    world.game.diving = true;
+    world.game.diveTimer = TickSeconds;
+    world.run.waterPhaseU += WaterDriftU;
+    const Frame frame = save("dive-splash");
+    const SplashPool &pool = splashPool();
+    const SplashParticle *ring = nullptr;
+    for (const SplashParticle &particle : pool.particles)
+        if (particle.active && particle.kind == SplashRing)
+            ring = &particle;
+    ASSERT_NE(ring, nullptr) << "no ring where the dive started";
+    EXPECT_NEAR(ring->x, world.game.player.x - PlayerShiftX + 2.0f, 1e-4f);
+    EXPECT_NEAR(ring->y, world.game.player.y, 1e-4f);
+    // The ring's outline: the white of foam, where the frame before showed none, nearly all
+    // round, over the water and the crocodile alike.
+    auto foam = [](const Rgb &c) { return c.r >= 150 && c.g >= 190 && c.b >= 200; };
+    const float radius = 0.7f + (2.6f - 0.7f) * TickSeconds / 0.7f;
+    int brighter = 0;
+    constexpr int Points = 16;
+    for (int i = 0; i < Points; ++i) {
+        const double angle = 6.283185307179586 * i / Points;
+        bool seen = false; // the 2-pixel line, within a pixel of the radius
+        for (float r : {radius - 1.0f / PixelsPerUnit, radius, radius + 1.0f / PixelsPerUnit}) {
+            const float x = ring->x + r * static_cast<float>(std::cos(angle));
+            const float y = ring->y + r * static_cast<float>(std::sin(angle));
+            seen = seen || (foam(frameAt(frame, x, y)) && !foam(frameAt(before, x, y)));
+        }
+        brighter += seen ? 1 : 0;
+    }
+    EXPECT_GE(brighter, Points * 3 / 4);
 }
 
 } // namespace

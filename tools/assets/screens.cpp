@@ -1,5 +1,5 @@
-// The two big pictures: the title with the keys a newcomer needs, and the picture beside the
-// high-score table.
+// The two big pictures: the title (its name and crocodile; the game letters the keys below them
+// from the bindings in force) and the picture beside the high-score table.
 #include <algorithm>
 
 #include "assets/assets.h"
@@ -25,50 +25,6 @@ static void drawPanel(Canvas &canvas, Point centre, float halfWidth, float halfH
     });
 }
 
-// A line of the key panel: one or two keys that do the same, then what they do. The second key
-// is the laptop's stand-in for the first (Space for Right Ctrl, P for Pause).
-struct KeyLine {
-    const char *keys[2];
-    const char *action;
-};
-
-// One key cap whose right edge is at the given x; returns the x of its left edge.
-static float drawKeyCap(Canvas &canvas, const char *key, float right, float baseline,
-                        float capHeight)
-{
-    const float padding = 0.2f; // world units between the lettering and the cap's edge
-    float width = textWidth(canvas, key, capHeight);
-    Point centre{right - width / 2 - padding, baseline + capHeight / 2};
-    drawPanel(canvas, centre, width / 2 + padding, capHeight / 2 + 0.17f, 0.12f,
-              Colour{0.88f, 0.88f, 0.82f, 1}, Colour{0.35f, 0.35f, 0.3f, 1}, 0.05f);
-    drawText(canvas, key, centre.x, baseline, capHeight, 0.5f, Colour{0.1f, 0.1f, 0.08f, 1});
-    return right - width - 2 * padding;
-}
-
-static void drawKeyLines(Canvas &canvas)
-{
-    const KeyLine lines[] = {
-        {{"ENTER", nullptr}, "start a game"},
-        {{"ARROWS", nullptr}, "swim"},
-        {{"RIGHT CTRL", "SPACE"}, "dive under logs"},
-        {{"PAUSE", "P"}, "pause"},
-        {{"ESC", nullptr}, "quit"},
-    };
-    const float firstBaseline = -1.55f, lineStep = 0.86f; // world units
-    const float capHeight = 0.34f, keyRight = 0.3f, actionLeft = 0.75f, capGap = 0.12f;
-    float baseline = firstBaseline;
-    for (const KeyLine &line : lines) {
-        // Drawn from the action leftwards, so that the keys of every line end in one column.
-        float right = keyRight;
-        for (int k = 1; k >= 0; --k) {
-            if (line.keys[k])
-                right = drawKeyCap(canvas, line.keys[k], right, baseline, capHeight) - capGap;
-        }
-        drawOutlinedText(canvas, line.action, actionLeft, baseline, capHeight, 0.0f, White, 0.04f);
-        baseline -= lineStep;
-    }
-}
-
 bool makeTitle(const std::string &folder)
 {
     const float half = TitleSize / 2;
@@ -80,14 +36,13 @@ bool makeTitle(const std::string &folder)
     if (nameWidth > 10.0f)
         nameCap *= 10.0f / nameWidth;
     drawOutlinedText(canvas, "ZATHROWE", 0.0f, 3.65f, nameCap, 0.5f, Gold, 0.1f);
-    drawOutlinedText(canvas, "eat the piranhas, dodge the logs", 0.0f, 2.95f, 0.28f, 0.5f,
+    drawOutlinedText(canvas, "eat the piranhas, dodge the trunks", 0.0f, 2.95f, 0.28f, 0.5f,
                      Colour{0.75f, 0.9f, 0.6f, 1}, 0.04f);
     const float crocoScale = 1.6f, crocoX = 0.1f, crocoY = 1.2f;
     float span = pixelSpan(canvas) / crocoScale;
     paint(canvas, [&](float x, float y) {
         return crocodileColour((x - crocoX) / crocoScale, (y - crocoY) / crocoScale, span, 1);
     });
-    drawKeyLines(canvas);
     bleedColours(canvas, 2);
     return writePicture(folder, "title.png", {canvas}, 4);
 }

@@ -1,0 +1,59 @@
+// What the screens show besides the world: a short note after a key that changes nothing else
+// on screen, and which rows of the score table have a replay behind them.
+#include <cstdio>
+#include <string>
+
+#include <SDL/SDL.h>
+
+#include "app/app.h"
+#include "store/store.h"
+
+static void showNote(const std::string &text, float barShare)
+{
+    ExtrasState &extras = shell.extras;
+    extras.note.text = text;
+    extras.note.barShare = barShare;
+    extras.noteShownAt = loopHooks.readClockMs() * SecondsPerMs;
+}
+
+void noteSoundLevel()
+{
+    if (settings.muted)
+        showNote("muted", -1.0f);
+    else
+        showNote("sound",
+                 static_cast<float>(settings.volumeTenths) / static_cast<float>(MaxVolumeTenths));
+}
+
+void noteScreenMode() { showNote(shell.screen.fullscreenShown ? "fullscreen" : "window", -1.0f); }
+
+// "speed 0.25x" to "speed 4x": quarters of a tick per loop tick, 1x at the normal speed.
+void notePlaybackSpeed()
+{
+    const double times = static_cast<double>(PlaybackSpeedQuarters[shell.playback.speed]) /
+                         PlaybackSpeedQuarters[PlaybackNormalSpeed];
+    char text[32];
+    std::snprintf(text, sizeof text, "speed %gx", times);
+    showNote(text, -1.0f);
+}
+
+bool rowHasReplay(int32_t row) { return !rowReplayPath(row).empty(); }
+
+// The replay folder is read once each time the table comes up, never on every frame.
+void checkRowReplays()
+{
+    ExtrasState &extras = shell.extras;
+    extras.rowsWithReplay = 0;
+    for (int32_t row = 0; row < HighScoreRows; ++row)
+        if (rowHasReplay(row))
+            extras.rowsWithReplay |= 1u << row;
+}
+
+uint32_t rowsWithReplay() { return shell.extras.rowsWithReplay; }
+
+ScreenNote noteShown(double now)
+{
+    ScreenNote note = shell.extras.note;
+    note.shownSeconds = static_cast<float>(now - shell.extras.noteShownAt);
+    return note;
+}
