@@ -289,10 +289,9 @@ void deactivatePools(); // every river object and effect slot inactive
 // ---- tick.cpp: one 0.02 s step -------------------------------------------------------------
 
 constexpr float TickSeconds = 0.02f; // one simulation step: 50 per simulated second
-// The water's horizontal phase moves this much every tick in every state and wraps at 1: the
-// drawing tells from it how much game time passed between two worlds it is given.
+// The water's horizontal phase moves this much every tick in every state and wraps at
+// WaterWrap: the drawing tells from it how much game time passed between two worlds it is given.
 constexpr float WaterDriftU = 0.01f; // texture widths per tick
-constexpr float WaterWrap = 1.0f;
 
 // The visible field in world units, origin at its centre, y upward.
 constexpr float FieldLeft = -10.0f;
