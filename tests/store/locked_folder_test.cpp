@@ -76,7 +76,8 @@ TEST_F(HighScores, ASettingsChangeUnderAnotherProgramsLockStaysInMemoryAndIsSave
         // A save on its own thread, still trying for the lock when the game must save itself
         // (the controls screen, the exit): it gives up at once, and the game's own save says why.
         saveSettledSettings(0, onOwnThread);
-        checks.check(saveSettledSettings(SettingsSettleMs, onOwnThread), "a save began on its thread");
+        checks.check(saveSettledSettings(SettingsSettleMs, onOwnThread),
+                     "a save began on its thread");
         ::testing::internal::CaptureStderr();
         saveChangedSettings();
         const std::string said = ::testing::internal::GetCapturedStderr();
