@@ -25,6 +25,7 @@ void showErrorBox(const char *caption, const char *text);
 
 // Sets a video mode with SDL's flags (fullscreen among them); `swapSynced` says whether each
 // swap then waits for the display's refresh, which swapControl asks for. nullptr on failure.
+// Leaving fullscreen puts the window back where it was on the desktop, where the platform can.
 SDL_Surface *platformSetVideoMode(int width, int height, int bitsPerPixel, uint32_t flags,
                                   bool swapControl, bool &swapSynced);
 // Shows the frame just drawn.

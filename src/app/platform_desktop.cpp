@@ -14,6 +14,7 @@
 
 #include <SDL/SDL.h>
 #include <SDL/SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include "app/platform.h"
@@ -76,11 +77,96 @@ bool platformStartVideo()
 
 // ---- the window --------------------------------------------------------------------------------
 
+// The X window SDL draws in, with its display; both null where there is none (Wayland, or no
+// window yet).
+struct XWindowRef {
+    Display *display;
+    Window window;
+};
+
+static XWindowRef xWindow()
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWMInfo(&info) != 1 || info.subsystem != SDL_SYSWM_X11)
+        return {nullptr, 0};
+    return {info.info.x11.display, info.info.x11.window};
+}
+
+// Where the window sat on the desktop before fullscreen: SDL, left to itself, brings the window
+// back at the top-left corner.
+struct WindowPlace {
+    bool known;
+    int x, y; // of the window manager's frame around it, where a move request places it
+};
+static WindowPlace windowPlace{};
+
+static bool showsFullscreen()
+{
+    const SDL_Surface *current = SDL_GetVideoSurface();
+    return current && (current->flags & SDL_FULLSCREEN) != 0;
+}
+
+// The frame's left and top borders as the window manager states them (_NET_FRAME_EXTENTS); none
+// where it states nothing.
+static void frameBorders(const XWindowRef &x, long &left, long &top)
+{
+    left = top = 0;
+    const Atom extents = XInternAtom(x.display, "_NET_FRAME_EXTENTS", True);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char *data = nullptr;
+    if (extents == None ||
+        XGetWindowProperty(x.display, x.window, extents, 0, 4, False, XA_CARDINAL, &type, &format,
+                           &count, &remaining, &data) != Success)
+        return;
+    if (data && format == 32 && count == 4) {
+        const auto *borders = reinterpret_cast<const long *>(data); // left, right, top, bottom
+        left = borders[0];
+        top = borders[2];
+    }
+    if (data)
+        XFree(data);
+}
+
+static void noteWindowPlace()
+{
+    const XWindowRef x = xWindow();
+    Window child = 0;
+    int areaX = 0, areaY = 0;
+    windowPlace.known =
+        x.display && XTranslateCoordinates(x.display, x.window, DefaultRootWindow(x.display), 0, 0,
+                                           &areaX, &areaY, &child) != 0;
+    if (!windowPlace.known)
+        return;
+    long left = 0, top = 0;
+    frameBorders(x, left, top);
+    windowPlace.x = areaX - static_cast<int>(left);
+    windowPlace.y = areaY - static_cast<int>(top);
+}
+
+static void restoreWindowPlace()
+{
+    const XWindowRef x = xWindow();
+    if (!x.display)
+        return;
+    XMoveWindow(x.display, x.window, windowPlace.x, windowPlace.y);
+    XFlush(x.display);
+}
+
 SDL_Surface *platformSetVideoMode(int width, int height, int bitsPerPixel, uint32_t flags,
                                   bool swapControl, bool &swapSynced)
 {
     SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, swapControl ? 1 : 0);
+    const bool wasWindow = SDL_GetVideoSurface() && !showsFullscreen();
+    const bool wasFullscreen = showsFullscreen();
+    const bool toFullscreen = (flags & SDL_FULLSCREEN) != 0;
+    if (wasWindow && toFullscreen)
+        noteWindowPlace();
     SDL_Surface *surface = SDL_SetVideoMode(width, height, bitsPerPixel, flags);
+    if (surface && wasFullscreen && !toFullscreen && windowPlace.known)
+        restoreWindowPlace();
     int synced = 0;
     swapSynced = surface && swapControl && SDL_GL_GetAttribute(SDL_GL_SWAP_CONTROL, &synced) == 0 &&
                  synced > 0;
@@ -102,20 +188,10 @@ constexpr uint32_t QueueLookMs = 25; // without a connection to sleep on
 
 int platformPollEvent(SDL_Event *event) { return SDL_PollEvent(event); }
 
-// The X display SDL draws on, or nullptr (Wayland, or no window yet).
-static Display *xDisplay()
-{
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWMInfo(&info) != 1 || info.subsystem != SDL_SYSWM_X11)
-        return nullptr;
-    return info.info.x11.display;
-}
-
 // Events already read from the connection wait in Xlib's queue, where poll cannot see them.
 static void restUntilInput(uint32_t ms)
 {
-    Display *display = xDisplay();
+    Display *display = xWindow().display;
     if (!display) {
         SDL_Delay(std::min(ms, QueueLookMs));
         return;

@@ -24,6 +24,14 @@ window_geometry() {
 }
 covers_screen() { [ "$(window_geometry)" = "${screen_width}x${screen_height}+0+0" ]; }
 window_size_is() { [ "$(window_geometry | cut -d+ -f1)" = "$1" ]; }
+away_from_corner() { read -r _ x y <<<"$(window_geometry | tr + ' ')" && [ "$x" -gt 100 ] && [ "$y" -gt 50 ]; }
+# The window has the size and, within the few pixels a window manager's frame may shift it, the
+# place of a geometry WxH+X+Y.
+back_at() {
+  awk -v a="$(window_geometry)" -v b="$1" 'BEGIN { split(a, n, /[x+]/); split(b, o, /[x+]/)
+    if (n[1] != o[1] || n[2] != o[2]) exit 1
+    for (i = 3; i <= 4; i++) if (n[i] - o[i] > 4 || o[i] - n[i] > 4) exit 1 }'
+}
 
 # Bounding box "W H X Y" of the pixels of a shot that are not black, or that are near the
 # given colour: the picture in its bars, or the gold name on the title.
@@ -116,6 +124,12 @@ start_gold=$(gold_in_picture "$test_dir/start.png")
 read -r _ _ gold_width gold_height <<<"$start_gold"
 at_least "$gold_width" 0.2 || fail "no gold name on the title ($start_gold)"
 
+# Away from the corner where a window manager puts a new window, so that F11's way back has a
+# place of the player's own to return to.
+xdotool windowmove --sync "$game_window" 230 90
+wait_until 10 away_from_corner || fail "xdotool windowmove left the window at $(window_geometry)"
+start_place=$(window_geometry)
+
 keys F11
 wait_until 10 covers_screen || fail "after F11 the window is $(window_geometry), not the whole screen"
 shoot_letterboxed "$test_dir/full.png" $screen_width $screen_height root
@@ -125,6 +139,8 @@ keys F11
 wait_until 10 window_size_is 800x600 || fail "after a second F11 the window is $(window_geometry)"
 shoot_letterboxed "$test_dir/back.png" 800 600
 expect_letterboxed "$test_dir/back.png" 800 600 "back in the window"
+wait_until 10 back_at "$start_place" || fail "after a second F11 the window is at $(window_geometry), not $start_place"
+note "back in the window at $(window_geometry), left at $start_place"
 
 for size in "1000 500" "600 700"; do
   read -r width height <<<"$size"
