@@ -203,10 +203,10 @@ async function padButton(browser, button, pressed) {
     window.fakePad.timestamp++; })(window.fakePad.buttons[${button}])`);
 }
 
-// The pause's row on the controls screen: its place in the store's action table.
+// The pause's row on the controls screen: its place in the shell's action table.
 function pauseRowIndex() {
-  const table = readFileSync(join(sourceDir, 'src/store/controls.cpp'), 'utf8');
-  const rows = [...table.matchAll(/^\s*\{"([a-z ]+)", \{/gm)].map((m) => m[1]);
+  const table = readFileSync(join(sourceDir, 'src/app/actions.cpp'), 'utf8');
+  const rows = [...table.matchAll(/^\s*\{\.name = "([a-z ]+)",/gm)].map((m) => m[1]);
   const index = rows.indexOf('pause');
   if (index < 0) throw new Error('no pause row in the action table');
   return index;
