@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -548,9 +547,5 @@ TEST_P(ImpossibleReplayTest, IsRefusedWithOneLineAndTheWatchedGameNeverLeavesIts
 
 INSTANTIATE_TEST_SUITE_P(Crafted, ImpossibleReplayTest, ::testing::ValuesIn(impossibleReplays),
                          [](const ::testing::TestParamInfo<ImpossibleReplay> &info) {
-                             std::string name;
-                             for (const char *c = info.param.name; *c; ++c)
-                                 if (std::isalnum(static_cast<unsigned char>(*c)))
-                                     name += *c;
-                             return name;
+                             return caseName(info.param.name);
                          });
