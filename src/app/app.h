@@ -31,9 +31,10 @@ struct GameOptions {
     bool showFps = false;         // --fps: the frame rate on standard output once a second
     bool showHelp = false;
     bool showVersion = false;
-    std::string replayFile; // --replay: watch this replay in the window
-    std::string verifyFile; // --verify-replay: check this replay with no window and exit
-    std::string recordFile; // --record: also write each game's replay here
+    std::string replayFile;  // --replay: watch this replay in the window
+    std::string verifyFile;  // --verify-replay: check this replay with no window and exit
+    std::string recordFile;  // --record: also write each game's replay here
+    bool recordOver = false; // --record-over: that file is replaced whatever it holds
 };
 
 constexpr int UsageExitStatus = 2; // a bad command line
@@ -434,6 +435,10 @@ struct ExtrasState {
     double noteShownAt = 0.0; // seconds, the loop's clock
     bool tableChecked = false;
     uint32_t rowsWithReplay = 0;
+    // The question asked beside the game when the table came up, and its answer once in.
+    uint32_t rowReplaysTicket = 0;
+    bool rowReplaysKnown = false;
+    std::vector<std::string> rowReplayPaths;
 };
 
 // The notes after the keys that show nothing else: the sound level (with a bar, or "muted"),
@@ -447,6 +452,10 @@ ScreenNote noteShown(double now);
 bool rowHasReplay(int32_t row);
 // Bit r for row r with a replay; the folder is read on the score list's arrival only.
 void checkRowReplays();
+// In the loop's pass: takes in the answer once it is there; true when the marks changed.
+bool takeRowReplays();
+// A row's replay as the answer gave it, or looked up now when it has not come yet.
+std::string knownRowReplayPath(int32_t row);
 uint32_t rowsWithReplay();
 
 // ---- startup.cpp: the shell's state ------------------------------------------------------------

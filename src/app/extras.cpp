@@ -39,14 +39,40 @@ void notePlaybackSpeed()
 
 bool rowHasReplay(int32_t row) { return !rowReplayPath(row).empty(); }
 
-// The replay folder is read once each time the table comes up, never on every frame.
+// The replay folder is read once each time the table comes up, never on every frame, and beside
+// the game: a locked or crowded folder must not hold up the list, which shows at once and gets
+// its marks when they are known.
 void checkRowReplays()
 {
     ExtrasState &extras = shell.extras;
     extras.rowsWithReplay = 0;
-    for (int32_t row = 0; row < HighScoreRows; ++row)
-        if (rowHasReplay(row))
+    extras.rowReplaysKnown = false;
+    extras.rowReplayPaths.clear();
+    extras.rowReplaysTicket = askRowReplays();
+    takeRowReplays();
+}
+
+bool takeRowReplays()
+{
+    ExtrasState &extras = shell.extras;
+    if (extras.rowReplaysKnown || extras.rowReplaysTicket == 0 ||
+        !rowReplaysAnswered(extras.rowReplaysTicket, extras.rowReplayPaths))
+        return false;
+    extras.rowReplaysKnown = true;
+    extras.rowsWithReplay = 0;
+    for (size_t row = 0; row < extras.rowReplayPaths.size(); ++row)
+        if (!extras.rowReplayPaths[row].empty())
             extras.rowsWithReplay |= 1u << row;
+    return true;
+}
+
+std::string knownRowReplayPath(int32_t row)
+{
+    const ExtrasState &extras = shell.extras;
+    if (!extras.rowReplaysKnown)
+        return rowReplayPath(row); // asked for before the answer came: waited for
+    return static_cast<size_t>(row) < extras.rowReplayPaths.size() ? extras.rowReplayPaths[row]
+                                                                   : "";
 }
 
 uint32_t rowsWithReplay() { return shell.extras.rowsWithReplay; }

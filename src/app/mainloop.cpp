@@ -115,6 +115,8 @@ bool runLoopPass()
     }
     saveSettledSettings(loopHooks.readClockMs(), platformRunDetached);
     retryLockedScoreSave(loopHooks.readClockMs());
+    if (takeRowReplays())
+        shell.loop.redrawWanted = true; // the list's marks came in beside the game
     lookForGamepadOnTitle();
     shell.loop.stepAccumulator += measuredStep();
     bool advanced = runDueTicks();

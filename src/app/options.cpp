@@ -17,7 +17,9 @@ static const char UsageText[] =
     "  --replay FILE    watch the replay in FILE\n"
     "  --verify-replay FILE  check the replay in FILE with no window and no sound:\n"
     "                   status 0 when it ends as recorded, else 1 and why\n"
-    "  --record FILE    write each game's replay to FILE too (the last game wins)\n"
+    "  --record FILE    write each game's replay to FILE too (the last game wins);\n"
+    "                   a FILE that holds something else than a replay is refused\n"
+    "  --record-over FILE  the same, replacing whatever FILE holds\n"
     "  --no-interpolation  draw only the ticks' own pictures, 50 a second, never between them\n"
     "  --fps            print the frames drawn per second, once a second\n"
     "  --help           show this help and exit\n"
@@ -72,6 +74,10 @@ static bool takeReplayOption(int argc, char **argv, int &i, GameOptions &options
         return takeValue(argc, argv, i, options.verifyFile, error);
     if (std::strcmp(arg, "--record") == 0)
         return takeValue(argc, argv, i, options.recordFile, error);
+    if (std::strcmp(arg, "--record-over") == 0) {
+        options.recordOver = true;
+        return takeValue(argc, argv, i, options.recordFile, error);
+    }
     return false;
 }
 

@@ -36,6 +36,9 @@ bool startPlayback(const std::string &path)
         sayRefused(path, why);
         return false;
     }
+    // The world the viewer returns to must not still owe a dying game's hand-off, nor hold its
+    // recording open under the replay's world.
+    settleDyingGame();
     playback.run = std::move(run);
     playback.path = path;
     playback.before = world;
@@ -74,7 +77,7 @@ bool startRowPlaybackKey(int32_t sdlSymbol)
         sdlSymbol >= SDLK_1 + HighScoreRows)
         return false;
     const int32_t row = sdlSymbol - SDLK_1;
-    const std::string path = rowReplayPath(row);
+    const std::string path = knownRowReplayPath(row);
     if (path.empty())
         std::fprintf(stderr, "zathrowe: row %d has no replay\n", static_cast<int>(row + 1));
     else

@@ -80,6 +80,19 @@ static bool refuseUnplayableReplay()
     return false;
 }
 
+// --record writes over its file with every game: a file that holds something else (a typo
+// naming the player's notes) is left alone, as --scores leaves a foreign file, unless told.
+static bool refuseForeignRecordFile()
+{
+    const std::string &path = shell.options.recordFile;
+    std::string why;
+    if (path.empty() || shell.options.recordOver || recordFileMayBeReplaced(path, why))
+        return false;
+    std::fprintf(stderr, "zathrowe: %s: %s; --record-over FILE replaces it\n", path.c_str(),
+                 why.c_str());
+    return true;
+}
+
 // Handles the command line; returns -1 to go on, else the exit status.
 static int handleCommandLine(int argc, char **argv)
 {
@@ -99,7 +112,7 @@ static int handleCommandLine(int argc, char **argv)
     }
     if (!shell.options.verifyFile.empty())
         return verifyReplayFile(shell.options.verifyFile);
-    return -1;
+    return refuseForeignRecordFile() ? 1 : -1;
 }
 
 // The data must be there and exactly the shipped files before anything else is touched.
@@ -125,6 +138,7 @@ int gameMain(int argc, char **argv)
         return status;
     checkDataOrLeave();
     chooseScoreFile(shell.options);
+    runReplayFileWorkWith(platformRunDetached);
     recordGamesAlsoTo(shell.options.recordFile);
     if (!refuseUnplayableReplay())
         return 1;

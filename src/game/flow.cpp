@@ -4,8 +4,22 @@
 
 bool gameFrozen() { return world.run.paused && world.run.gameState == StatePlaying; }
 
+void settleDyingGame()
+{
+    if (world.run.replaying)
+        return; // the watched game is no live one: its score and recording are not the player's
+    if (!world.game.playerAlive && !world.game.gameOverHandled) {
+        handOverFinalScore(world.game.score);
+        world.game.gameOverHandled = true;
+    }
+    finishRecordingBeforeReset();
+}
+
 void startNewGame()
 {
+    // The world reset below would take the dying game's score and the end of its recording with
+    // it: both are settled while that game is still the world.
+    settleDyingGame();
     world.run.gameState = StatePlaying;
     world.run.paused = false;
     world.game = freshGameVariables(ResetNewGame);

@@ -48,6 +48,9 @@ void pauseForLostFocus();
 // The pause key freezes only a game in progress: no tick runs, the pause shows and the music
 // is held.
 bool gameFrozen();
+// A game in its dying seconds hands its score over now, and the live recording ends, before
+// anything replaces the world: a new game, or the viewer's copy of it for a replay.
+void settleDyingGame();
 void startNewGame();
 void returnToTitle();
 void openScoreList(); // the title's way to the score list
@@ -441,6 +444,8 @@ ReplayCheck checkOfWorld(uint32_t tick);
 // "" when they agree, else what differs, e.g. "score 120, recorded 130".
 std::string differencesOf(const ReplayCheck &recorded, const ReplayCheck &now);
 std::string encodeReplay(const Replay &replay);
+// Whether the bytes begin as every replay file does, of whatever version.
+bool startsAsReplay(const std::string &bytes);
 // False with why for bytes that are no replay this game can play: an unknown format, a newer
 // one, a truncated or damaged file, another rules version.
 bool decodeReplay(const std::string &bytes, Replay &replay, std::string &why);
@@ -455,7 +460,13 @@ void recordKey(int32_t key, bool press);
 void noteRecordedTick(); // at the end of every tick
 void endRecordingAtHandOff(int32_t row);
 void finishRecording(ReplayEnd end);
+// Ends the live recording, if any, at the world as it is: a game over when its hand-off has just
+// run, else a game left.
+void finishRecordingBeforeReset();
 void recordGamesAlsoTo(const std::string &path);
+// Whether a recording may replace what is at path: nothing, an empty file, or a replay of any
+// version; false with why for anything else.
+bool recordFileMayBeReplaced(const std::string &path, std::string &why);
 // The row being named got its name: its replay takes it too.
 void nameRowReplay();
 // The replays folder, empty while the table lives in memory only; last.zrp and the rows'.
@@ -465,6 +476,12 @@ std::string lastReplayPath();
 // which), or empty when it has none. A row's file and the pruning of those of rows the table no
 // longer holds are written on a thread of their own.
 std::string rowReplayPath(int32_t row);
+// The same for every row, asked beside the game so that a full or locked replays folder never
+// holds up a frame: the answer comes after the replay work queued before the question. Returns
+// the question's ticket.
+uint32_t askRowReplays();
+// True once the latest question, `ticket`, is answered: each row's replay path, "" for none.
+bool rowReplaysAnswered(uint32_t ticket, std::vector<std::string> &paths);
 // At exit: waits a moment for the rows' files still being written; true when none is left.
 bool finishReplayFiles();
 

@@ -3,9 +3,13 @@
 // --record names.
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <mutex>
+#include <string_view>
+#include <sys/stat.h>
 
 #include "game/game_local.h"
 
@@ -38,11 +42,29 @@ static Recorder recorder;
 
 void recordGamesAlsoTo(const std::string &path) { recorder.alsoTo = path; }
 
+bool recordFileMayBeReplaced(const std::string &path, std::string &why)
+{
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0 && errno == ENOENT)
+        return true;
+    std::string bytes;
+    if (!readRegularFileBytes(path, MaxReplayFileBytes, bytes, why))
+        return false;
+    if (bytes.empty() || startsAsReplay(bytes))
+        return true;
+    why = "holds no replay";
+    return false;
+}
+
 std::string replayFolder()
 {
     const std::string &scores = highScorePath();
     if (scores.empty())
         return ""; // the table lives in memory only, and so do its replays
+    // A path the table is not kept at (--scores /dev/null, a folder, someone's thesis) says
+    // nothing of where replays belong: none is written beside it, no folder made there.
+    if (scoreFileRefused())
+        return "";
     const size_t slash = scores.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : scores.substr(0, slash);
     return folder + "/" + ReplayFolderName;
@@ -64,10 +86,15 @@ static uint64_t newGameId()
            static_cast<uint64_t>(now.tv_nsec) / 1000u;
 }
 
+void finishRecordingBeforeReset()
+{
+    if (recorder.active && !world.run.replaying)
+        finishRecording(recorder.endPending ? ReplayEndGameOver : ReplayEndLeft);
+}
+
 void beginRecording()
 {
-    if (recorder.active)
-        finishRecording(ReplayEndLeft);
+    finishRecordingBeforeReset(); // startNewGame has settled it already; other callers alike
     // A test's scripted generator has no state a replay could start from.
     if (world.run.replaying || randomSource != nextRandom)
         return;
@@ -139,10 +166,12 @@ static bool isRowFileOf(const std::string &name, const std::string &prefix)
            name.compare(0, prefix.size(), prefix) == 0;
 }
 
-static bool allOf(const std::string &text, size_t from, size_t count, const char *letters)
+// Not strchr: it finds the letters' own terminating NUL too, and a NUL in a name read from the
+// index would cut the path short at it, naming another file.
+static bool allOf(const std::string &text, size_t from, size_t count, std::string_view letters)
 {
     for (size_t i = from; i < from + count; ++i)
-        if (!std::strchr(letters, text[i]))
+        if (letters.find(text[i]) == std::string_view::npos)
             return false;
     return true;
 }
@@ -179,6 +208,15 @@ static bool isOfGame(const std::string &line, uint64_t gameId)
 // back). So the game writes down which game's file each row has, in the table's order, in an
 // index beside the replays: one line per row, its file's name, or its prefix and NoReplayMark
 // when it has none (a row from before replays, or another game's row not yet written down).
+// Each table has an index of its own: two tables kept in one folder share its replays folder,
+// and neither takes the other's files for its own or for strays.
+
+// The default table's index keeps the name it has always had.
+static std::string rowIndexFileName(const std::string &scoresPath)
+{
+    const std::string table = scoresPath.substr(scoresPath.rfind('/') + 1);
+    return table == HighScoreFileName ? RowIndexFileName : table + ".rows.index";
+}
 
 static std::vector<std::string> linesOf(const std::string &text)
 {
@@ -205,7 +243,8 @@ static std::string indexText(const std::vector<std::string> &lines)
 }
 
 // A folder from before the index: each row takes the files of its score and name in the order of
-// their games, the oldest highest, as the table puts an equal score below those it holds.
+// their games, the oldest highest, as the table puts an equal score below those it holds. Only
+// the default table's rows were kept so; none of these files is ever taken for a stray.
 static std::vector<std::string> rowFilesOfOldFolder(const std::string &folder)
 {
     std::vector<std::string> files;
@@ -215,12 +254,48 @@ static std::vector<std::string> rowFilesOfOldFolder(const std::string &folder)
     return files;
 }
 
-static std::vector<std::string> rowIndexLines(const std::string &folder)
+// The lines the table has written down; fromIndex false when they are only the old folder's.
+static std::vector<std::string> linesWrittenDown(const std::string &folder,
+                                                 const std::string &indexName,
+                                                 const std::string &text, bool &fromIndex)
+{
+    fromIndex = !text.empty();
+    if (fromIndex)
+        return linesOf(text);
+    return indexName == RowIndexFileName ? rowFilesOfOldFolder(folder) : std::vector<std::string>{};
+}
+
+static std::vector<std::string> rowIndexLines(const std::string &folder,
+                                              const std::string &indexName)
 {
     std::string text, why;
-    if (!readRegularFileBytes(folder + "/" + RowIndexFileName, MaxReplayFileBytes, text, why))
-        return rowFilesOfOldFolder(folder);
-    return linesOf(text);
+    if (!readRegularFileBytes(folder + "/" + indexName, MaxReplayFileBytes, text, why))
+        text.clear();
+    bool fromIndex = false;
+    return linesWrittenDown(folder, indexName, text, fromIndex);
+}
+
+static bool isLineOf(const std::string &line, const std::string &prefix)
+{
+    return isRowFileOf(line, prefix) || line == prefix + NoReplayMark;
+}
+
+// How many rows above `row` have its score and name.
+static size_t equalRowsAbove(const HighScoreTable &table, int32_t row)
+{
+    const std::string prefix = tableRowPrefix(table.rows[row]);
+    size_t above = 0;
+    for (int32_t r = 0; r < row; ++r)
+        above += tableRowPrefix(table.rows[r]) == prefix ? 1 : 0;
+    return above;
+}
+
+static size_t rowsWithPrefix(const HighScoreTable &table, const std::string &prefix)
+{
+    size_t rows = 0;
+    for (const HighScoreEntry &entry : table.rows)
+        rows += entry.score > 0 && tableRowPrefix(entry) == prefix ? 1 : 0;
+    return rows;
 }
 
 // The line of table row `row`: the k-th line of its score and name, k the rows above it that
@@ -229,32 +304,70 @@ static std::string lineOfRow(const std::vector<std::string> &lines, const HighSc
                              int32_t row)
 {
     const std::string prefix = tableRowPrefix(table.rows[row]);
-    size_t above = 0;
-    for (int32_t r = 0; r < row; ++r)
-        above += tableRowPrefix(table.rows[r]) == prefix ? 1 : 0;
+    size_t above = equalRowsAbove(table, row);
     for (const std::string &line : lines)
-        if ((isRowFileOf(line, prefix) || line == prefix + NoReplayMark) && above-- == 0)
+        if (isLineOf(line, prefix) && above-- == 0)
             return line;
     return "";
 }
 
-// The index after the table changed: the game's own row gets its file, every other row the line
-// it had, found by its score and name.
-static std::vector<std::string> indexAfter(const std::vector<std::string> &before,
-                                           const HighScoreTable &table, int32_t ownRow,
-                                           const std::string &ownFile, uint64_t ownId)
+// Each row's replay, "" for none, from one reading of the index.
+static std::vector<std::string> rowReplayPathsIn(const std::string &folder,
+                                                 const std::string &indexName,
+                                                 const HighScoreTable &table)
 {
-    std::vector<bool> taken(before.size(), false);
+    std::vector<std::string> paths(HighScoreRows);
+    if (folder.empty())
+        return paths;
+    const std::vector<std::string> lines = rowIndexLines(folder, indexName);
+    for (int32_t row = 0; row < HighScoreRows; ++row) {
+        const std::string line = table.rows[row].score > 0 ? lineOfRow(lines, table, row) : "";
+        if (isGameRowFileName(line))
+            paths[row] = folder + "/" + line;
+    }
+    return paths;
+}
+
+// The game's own row in the index being made: which file, and where it stood among the rows of
+// its score and name when the game ended.
+struct OwnRow {
+    std::string file;
+    std::string prefix;
+    size_t rank;
+    uint64_t gameId;
+};
+
+// The index for `table`, the table as it is on disk now, whichever games have ended since this
+// one: every row takes, in order, the next line of its score and name, the game's own file in
+// the place its row had among them. A row no line is left for is another game's, whose own
+// work writes it down.
+static std::vector<std::string> indexAfter(const std::vector<std::string> &before,
+                                           const HighScoreTable &table, const OwnRow &own)
+{
+    std::vector<std::string> lines;
+    size_t equalSeen = 0;
+    bool placed = false;
+    for (const std::string &line : before) {
+        if (isOfGame(line, own.gameId))
+            continue; // its nameless file, now named
+        if (!placed && isLineOf(line, own.prefix) && equalSeen++ == own.rank) {
+            lines.push_back(own.file);
+            placed = true;
+        }
+        lines.push_back(line);
+    }
+    if (!placed)
+        lines.push_back(own.file);
+    std::vector<bool> taken(lines.size(), false);
     std::vector<std::string> after;
     for (int32_t row = 0; row < HighScoreRows && table.rows[row].score > 0; ++row) {
         const std::string prefix = tableRowPrefix(table.rows[row]);
-        std::string line = row == ownRow ? ownFile : prefix + NoReplayMark;
-        for (size_t i = 0; row != ownRow && i < before.size(); ++i) {
-            if (taken[i] || isOfGame(before[i], ownId) ||
-                !(isRowFileOf(before[i], prefix) || before[i] == prefix + NoReplayMark))
+        std::string line = prefix + NoReplayMark;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (taken[i] || !isLineOf(lines[i], prefix))
                 continue;
             taken[i] = true;
-            line = before[i];
+            line = lines[i];
             break;
         }
         after.push_back(line);
@@ -262,28 +375,15 @@ static std::vector<std::string> indexAfter(const std::vector<std::string> &befor
     return after;
 }
 
-// One scan of the folder: every file of the game's own form that no row has is removed. A row
-// whose file is not known keeps every file of its score and name, one of which may be its own.
-static void pruneRowFiles(const std::string &folder, const std::vector<std::string> &index)
+// The files the table had written down and no longer has: only those are removed, never a file
+// another table, another version or the player keeps in the folder.
+static void pruneDroppedRowFiles(const std::string &folder, const std::vector<std::string> &before,
+                                 std::vector<std::string> after)
 {
-    std::vector<std::string> kept, unknownPrefixes;
-    for (const std::string &line : index) {
-        const size_t mark = line.size() - std::strlen(NoReplayMark);
-        if (line.compare(mark, std::string::npos, NoReplayMark) == 0 && !isGameRowFileName(line))
-            unknownPrefixes.push_back(line.substr(0, mark));
-        else
-            kept.push_back(line);
-    }
-    std::sort(kept.begin(), kept.end());
-    for (const std::string &name : filesEndingWith(folder, ReplayFileSuffix)) {
-        if (!isGameRowFileName(name) || std::binary_search(kept.begin(), kept.end(), name))
-            continue;
-        bool unknown = false;
-        for (const std::string &prefix : unknownPrefixes)
-            unknown = unknown || isRowFileOf(name, prefix);
-        if (!unknown)
-            removeFileIfThere(folder + "/" + name);
-    }
+    std::sort(after.begin(), after.end());
+    for (const std::string &line : before)
+        if (isGameRowFileName(line) && !std::binary_search(after.begin(), after.end(), line))
+            removeFileIfThere(folder + "/" + line);
 }
 
 std::string rowReplayPath(int32_t row)
@@ -295,8 +395,54 @@ std::string rowReplayPath(int32_t row)
     if (table.rows[row].score == 0)
         return "";
     finishReplayFileWork(RowLookupWaitMs); // the row's file and index may still be on their way
-    const std::string line = lineOfRow(rowIndexLines(folder), table, row);
-    return isGameRowFileName(line) ? folder + "/" + line : "";
+    return rowReplayPathsIn(folder, rowIndexFileName(highScorePath()), table)[row];
+}
+
+// The answer to the latest question of the score list, set by the replays' work.
+struct RowReplayAnswers {
+    std::mutex lock;
+    uint32_t asked = 0;
+    uint32_t answered = 0;
+    std::vector<std::string> paths;
+};
+
+// Made once and never destroyed, as the work that answers may outlive the program's end.
+static RowReplayAnswers &rowReplayAnswers()
+{
+    static RowReplayAnswers *answers = new RowReplayAnswers;
+    return *answers;
+}
+
+uint32_t askRowReplays()
+{
+    RowReplayAnswers &answers = rowReplayAnswers();
+    uint32_t ticket = 0;
+    {
+        std::lock_guard<std::mutex> held(answers.lock);
+        ticket = ++answers.asked;
+    }
+    const std::string folder = replayFolder(), indexName = rowIndexFileName(highScorePath());
+    const HighScoreTable table = scoreBook.highScores;
+    queueReplayFileWork([ticket, folder, indexName, table] {
+        std::vector<std::string> paths = rowReplayPathsIn(folder, indexName, table);
+        RowReplayAnswers &answers = rowReplayAnswers();
+        std::lock_guard<std::mutex> held(answers.lock);
+        if (ticket != answers.asked)
+            return; // a later question stands
+        answers.answered = ticket;
+        answers.paths = std::move(paths);
+    });
+    return ticket;
+}
+
+bool rowReplaysAnswered(uint32_t ticket, std::vector<std::string> &paths)
+{
+    RowReplayAnswers &answers = rowReplayAnswers();
+    std::lock_guard<std::mutex> held(answers.lock);
+    if (answers.answered != ticket)
+        return false;
+    paths = answers.paths;
+    return true;
 }
 
 static void sayReplayNotKept(const std::string &path, const std::string &why)
@@ -313,51 +459,72 @@ static void saveReplayTo(const std::string &path, const Replay &replay)
         sayReplayNotKept(path, why);
 }
 
-// What a row's replay needs done on disk, copied for the thread that does it.
+// What a row's replay needs done on disk, copied for the work beside the game.
 struct RowReplayWork {
     std::string folder;
-    std::string fileName; // the row's replay
+    std::string indexName;
+    std::string scoresPath;
     std::string bytes;
     std::string replacedPath; // the nameless file a named row's replaces; empty for none
-    HighScoreTable table;     // as the game has it now
-    int32_t row;
-    uint64_t gameId;
+    HighScoreTable table;     // as the game has it now, for when the file lacks its row
+    OwnRow own;
 };
+
+// The table the index follows: as it is on disk, where other games' rows may have come since;
+// the game's own while the file does not hold its row yet (a save turned away by a lock).
+static HighScoreTable tableForIndex(const RowReplayWork &work)
+{
+    const ScoreFileReading onDisk = readHighScoreFile(work.scoresPath);
+    if (onDisk.state == ScoreFileRead &&
+        rowsWithPrefix(onDisk.table, work.own.prefix) > work.own.rank)
+        return onDisk.table;
+    return work.table;
+}
 
 static void doRowReplayWork(const RowReplayWork &work)
 {
     std::string why;
-    const std::string path = work.folder + "/" + work.fileName;
+    const std::string path = work.folder + "/" + work.own.file;
     if (!saveReplayBytes(path, work.bytes, why, SavingThreadLockWaitMs)) {
         sayReplayNotKept(path, why);
         return;
     }
     if (!work.replacedPath.empty())
         removeFileIfThere(work.replacedPath);
-    std::vector<std::string> index;
-    const auto change = [&work, &index](const std::string &text) {
-        const std::vector<std::string> before =
-            text.empty() ? rowFilesOfOldFolder(work.folder) : linesOf(text);
-        index = indexAfter(before, work.table, work.row, work.fileName, work.gameId);
-        return indexText(index);
+    std::vector<std::string> before, after;
+    bool fromIndex = false;
+    // Under the folder's lock from the reading to the writing: two games ending together each
+    // merge into what the other wrote, from the table as it is on disk then.
+    const auto change = [&](const std::string &text) {
+        before = linesWrittenDown(work.folder, work.indexName, text, fromIndex);
+        after = indexAfter(before, tableForIndex(work), work.own);
+        return indexText(after);
     };
-    const std::string indexPath = work.folder + "/" + RowIndexFileName;
+    const std::string indexPath = work.folder + "/" + work.indexName;
     if (!updateTextFile(indexPath, change, why, SavingThreadLockWaitMs)) {
         sayReplayNotKept(indexPath, why);
         return; // without its index, no file is taken for a stray
     }
-    pruneRowFiles(work.folder, index);
+    if (fromIndex)
+        pruneDroppedRowFiles(work.folder, before, after);
 }
 
 static void keepRowReplayOf(const Replay &replay, int32_t row, const std::string &replacedPath)
 {
     HighScoreEntry entry{replay.finalScore, {}};
     std::memcpy(entry.name, replay.name, NameBytes);
-    RowReplayWork work{replayFolder(),       rowFileName(entry, replay.gameId),
-                       encodeReplay(replay), replacedPath,
-                       scoreBook.highScores, row,
-                       replay.gameId};
-    recorder.namingPath = work.folder + "/" + work.fileName;
+    const HighScoreTable &table = scoreBook.highScores;
+    RowReplayWork work{.folder = replayFolder(),
+                       .indexName = rowIndexFileName(highScorePath()),
+                       .scoresPath = highScorePath(),
+                       .bytes = encodeReplay(replay),
+                       .replacedPath = replacedPath,
+                       .table = table,
+                       .own = OwnRow{.file = rowFileName(entry, replay.gameId),
+                                     .prefix = tableRowPrefix(entry),
+                                     .rank = equalRowsAbove(table, row),
+                                     .gameId = replay.gameId}};
+    recorder.namingPath = work.folder + "/" + work.own.file;
     queueReplayFileWork([work] { doRowReplayWork(work); });
 }
 

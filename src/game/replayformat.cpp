@@ -33,6 +33,11 @@
 // conversions.
 static const uint8_t ReplayMagic[8] = {0x89, 'Z', 'R', 'P', '\r', '\n', 0x1A, '\n'};
 constexpr size_t MagicBytes = sizeof ReplayMagic;
+
+bool startsAsReplay(const std::string &bytes)
+{
+    return bytes.size() >= MagicBytes && std::memcmp(bytes.data(), ReplayMagic, MagicBytes) == 0;
+}
 constexpr size_t HeaderBytes = 96;
 constexpr size_t CheckBytes = 17;  // tick, generator, score, positions (4 each), lives (1)
 constexpr size_t TrailerBytes = 4; // CRC-32 of all bytes before it

@@ -136,7 +136,10 @@ static bool worldAsRecorded(ReplayRun &run)
     if (world.game.score != run.replay.finalScore)
         return desync(run, "final score " + std::to_string(world.game.score) + ", recorded " +
                                std::to_string(run.replay.finalScore));
-    if (run.replay.end == ReplayEndGameOver && !world.game.gameOverHandled)
+    // A game over ends at its hand-off, or sooner in its dying seconds when a new game or a
+    // replay began there and took the score over at once.
+    if (run.replay.end == ReplayEndGameOver && !world.game.gameOverHandled &&
+        world.game.playerAlive)
         return desync(run, "the game is not over, as recorded");
     return true;
 }

@@ -331,7 +331,8 @@ static std::string keyTakenBefore(ControlAction action, const std::vector<std::s
 }
 
 static ControlLineOutcome readKeysLine(ControlAction action, const std::string &value,
-                                       SettingsParse &parse, std::string &problem)
+                                       int32_t lineNumber, SettingsParse &parse,
+                                       std::string &problem)
 {
     const uint32_t bit = 1u << action;
     std::vector<std::string> keys;
@@ -351,28 +352,58 @@ static ControlLineOutcome readKeysLine(ControlAction action, const std::string &
                   "'s already; the later line loses";
         return ControlLineBad;
     }
-    ControlBindings chosen = parse.controls;
-    chosen.actions[action].keysChosen = true;
-    chosen.actions[action].keys = keys;
-    forgetDefaultChoices(chosen.actions[action], action);
-    const ControlAction stranded = vitalActionWithoutKey(chosen);
-    if (stranded >= 0) {
-        problem = std::string(actionInfo(action).name) + " = " + shownValue(value) +
-                  " would leave " + actionInfo(stranded).name + " with no key; the line is refused";
-        return ControlLineBad;
-    }
+    // Whether a vital action is left without a key is known only at the end of the part: one
+    // line may take start's Return for dive while a later one gives start Space.
     parse.controlKeyLines |= bit;
-    parse.controls = chosen;
+    parse.controlKeyLinesTaken.push_back(ControlKeyLine{action, keys, lineNumber, value});
+    parse.controls.actions[action].keysChosen = true;
+    parse.controls.actions[action].keys = keys;
+    forgetDefaultChoices(parse.controls.actions[action], action);
     return ControlLineTaken;
 }
 
 ControlLineOutcome readControlSetting(const std::string &key, const std::string &value,
-                                      SettingsParse &parse, std::string &problem)
+                                      int32_t lineNumber, SettingsParse &parse,
+                                      std::string &problem)
 {
     const bool pad = key.compare(0, 4, "pad ") == 0;
     const ControlAction action = actionNamed(pad ? trimmedName(key.substr(4)) : key);
     if (action < 0)
         return ControlLineUnknown;
     return pad ? readPadLine(action, value, parse, problem)
-               : readKeysLine(action, value, parse, problem);
+               : readKeysLine(action, value, lineNumber, parse, problem);
+}
+
+// The part's pad choices with the keys of the given lines, in their order.
+static ControlBindings withKeyLines(const ControlBindings &read,
+                                    const std::vector<ControlKeyLine> &lines)
+{
+    ControlBindings bindings = read;
+    for (ActionBinding &binding : bindings.actions) {
+        binding.keysChosen = false;
+        binding.keys.clear();
+    }
+    for (const ControlKeyLine &line : lines)
+        chooseKeys(bindings, line.action, line.keys);
+    return bindings;
+}
+
+std::vector<ControlLineRefusal> refuseLinesStrandingVitalActions(SettingsParse &parse)
+{
+    std::vector<ControlLineRefusal> refused;
+    std::vector<ControlKeyLine> &lines = parse.controlKeyLinesTaken;
+    ControlBindings bindings = withKeyLines(parse.controls, lines);
+    for (ControlAction stranded = vitalActionWithoutKey(bindings); stranded >= 0 && !lines.empty();
+         stranded = vitalActionWithoutKey(bindings)) {
+        const ControlKeyLine &latest = lines.back();
+        refused.push_back({latest.lineNumber, std::string(actionInfo(latest.action).name) + " = " +
+                                                  shownValue(latest.value) + " would leave " +
+                                                  actionInfo(stranded).name +
+                                                  " with no key; the line is refused"});
+        parse.controlKeyLines &= ~(1u << latest.action);
+        lines.pop_back();
+        bindings = withKeyLines(parse.controls, lines);
+    }
+    parse.controls = bindings;
+    return refused;
 }

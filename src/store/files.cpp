@@ -527,7 +527,7 @@ bool keepCopyBeside(const FileUpdate &update, const std::string &suffix, std::st
 }
 
 bool saveSmallFile(const std::string &path, const SmallFileKind &kind, const SmallFileSave &save,
-                   std::string &refusal, std::string &why, const LockWait &wait)
+                   std::string &refusal, std::string &why, const LockWait &wait, bool *lockedOut)
 {
     FileUpdate update;
     update.wait = wait;
@@ -539,5 +539,7 @@ bool saveSmallFile(const std::string &path, const SmallFileKind &kind, const Sma
             why = refusal;
     }
     endUpdate(update);
+    if (lockedOut)
+        *lockedOut = update.lockedOut;
     return replaced;
 }

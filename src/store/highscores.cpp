@@ -127,6 +127,15 @@ static std::string refusalOf(const SmallFileReading &file, const std::string &pa
     return leftAlone.empty() ? notATableReason(file, path) : leftAlone;
 }
 
+bool scoreFileRefused()
+{
+    if (highScorePath().empty())
+        return false;
+    if (!scoreBook.scoreFileRefusal.empty())
+        return true;
+    return !refusalOf(readSmallFile(highScorePath(), ScoreFileKind), highScorePath()).empty();
+}
+
 // ---- this run's rows in the table found on disk -------------------------------------------------
 
 static bool sameName(const uint8_t *a, const uint8_t *b)
@@ -363,9 +372,16 @@ void retryLockedScoreSave(uint32_t nowMs)
         endRetries();
 }
 
+// Rows of this run the file does not hold as they are: turned away by a lock whose retries ran
+// out, they wait for the next save that gets through.
+static bool runRowsOwed()
+{
+    return !scoreRun.unsaved.empty() || (scoreRun.naming && !scoreRun.own.onDisk);
+}
+
 void finishLockedScoreSave()
 {
-    if (!scoreRun.lockedOut)
+    if (!scoreRun.lockedOut && !(runRowsOwed() && !highScorePath().empty()))
         return;
     retryScoreSave(LockWait{});
     if (scoreRun.lockedOut)

@@ -8,8 +8,6 @@
 #include <deque>
 #include <dirent.h>
 #include <mutex>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
 
 #include "store/store_local.h"
@@ -112,13 +110,14 @@ bool updateTextFile(const std::string &path,
     return replaced;
 }
 
-// The queue of replay file work. Made once and never destroyed: its thread may still be at work
-// while the program ends, and must not find the queue gone.
+// The queue of replay file work. Made once and never destroyed: the work the runner took may
+// still be going on while the program ends, and must not find the queue gone.
 struct ReplayFileQueue {
     std::mutex lock;
     std::condition_variable idle;
     std::deque<std::function<void()>> work;
-    bool working = false; // a thread is taking the work in order
+    bool working = false; // the runner is taking the work in order
+    DetachedRunner runner = nullptr;
 };
 
 static ReplayFileQueue &replayFileQueue()
@@ -142,21 +141,29 @@ static void workThroughQueue()
     queue.idle.notify_all();
 }
 
+void runReplayFileWorkWith(DetachedRunner runner)
+{
+    ReplayFileQueue &queue = replayFileQueue();
+    std::lock_guard<std::mutex> held(queue.lock);
+    queue.runner = runner;
+}
+
 void queueReplayFileWork(std::function<void()> work)
 {
     ReplayFileQueue &queue = replayFileQueue();
+    DetachedRunner runner = nullptr;
     {
         std::lock_guard<std::mutex> held(queue.lock);
         queue.work.push_back(std::move(work));
         if (queue.working)
             return;
         queue.working = true;
+        runner = queue.runner;
     }
-    try {
-        std::thread(workThroughQueue).detach();
-    } catch (const std::system_error &) {
-        workThroughQueue(); // no thread to be had: this once, the game waits for the disk
-    }
+    if (runner)
+        runner(workThroughQueue);
+    else
+        workThroughQueue();
 }
 
 bool finishReplayFileWork(uint32_t limitMs)

@@ -184,8 +184,11 @@ static bool parseTenths(const std::string &value, int32_t &result)
 
 static void noteProblem(SettingsParse &parse, int32_t lineNumber, const std::string &problem)
 {
-    if (parse.problemCount++ == 0)
+    // The controls' vital actions are judged after the part, so a problem may come late.
+    if (parse.problemCount++ == 0 || lineNumber < parse.firstProblemLine) {
         parse.firstProblem = "line " + std::to_string(lineNumber) + ": " + problem;
+        parse.firstProblemLine = lineNumber;
+    }
 }
 
 // No one types a control character into a text file: one there means the bytes are damaged, and
@@ -321,7 +324,7 @@ static void parseControlsLine(const std::string &line, int32_t lineNumber, Setti
     if (!splitKeyValue(content, lineNumber, parse, key, value))
         return;
     std::string problem;
-    switch (readControlSetting(key, value, parse, problem)) {
+    switch (readControlSetting(key, value, lineNumber, parse, problem)) {
     case ControlLineTaken: break;
     case ControlLineBad: noteProblem(parse, lineNumber, problem); break;
     case ControlLineUnknown: parse.foreignControlLines.push_back(line); break;
@@ -378,6 +381,8 @@ SettingsParse parseSettingsText(const std::string &text, const Settings &base)
         parseSettingLine(text.substr(start, end - start), ++lineNumber, parse);
         start = end + 1;
     }
+    for (const ControlLineRefusal &refused : refuseLinesStrandingVitalActions(parse))
+        noteProblem(parse, refused.lineNumber, refused.problem);
     return parse;
 }
 
@@ -516,10 +521,11 @@ static void noteSaveOutcome(bool saved, const std::string &refusal, const std::s
 static void runSaveJob(const std::shared_ptr<SettingsSaveJob> &job)
 {
     std::string refusal, why;
+    bool lockedOut = false;
     const bool saved = saveSmallFile(job->path, SettingsFileKind, job->save, refusal, why,
-                                     LockWait{SavingThreadLockWaitMs, &job->giveUp});
+                                     LockWait{SavingThreadLockWaitMs, &job->giveUp}, &lockedOut);
     std::lock_guard<std::mutex> held(job->lock);
-    job->lockedOut = !saved && job->giveUp.load();
+    job->lockedOut = !saved && (lockedOut || job->giveUp.load());
     job->saved = saved;
     job->refusal = refusal;
     job->why = why;
@@ -541,7 +547,8 @@ static void collectSave(bool wait)
     if (!job->done)
         return;
     settingsFile().saving.reset();
-    // Given up while another program held the lock: what it had to save is saved again now.
+    // Turned away or given up while another program held the lock: what it had to save is saved
+    // again, by the loop's next settled save or at exit, where a failure is said.
     if (job->lockedOut) {
         settingsFile().changesSaved = job->changesSavedBefore;
         return;
@@ -555,12 +562,17 @@ void saveSettings()
 {
     finishRunningSave();
     SettingsFileRecord &file = settingsFile();
+    const uint32_t savedBefore = file.changesSaved;
     file.changesSaved = file.changes;
     SmallFileSave save;
     if (!prepareSave(save))
         return;
     std::string refusal, why;
-    const bool saved = saveSmallFile(file.path, SettingsFileKind, save, refusal, why);
+    bool lockedOut = false;
+    const bool saved =
+        saveSmallFile(file.path, SettingsFileKind, save, refusal, why, LockWait{}, &lockedOut);
+    if (lockedOut)
+        file.changesSaved = savedBefore; // still owed: the loop's next settled save tries again
     noteSaveOutcome(saved, refusal, why);
 }
 

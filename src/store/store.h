@@ -136,6 +136,9 @@ ScoreFileReading readHighScoreFile(const std::string &path);
 // The file's table with the rows this run earned merged in, those no save could put on disk
 // among them; newEntryIndex follows the row being named to where it stands now.
 void loadHighScores();
+// Whether saves must leave the score file alone, as the last load or save found it or the path
+// holds now (a device, a folder, a foreign file): nothing else is then kept beside it either.
+bool scoreFileRefused();
 int32_t insertHighScore(uint32_t newScore);
 // Enters the score into the table the file holds now and saves it at once, nameless; returns
 // the row it took, or -1 for none.
@@ -145,7 +148,8 @@ int32_t recordFinalScore(uint32_t finalScore);
 // (every later save and load carries them along) and why is said once.
 constexpr uint32_t LockedScoreRetryMs = 2000;
 void retryLockedScoreSave(uint32_t nowMs);
-// At exit: one last try, a moment long, of a save the lock turned away.
+// At exit: one last try, a moment long, of a save the lock turned away, or of the rows an
+// earlier one left in memory; a failure is said.
 void finishLockedScoreSave();
 // One key of the name editor; true when Enter confirmed a name, which is then saved into the
 // game's own row, found again in the file as other games have left it.
@@ -251,6 +255,14 @@ struct ControlBindings {
     ActionBinding actions[MaxControlActions];
 };
 
+// An "ACTION = KEY, KEY" line of the settings file's "[controls]" part, as read.
+struct ControlKeyLine {
+    ControlAction action;
+    std::vector<std::string> keys;
+    int32_t lineNumber;
+    std::string value; // as the line gave it, for a refusal to quote
+};
+
 // The keys and the pad button an action answers to now: the chosen ones, else the defaults.
 std::vector<std::string> keysInForce(const ControlBindings &bindings, ControlAction action);
 int32_t padButtonInForce(const ControlBindings &bindings, ControlAction action);
@@ -329,6 +341,9 @@ struct SettingsParse {
     SettingsPart part = PartTop;  // the part the next line belongs to
     uint32_t controlKeyLines = 0; // bit per action: its keys were read from a line already
     uint32_t controlPadLines = 0; // bit per action: its pad button was read from a line already
+    // The keys lines taken, in the file's order: the vital actions are checked on the whole set.
+    std::vector<ControlKeyLine> controlKeyLinesTaken;
+    int32_t firstProblemLine = 0; // the line firstProblem is of
 };
 SettingsParse parseSettingsText(const std::string &text, const Settings &base);
 // The keys and pad buttons in force, as the settings file gave them or the player chose them
@@ -383,10 +398,13 @@ bool saveReplayBytes(const std::string &path, const std::string &bytes, std::str
 bool updateTextFile(const std::string &path,
                     const std::function<std::string(const std::string &)> &change, std::string &why,
                     uint32_t lockWaitMs);
-// The replays' slow work (a row's file, its index, the pruning of a folder that may hold many
-// thousands of files) runs in the order it was queued, on a thread of its own, never on the way
-// to the next frame; where no thread can be had it runs at once.
+// The replays' slow work (a row's file, its index, the pruning, the look-ups of a folder that may
+// hold many thousands of files) runs in the order it was queued, through the platform's runner,
+// never on the way to the next frame.
 void queueReplayFileWork(std::function<void()> work);
+// What runs the queue beside the game: the platform's runner, as for the settings' save. Until
+// one is given (tools, tests) the work is done at once on the caller's thread.
+void runReplayFileWorkWith(DetachedRunner runner);
 // Waits at most limitMs for the queued work to be done; true when it is.
 bool finishReplayFileWork(uint32_t limitMs);
 // The names of the regular files in a folder that end with the suffix, sorted; none when it is

@@ -149,9 +149,11 @@ void endUpdate(FileUpdate &update); // unlocks the folder
 
 // beginUpdate, replaceInUpdate and endUpdate in one: puts the bytes in place of the file `path`
 // leads to unless `refusal` (see beginUpdate) says to leave it alone. False, with the reason, when
-// the file was not replaced.
+// the file was not replaced; lockedOut, when given, tells another program's lock held for all of
+// the wait.
 bool saveSmallFile(const std::string &path, const SmallFileKind &kind, const SmallFileSave &save,
-                   std::string &refusal, std::string &why, const LockWait &wait = LockWait{});
+                   std::string &refusal, std::string &why, const LockWait &wait = LockWait{},
+                   bool *lockedOut = nullptr);
 
 // ---- highscores.cpp -----------------------------------------------------------------------------
 
@@ -248,7 +250,16 @@ enum ControlLineOutcome {
 // Names are taken as text: whether SDL knows a key is the shell's to tell. A line that gives an
 // action a second time, or a key another line took before, loses to that earlier line.
 ControlLineOutcome readControlSetting(const std::string &key, const std::string &value,
-                                      SettingsParse &parse, std::string &problem);
+                                      int32_t lineNumber, SettingsParse &parse,
+                                      std::string &problem);
+struct ControlLineRefusal {
+    int32_t lineNumber;
+    std::string problem;
+};
+// Once the part is read: while the keys lines taken leave a vital action with no key, the latest
+// of them is refused. What the controls screen saves reads back the same, whatever the order of
+// its lines.
+std::vector<ControlLineRefusal> refuseLinesStrandingVitalActions(SettingsParse &parse);
 
 // ---- settings.cpp -------------------------------------------------------------------------------
 

@@ -18,7 +18,7 @@ run --version
 [ "$status" -eq 0 ] && [ "$out" = "zathrowe 0.9" ] && [ -z "$err" ] || fail "--version: $status '$out' '$err'"
 run --help
 [ "$status" -eq 0 ] && [ -z "$err" ] || fail "--help: status $status, stderr '$err'"
-for option in --data-dir --scores --nosound --fullscreen --window --replay --verify-replay --record \
+for option in --data-dir --scores --nosound --fullscreen --window --replay --verify-replay --record --record-over \
   --help --version; do
   echo "$out" | grep -q -- "$option" || fail "--help does not mention $option"
 done
@@ -46,4 +46,13 @@ run --scores ""
 [ "$status" -eq 2 ] && [ "$(echo "$err" | head -n 1)" = "zathrowe: option --scores needs a value" ] ||
   fail "an empty file name: status $status, said '$err'"
 [ -z "$(ls -A "$work" | grep -v '^err$')" ] || fail "the runs left files behind: $(ls -A "$work")"
+
+# --record leaves a file that holds no replay alone, before anything else is touched.
+printf 'my notes\n' >"$work/notes.txt"
+run --record notes.txt
+[ "$status" -eq 1 ] || fail "--record over a text file: status $status"
+[ "$(cat "$work/notes.txt")" = "my notes" ] || fail "--record changed the text file"
+echo "$err" | grep -q -- "notes.txt: holds no replay; --record-over FILE replaces it" ||
+  fail "--record over a text file said '$err'"
+rm "$work/notes.txt"
 echo "command_line: ok"

@@ -79,15 +79,18 @@ TEST_F(GameOverTest, HandedOffOnceHoweverLongTheListStays)
     EXPECT_EQ(std::count(heardCues.begin(), heardCues.end(), CueDeath), 1);
 }
 
-TEST_F(GameOverTest, NewGameBeforeTheHandOffDropsTheScore)
+TEST_F(GameOverTest, NewGameBeforeTheHandOffHandsTheScoreOverFirst)
 {
     world.game.score = 700;
     loseLastLife();
     runTicks(50);
     returnToTitle();
     startNewGame();
+    const ScoreFileReading saved = readHighScoreFile(highScorePath());
+    EXPECT_EQ(saved.table.rows[0].score, 700u);
+    EXPECT_EQ(saved.table.rows[1].score, 0u) << "handed over more than once";
     runTicks(200);
-    EXPECT_FALSE(fileExists(highScorePath().c_str()));
+    EXPECT_EQ(readHighScoreFile(highScorePath()).table.rows[1].score, 0u);
     EXPECT_TRUE(world.game.playerAlive);
     EXPECT_FALSE(world.game.gameOverHandled);
     EXPECT_EQ(world.run.gameState, StatePlaying);

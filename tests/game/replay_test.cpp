@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <initializer_list>
 #include <limits>
 #include <sys/stat.h>
@@ -46,6 +47,18 @@ struct PlayedGame {
     bool earnedRow;
 };
 
+// Up, then down, each for a leg's ticks.
+static void swimLeg(long ticks)
+{
+    if (ticks % (2 * SwimLegTicks) == 0) {
+        releaseKey(KeyDown);
+        pressKey(KeyUp, 0);
+    } else if (ticks % (2 * SwimLegTicks) == SwimLegTicks) {
+        releaseKey(KeyUp);
+        pressKey(KeyDown, 0);
+    }
+}
+
 // Enter on a seeded generator, then swimming up and down until the game is over; a row it earns
 // is named.
 static PlayedGame playGame(uint32_t seed, const char *name)
@@ -55,13 +68,7 @@ static PlayedGame playGame(uint32_t seed, const char *name)
     releaseKey(KeyReturn);
     long ticks = 0;
     for (; world.run.gameState == StatePlaying && ticks < LongestGameTicks; ++ticks) {
-        if (ticks % (2 * SwimLegTicks) == 0) {
-            releaseKey(KeyDown);
-            pressKey(KeyUp, 0);
-        } else if (ticks % (2 * SwimLegTicks) == SwimLegTicks) {
-            releaseKey(KeyUp);
-            pressKey(KeyDown, 0);
-        }
+        swimLeg(ticks);
         simulationTick();
     }
     releaseKey(KeyUp);
@@ -152,6 +159,62 @@ TEST_F(ReplayTest, AGameLeftInItsDyingSecondsKeepsRecordingUntilItsHandOffOnTheT
         EXPECT_NE(rowReplayPath(0), "");
     }
 }
+
+// What the player does within the two dying seconds, after Escape has left for the title: each
+// way out replaces the world before the hand-off was due.
+struct DyingExit {
+    const char *name;
+    void (*act)();
+};
+
+struct DyingSecondsExit : ReplayTest, ::testing::WithParamInterface<DyingExit> {};
+
+TEST_P(DyingSecondsExit, HandsTheScoreOverAndKeepsTheGamesReplaysWhole)
+{
+    seedRandomGenerator(474);
+    pressKey(KeyReturn, 0);
+    releaseKey(KeyReturn);
+    for (long ticks = 0; world.game.playerAlive && ticks < LongestGameTicks; ++ticks) {
+        swimLeg(ticks);
+        simulationTick();
+    }
+    ASSERT_FALSE(world.game.playerAlive);
+    const uint32_t score = world.game.score;
+    ASSERT_GT(score, 0u);
+    for (int tick = 0; tick < 30; ++tick)
+        simulationTick();
+    ASSERT_FALSE(world.game.gameOverHandled);
+    pressKey(KeyEscape, 0);
+    GetParam().act();
+    const ScoreFileReading saved = readHighScoreFile(folder.file("hiscores.dat"));
+    EXPECT_EQ(saved.table.rows[0].score, score) << "the dying game's score was lost";
+    const Replay last = replayIn(replays() + "/last.zrp");
+    EXPECT_EQ(last.end, ReplayEndGameOver);
+    EXPECT_EQ(last.finalScore, score);
+    std::string line;
+    EXPECT_TRUE(verifyReplay(replays() + "/last.zrp", line)) << line;
+    ASSERT_TRUE(finishReplayFileWork(RowFilesWaitMs));
+    loadHighScores();
+    const std::string row = rowReplayPath(0);
+    ASSERT_NE(row, "") << "the row has no replay";
+    EXPECT_TRUE(verifyReplay(row, line)) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReplayTest, DyingSecondsExit,
+    ::testing::Values(DyingExit{"EnterOnTheTitle", [] { pressKey(KeyReturn, 0); }},
+                      DyingExit{"EnterOnTheScoreList",
+                                [] {
+                                    openScoreList();
+                                    pressKey(KeyReturn, 0);
+                                }},
+                      // What the viewer does first when a row's replay is started from the list.
+                      DyingExit{"AReplayStartedFromTheScoreList",
+                                [] {
+                                    openScoreList();
+                                    settleDyingGame();
+                                }}),
+    [](const ::testing::TestParamInfo<DyingExit> &info) { return info.param.name; });
 
 TEST_F(ReplayTest, AReplayOfAGameOverLeavesTheTableAlone)
 {
@@ -426,32 +489,180 @@ TEST_F(ReplayTest, AFolderFromBeforeTheIndexKeepsItsRowsLinkedOldestHighest)
     EXPECT_EQ(gameIdOfRow(2), ids[1]);
 }
 
-TEST_F(ReplayTest, PruningRemovesOnlyRowFilesOfTheGamesOwnFormThatNoRowHas)
+// Only a file of the game's own form that the table's index wrote down, and that no row has any
+// more, is removed: what the index never named (another table's, the player's) stays.
+TEST_F(ReplayTest, PruningRemovesOnlyRowFilesTheTableWroteDownAndNoRowHas)
 {
     const std::string good = readWholeFile(sourcePath("tests/replays/row.zrp"));
     const struct {
         const char *name;
+        bool writtenDown;
         bool kept;
     } files[] = {
-        {"row-my-best-game.zrp", true},
-        {"row-notes.zrp", true},
-        {"row-0000000020--zzzz.zrp", true},
-        {"row-00000000x0--0123456789abcdef.zrp", true},
-        {"row-0000000020-Bob-0123456789abcdef.zrp", true},
-        {"row-0000000020-bob-0123456789ABCDEF.zrp", true},
-        {"row-0000000020-bob-0123456789abcdef.zrp.keep", true},
-        {"row-0000000099-gone-0123456789abcdef.zrp", false},
-        {"row-0000000020--0123456789abcdef.zrp", false},
+        {"row-my-best-game.zrp", true, true},
+        {"row-notes.zrp", false, true},
+        {"row-0000000020--zzzz.zrp", true, true},
+        {"row-00000000x0--0123456789abcdef.zrp", true, true},
+        {"row-0000000020-Bob-0123456789abcdef.zrp", true, true},
+        {"row-0000000020-bob-0123456789ABCDEF.zrp", true, true},
+        {"row-0000000020-bob-0123456789abcdef.zrp.keep", true, true},
+        {"row-0000000030--fedcba9876543210.zrp", false, true},
+        {"row-0000000099-gone-0123456789abcdef.zrp", true, false},
+        {"row-0000000020--0123456789abcdef.zrp", true, false},
     };
     ASSERT_EQ(mkdir(replays().c_str(), 0700), 0);
-    for (const auto &file : files)
+    std::string index;
+    for (const auto &file : files) {
         writeWholeFile(replays() + "/" + file.name, good);
+        index += file.writtenDown ? std::string(file.name) + "\n" : "";
+    }
+    writeWholeFile(replays() + "/rows.index", index);
     gameOverWith(replays(), 50);
     ASSERT_TRUE(finishReplayFileWork(RowFilesWaitMs));
     for (const auto &file : files)
         EXPECT_EQ(access((replays() + "/" + file.name).c_str(), F_OK) == 0, file.kept) << file.name;
     EXPECT_NE(gameIdOfRow(0), 0u);
 }
+
+// Two tables kept in one folder share its replays folder: neither's games take the other's files
+// for strays, nor its index for their own.
+TEST_F(ReplayTest, TwoTablesInOneFolderKeepEachOthersRowReplays)
+{
+    setHighScorePath(folder.file("anna.dat"));
+    const uint64_t anna = gameOverWith(replays(), 20);
+    setHighScorePath(folder.file("ben.dat"));
+    loadHighScores();
+    const uint64_t ben = gameOverWith(replays(), 30);
+    EXPECT_EQ(gameIdOfRow(0), ben);
+    // Anna's own table, as her next run finds it: this run's rows are no part of it.
+    setHighScorePath(folder.file("anna.dat"));
+    scoreBook.highScores = readHighScoreFile(highScorePath()).table;
+    EXPECT_EQ(gameIdOfRow(0), anna) << "ben's game took anna's row replay";
+}
+
+std::function<void()> heldWork;
+void holdWork(std::function<void()> work) { heldWork = std::move(work); }
+
+// Another game on the same table ends while this one's replay work waits: its row, file and index
+// line are on disk when this work runs, from a table that knew nothing of it.
+TEST_F(ReplayTest, TwoGamesEndingTogetherKeepBothRowReplays)
+{
+    runReplayFileWorkWith(holdWork);
+    const uint64_t own = gameOverWith(replays(), 20);
+    runReplayFileWorkWith(nullptr);
+    ASSERT_TRUE(heldWork);
+    const std::string other = "row-0000000030--00000000000000aa.zrp";
+    writeWholeFile(replays() + "/" + other, readWholeFile(sourcePath("tests/replays/row.zrp")));
+    HighScoreTable onDisk = readHighScoreFile(highScorePath()).table;
+    ASSERT_EQ(onDisk.rows[0].score, 20u);
+    onDisk.rows[1] = onDisk.rows[0];
+    onDisk.rows[0] = HighScoreEntry{30, {}};
+    uint8_t fileBytes[HighScoreFileBytes];
+    encodeHighScoreFile(onDisk, fileBytes);
+    writeWholeFile(highScorePath(),
+                   std::string(reinterpret_cast<char *>(fileBytes), sizeof fileBytes));
+    writeWholeFile(replays() + "/rows.index", other + "\nrow-0000000020---\n");
+    heldWork();
+    heldWork = nullptr;
+    loadHighScores();
+    EXPECT_EQ(rowReplayPath(0), replays() + "/" + other);
+    EXPECT_EQ(access((replays() + "/" + other).c_str(), F_OK), 0) << "the other game's file went";
+    EXPECT_EQ(gameIdOfRow(1), own);
+}
+
+// A NUL inside an index line would cut the path there and name another file in the folder.
+TEST_F(ReplayTest, AnIndexLineWithANulByteNamesNoFile)
+{
+    const std::string good = readWholeFile(sourcePath("tests/replays/row.zrp"));
+    ASSERT_EQ(mkdir(replays().c_str(), 0700), 0);
+    scoreBook.highScores.rows[0] = HighScoreEntry{20, {}};
+    const std::string cut = "row-0000000020--0123456789ab";
+    writeWholeFile(replays() + "/" + cut, good);
+    const std::string line = cut + std::string(1, '\0') + "def" + ReplayFileSuffix;
+    writeWholeFile(replays() + "/rows.index", line + "\n");
+    EXPECT_EQ(rowReplayPath(0), "");
+}
+
+// Whatever stands at a score path the table is not kept at, nothing is made beside it.
+struct RefusedScorePath {
+    const char *name;
+    void (*make)(const std::string &path);
+};
+
+struct ReplaysBesideARefusedTable : ReplayTest, ::testing::WithParamInterface<RefusedScorePath> {};
+
+TEST_P(ReplaysBesideARefusedTable, AreNeitherWrittenNorGivenAFolder)
+{
+    const std::string table = folder.file("table");
+    ASSERT_EQ(mkdir(table.c_str(), 0700), 0);
+    GetParam().make(table + "/scores");
+    setHighScorePath(table + "/scores");
+    seedRandomGenerator(7);
+    pressKey(KeyReturn, 0);
+    for (int tick = 0; tick < 100; ++tick)
+        simulationTick();
+    pressKey(KeyEscape, 0); // a game left: its last.zrp is due at once
+    pressKey(KeyReturn, 0);
+    simulationTick();
+    world.game.score = 500;
+    world.game.lives = 0;
+    while (!world.game.gameOverHandled)
+        simulationTick();
+    ASSERT_TRUE(finishReplayFileWork(RowFilesWaitMs));
+    EXPECT_NE(access((table + "/" + ReplayFolderName).c_str(), F_OK), 0);
+    EXPECT_EQ(replayFolder(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReplayTest, ReplaysBesideARefusedTable,
+    ::testing::Values(
+        RefusedScorePath{"AFolder", [](const std::string &path) { mkdir(path.c_str(), 0700); }},
+        RefusedScorePath{"AFifo", [](const std::string &path) { mkfifo(path.c_str(), 0600); }},
+        RefusedScorePath{"AForeignFile",
+                         [](const std::string &path) { writeWholeFile(path, "my thesis\n"); }}),
+    [](const ::testing::TestParamInfo<RefusedScorePath> &info) { return info.param.name; });
+
+// What --record may write over: nothing there yet, an empty file, or a replay; never a file that
+// holds something else, nor what is no file.
+struct RecordTarget {
+    const char *name;
+    void (*make)(const std::string &path);
+    bool replaceable;
+};
+
+struct RecordFile : ReplayTest, ::testing::WithParamInterface<RecordTarget> {};
+
+TEST_P(RecordFile, IsReplacedOnlyWhenItHoldsNothingOrAReplay)
+{
+    const std::string path = folder.file("record");
+    GetParam().make(path);
+    std::string why;
+    EXPECT_EQ(recordFileMayBeReplaced(path, why), GetParam().replaceable) << why;
+    EXPECT_EQ(why.empty(), GetParam().replaceable) << why;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReplayTest, RecordFile,
+    ::testing::Values(
+        RecordTarget{"Nothing", [](const std::string &) {}, true},
+        RecordTarget{"AnEmptyFile", [](const std::string &path) { writeWholeFile(path, ""); },
+                     true},
+        RecordTarget{"AReplay",
+                     [](const std::string &path) {
+                         writeWholeFile(path, readWholeFile(sourcePath("tests/replays/row.zrp")));
+                     },
+                     true},
+        RecordTarget{"AReplayCutShort",
+                     [](const std::string &path) {
+                         writeWholeFile(
+                             path,
+                             readWholeFile(sourcePath("tests/replays/row.zrp")).substr(0, 20));
+                     },
+                     true},
+        RecordTarget{"AText", [](const std::string &path) { writeWholeFile(path, "my notes\n"); },
+                     false},
+        RecordTarget{"AFolder", [](const std::string &path) { mkdir(path.c_str(), 0700); }, false}),
+    [](const ::testing::TestParamInfo<RecordTarget> &info) { return info.param.name; });
 
 // ---- files no recorder writes, though whole and sealed ------------------------------------------
 

@@ -395,6 +395,60 @@ INSTANTIATE_TEST_SUITE_P(ControlsPart, HandEdit, ::testing::ValuesIn(handEditCas
                              return caseName(info.param.what);
                          });
 
+// What the controls screen saves reads back the same, whatever order its lines come in: start
+// given dive's Space hands its Return to dive, and the file then names dive first, before start
+// has its new key.
+TEST(ControlsPart, AKeyHandedOnReadsBackAsItWasSaved)
+{
+    ControlBindings bindings;
+    ASSERT_EQ(bindKey(bindings, ActionStart, "space").stranded, NoAction);
+    const std::string saved = controlsText(bindings, {});
+    ASSERT_LT(saved.find("dive = "), saved.find("start = ")) << saved;
+    const SettingsParse parse = parseSettingsText(saved, Settings{});
+    EXPECT_EQ(parse.problemCount, 0) << parse.firstProblem;
+    EXPECT_EQ(keysInForce(parse.controls, ActionStart), Keys{"space"});
+    EXPECT_EQ(controlsText(parse.controls, {}), saved);
+}
+
+// Every choice the screen can make from the defaults, the action given any key some action has
+// or a free one: what is saved reads back without a problem to the same bindings.
+class ChoiceOf : public ::testing::TestWithParam<ControlAction> {};
+
+TEST_P(ChoiceOf, ReadsBackAsSaved)
+{
+    Keys keys = {"x"};
+    for (ControlAction a = 0; a < FixtureActionCount; ++a)
+        for (const std::string &key : defaultKeysOf(a))
+            keys.push_back(key);
+    for (const std::string &key : keys) {
+        ControlBindings bindings;
+        if (bindKey(bindings, GetParam(), key).stranded != NoAction)
+            continue;
+        const std::string saved = controlsText(bindings, {});
+        const SettingsParse parse = parseSettingsText(saved, Settings{});
+        EXPECT_EQ(parse.problemCount, 0) << saved << parse.firstProblem;
+        EXPECT_EQ(controlsText(parse.controls, {}), saved);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ControlsPart, ChoiceOf,
+                         ::testing::Range(ControlAction{0}, ControlAction{FixtureActionCount}),
+                         [](const ::testing::TestParamInfo<ControlAction> &info) {
+                             return std::string(fixtureActions[info.param].name);
+                         });
+
+// The vital actions are judged on the whole part, so a refusal may come after later lines: the
+// latest line that strands one loses, and the problem named first is still the earliest line's.
+TEST(ControlsPart, TheLatestLineThatStrandsAVitalActionLoses)
+{
+    const SettingsParse parse =
+        parseSettingsText("[controls]\nup = w\ndive = return\n@@@ %%%\n", Settings{});
+    EXPECT_EQ(parse.problemCount, 2);
+    EXPECT_EQ(parse.firstProblem.rfind("line 3: dive = ", 0), 0u) << parse.firstProblem;
+    EXPECT_EQ(keysInForce(parse.controls, ActionUp), Keys{"w"});
+    EXPECT_EQ(keysInForce(parse.controls, ActionDive), defaultKeysOf(ActionDive));
+}
+
 TEST(ControlsPart, APadButtonTakenFromAnotherActionIsSwapped)
 {
     ControlBindings bindings;

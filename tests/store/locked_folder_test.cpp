@@ -96,4 +96,49 @@ TEST_F(HighScores, ASettingsChangeUnderAnotherProgramsLockStaysInMemoryAndIsSave
     EXPECT_EQ(status, 0);
 }
 
+// The retries of a turned-away score ran out while the lock was held; it went before the player
+// quit: the exit's last try writes the row.
+TEST_F(HighScores, RowsLeftInMemoryByALockAreSavedAtExitOnceItIsGone)
+{
+    Watchdog watchdog;
+    HeldFolderLock lock(dir.path);
+    ASSERT_GT(lock.pid, 0);
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(recordFinalScore(60), 0);
+    for (uint32_t now = 0; now <= LockedScoreRetryMs; now += LockedScoreRetryMs / 4)
+        retryLockedScoreSave(now);
+    ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(modeOf(HighScoreFileName), 0u);
+    lock.release();
+    finishLockedScoreSave(); // as at exit
+    ASSERT_NE(modeOf(HighScoreFileName), 0u) << "the row never reached the file";
+    EXPECT_EQ(scoresOf(readHighScoreFile(HighScoreFileName).table),
+              (std::vector<uint32_t>{60, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+void atOnce(std::function<void()> job) { job(); }
+
+// A settled save on its thread outwaited by the lock is owed still: the exit saves it once the
+// lock is gone, with no change made since.
+TEST_F(HighScores, ASettingsSaveOutwaitedByALockIsMadeAtExit)
+{
+    const std::string folder = dir.path, path = dir.file("settings");
+    const int status = runInChild([&folder, &path] {
+        ChildChecks checks;
+        HeldFolderLock lock(folder);
+        setSettingsPath(path);
+        settings.muted = true;
+        markSettingsChanged();
+        saveSettledSettings(0, atOnce);
+        checks.check(saveSettledSettings(SettingsSettleMs, atOnce), "a save began");
+        checks.check(modeOf(path) == 0, "written under another program's lock");
+        lock.release();
+        saveChangedSettings(); // as at exit
+        const std::string text = readWholeFile(path);
+        checks.check(text.find("muted = yes") != std::string::npos, "not saved at exit: " + text);
+        return checks.failures;
+    });
+    EXPECT_EQ(status, 0);
+}
+
 } // namespace
