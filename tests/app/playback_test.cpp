@@ -2,6 +2,11 @@
 // from the replayed game, and Escape back to the screen it was started from.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+#include <sys/stat.h>
+#include <thread>
+
 #include "app_fixture.h"
 #include "support/test_support.h"
 
@@ -146,6 +151,77 @@ TEST_F(PlaybackTest, EscapesInACraftedReplayNeverQuitTheWatcherNorLeaveTheWatche
     EXPECT_FALSE(world.run.quitRequested);
     EXPECT_EQ(world.run.gameState, StateScoreList) << "not back where the watcher was";
     EXPECT_EQ(world.game.score, 4321u);
+}
+
+// A replay started from the list in the dying seconds of a live game: the game hands its score
+// over and its recording ends whole before the replay's world takes the place of the game's.
+TEST_F(PlaybackTest, AReplayStartedInTheDyingSecondsLeavesTheLiveGameWhole)
+{
+    world = worldAtProgramStart();
+    world.run.gameState = StateTitle;
+    randomSource = nextRandom;
+    seedRandomGenerator(474);
+    pressKey(KeyReturn, 0);
+    releaseKey(KeyReturn);
+    constexpr long SwimLegTicks = 120, LongestGameTicks = 200000;
+    for (long tick = 0; world.game.playerAlive && tick < LongestGameTicks; ++tick) {
+        const bool up = tick % (2 * SwimLegTicks) < SwimLegTicks;
+        if (up != world.run.upHeld) {
+            pressKey(up ? KeyUp : KeyDown, 0);
+            releaseKey(up ? KeyDown : KeyUp);
+        }
+        simulationTick();
+    }
+    ASSERT_FALSE(world.game.playerAlive);
+    const uint32_t score = world.game.score;
+    ASSERT_GT(score, 0u);
+    for (int tick = 0; tick < 30; ++tick)
+        simulationTick();
+    press(SDLK_ESCAPE);
+    openScoreList();
+    ASSERT_EQ(world.run.gameState, StateScoreList);
+    ASSERT_TRUE(startPlayback(longReplay));
+    loopTicks(200);
+    press(SDLK_ESCAPE);
+    ASSERT_FALSE(shell.playback.active);
+    EXPECT_EQ(readHighScoreFile(folder.file("hiscores.dat")).table.rows[0].score, score);
+    const std::string last = folder.file(ReplayFolderName) + "/" + LastReplayFileName;
+    std::string line;
+    EXPECT_TRUE(verifyReplay(last, line)) << line;
+    EXPECT_EQ(world.run.gameState, StateNameEntry) << "back to name the row the game earned";
+    loopTicks(200);
+    EXPECT_EQ(readHighScoreFile(folder.file("hiscores.dat")).table.rows[1].score, 0u)
+        << "the score was handed over twice";
+}
+
+void onThread(std::function<void()> job) { std::thread(std::move(job)).detach(); }
+
+// Another program holds the replays folder while a row's replay waits to be written: the list
+// comes up at once, without its marks, and gets them once the work is through.
+TEST_F(PlaybackTest, TheScoreListComesUpAtOnceAndGetsItsMarksWhenKnown)
+{
+    const std::string replays = folder.file(ReplayFolderName);
+    ASSERT_EQ(mkdir(replays.c_str(), 0700), 0);
+    const std::string rowFile = "row-0000000020--0123456789abcdef.zrp";
+    writeWholeFile(replays + "/" + rowFile, readWholeFile(sourcePath("tests/replays/row.zrp")));
+    writeWholeFile(replays + "/rows.index", rowFile + "\n");
+    scoreBook.highScores.rows[0] = HighScoreEntry{20, {}};
+    runReplayFileWorkWith(onThread);
+    HeldFolderLock lock(replays);
+    ASSERT_GT(lock.pid, 0);
+    queueReplayFileWork([replays] {
+        std::string why;
+        saveReplayBytes(replays + "/other.zrp", "x", why, SavingThreadLockWaitMs);
+    });
+    checkRowReplays();
+    EXPECT_FALSE(finishReplayFileWork(0)) << "the list waited for the replay work";
+    EXPECT_EQ(rowsWithReplay(), 0u);
+    lock.release();
+    ASSERT_TRUE(finishReplayFileWork(60000));
+    runReplayFileWorkWith(nullptr);
+    EXPECT_TRUE(takeRowReplays());
+    EXPECT_EQ(rowsWithReplay(), 1u);
+    EXPECT_EQ(knownRowReplayPath(0), replays + "/" + rowFile);
 }
 
 } // namespace
