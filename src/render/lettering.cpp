@@ -8,6 +8,7 @@
 
 constexpr double LetterPitch = 0.45; // world units before scaling, as the score table's rows
 constexpr float LetterHeight = 0.6f; // world units before scaling
+constexpr float LetterWidth = static_cast<float>(LetterPitch); // a glyph fills its slot
 
 // A mark as blocks inside its slot, in world units before scaling (the slot is 0.45 by 0.6).
 struct MarkBlock {
@@ -65,24 +66,77 @@ static void drawMark(const Mark &mark, float left)
                       mark.blocks[b].bottom, mark.blocks[b].top);
 }
 
-// One pass of the row in the current colour, in unscaled units from its first slot.
-static void drawLetters(const std::string &text, size_t most)
+using Offset = float[2];
+constexpr Offset NoOffset[1] = {{0.0f, 0.0f}};
+
+// Every copy of one glyph of the row, at each offset, inside an open glBegin(GL_QUADS).
+static void addGlyphQuads(const std::string &text, size_t most, TextureName glyph,
+                          const Offset *offsets, size_t offsetCount)
 {
     for (size_t i = 0; i < text.size() && i < most; ++i) {
-        const TextureName glyph = glyphOf(text[i]);
-        if (glyph != 0)
-            drawGlyphQuad(glyph, slotLeft(i), 0.0f, LetterHeight);
-        else if (const Mark *mark = markOf(text[i]))
-            drawMark(*mark, slotLeft(i));
+        if (glyphOf(text[i]) != glyph)
+            continue;
+        for (size_t k = 0; k < offsetCount; ++k) {
+            const float left = slotLeft(i) + offsets[k][0], right = left + LetterWidth;
+            const float bottom = offsets[k][1], top = bottom + LetterHeight;
+            glTexCoord2f(0.0f, 0.0f);
+            glVertex3f(left, bottom, 0.0f);
+            glTexCoord2f(1.0f, 0.0f);
+            glVertex3f(right, bottom, 0.0f);
+            glTexCoord2f(1.0f, 1.0f);
+            glVertex3f(right, top, 0.0f);
+            glTexCoord2f(0.0f, 1.0f);
+            glVertex3f(left, top, 0.0f);
+        }
     }
+}
+
+// The row in the current colour, once at each offset, in unscaled units from its first slot. A
+// glyph at a time, all its copies in one draw: a software renderer pays by the draw, and the
+// title's key panel has hundreds of letters and outline copies. The picture is the one drawn
+// letter by letter: a row's letters never overlap, and copies of one colour blend alike in any
+// order.
+static void drawLetters(const std::string &text, size_t most, const Offset *offsets,
+                        size_t offsetCount)
+{
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    for (size_t i = 0; i < text.size() && i < most; ++i) {
+        const TextureName glyph = glyphOf(text[i]);
+        bool drawnBefore = false;
+        for (size_t j = 0; j < i && glyph != 0; ++j)
+            drawnBefore = drawnBefore || glyphOf(text[j]) == glyph;
+        if (glyph == 0 || drawnBefore)
+            continue;
+        glBindTexture(GL_TEXTURE_2D, glyph);
+        glBegin(GL_QUADS);
+        addGlyphQuads(text, most, glyph, offsets, offsetCount);
+        glEnd();
+    }
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    for (size_t i = 0; i < text.size() && i < most; ++i)
+        if (const Mark *mark = glyphOf(text[i]) == 0 ? markOf(text[i]) : nullptr)
+            for (size_t k = 0; k < offsetCount; ++k) {
+                glPushMatrix();
+                glTranslatef(offsets[k][0], offsets[k][1], 0.0f);
+                drawMark(*mark, slotLeft(i));
+                glPopMatrix();
+            }
+}
+
+// The row's frame: its first slot's corner at (x, y), its units scaled.
+static void placeRow(float x, float y, float scale)
+{
+    glTranslatef(x, y, 0.0f);
+    glScalef(scale, scale, 1.0f);
 }
 
 void drawLettering(const std::string &text, float x, float y, float scale, size_t most)
 {
     glPushMatrix();
-    glTranslatef(x, y, 0.0f);
-    glScalef(scale, scale, 1.0f);
-    drawLetters(text, most);
+    placeRow(x, y, scale);
+    drawLetters(text, most, NoOffset, 1);
     glPopMatrix();
 }
 
@@ -96,9 +150,11 @@ void drawLetteringCentred(const std::string &text, float centreX, float y, float
 void drawLetteringShadowed(const std::string &text, float x, float y, float scale,
                            const Colour &colour)
 {
+    glPushMatrix();
+    placeRow(x, y, scale);
     setColour(OutlineColour);
-    for (const auto &offset : OutlineOffsets)
-        drawLettering(text, x + offset[0] * scale, y + offset[1] * scale, scale, text.size());
+    drawLetters(text, text.size(), OutlineOffsets, OutlineCopies);
     setColour(colour);
-    drawLettering(text, x, y, scale, text.size());
+    drawLetters(text, text.size(), NoOffset, 1);
+    glPopMatrix();
 }
