@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 Crc32 crcTable;
@@ -100,6 +101,11 @@ bool readRegularFileBytes(const char *path, uint64_t maxBytes, std::vector<uint8
     const int fd = openCheckedFile(path, maxBytes, problem);
     if (fd < 0)
         return false;
+    // Room for the whole file at once: the music's megabytes grown chunk by chunk were copied
+    // over and over at every start.
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && info.st_size > 0)
+        bytes.reserve(static_cast<size_t>(info.st_size));
     const int error = readEachChunk(fd, [&bytes](const uint8_t *chunk, size_t n) {
         bytes.insert(bytes.end(), chunk, chunk + n);
         return true;
