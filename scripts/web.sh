@@ -30,11 +30,41 @@ install_missing() {
 export NODE_PATH=/usr/share/nodejs
 
 # ---- the libraries' sources, from Debian's registry, through a private list of sources ----------
+# The private list mirrors the machine's own: every "deb" line and deb822 stanza that apt already
+# uses, turned into its "deb-src" twin, so that a local mirror or proxy serves the sources as it
+# serves the packages. Files apt ignores (other endings, such as a ".disabled" one) stay ignored.
+source_lines_from_machine() {
+  local etc=${APT_ETC:-/etc/apt} file
+  rm -rf "$cache/apt/sources.list.d"
+  mkdir -p "$cache/apt/sources.list.d"
+  : >"$cache/apt/sources.list"
+  for file in "$etc/sources.list" "$etc"/sources.list.d/*.list; do
+    [ -f "$file" ] || continue
+    sed -n 's/^[[:space:]]*deb\([[:space:]]\)/deb-src\1/p' "$file" >>"$cache/apt/sources.list"
+  done
+  for file in "$etc"/sources.list.d/*.sources; do
+    [ -f "$file" ] || continue
+    # A stanza is kept when its Types name "deb"; its Types become "deb-src", the rest stays.
+    awk 'function flush() { if (keep) printf "%s\n", stanza; stanza = ""; keep = 0 }
+      /^[[:space:]]*$/ { flush(); next }
+      /^[[:space:]]*#/ { next }
+      tolower($1) == "types:" { keep = 0; for (i = 2; i <= NF; i++) if ($i == "deb") keep = 1
+        stanza = stanza "Types: deb-src\n"; next }
+      { stanza = stanza $0 "\n" }
+      END { flush() }' "$file" >"$cache/apt/sources.list.d/$(basename "$file")"
+  done
+  if ! grep -qs . "$cache/apt/sources.list" "$cache"/apt/sources.list.d/*.sources; then
+    echo "web: the machine's apt sources name no Debian archive to fetch sources from" >&2
+    exit 1
+  fi
+}
+
 fetch_sources() {
   [ -f "$cache/src/.fetched" ] && return 0
   mkdir -p "$cache/apt/lists/partial" "$cache/apt/archives/partial" "$cache/src"
-  echo "deb-src http://deb.debian.org/debian bookworm main" >"$cache/apt/sources.list"
-  local apt_options=(-o "Dir::Etc::SourceList=$cache/apt/sources.list" -o Dir::Etc::SourceParts=/dev/null
+  source_lines_from_machine
+  local apt_options=(-o "Dir::Etc::SourceList=$cache/apt/sources.list"
+    -o "Dir::Etc::SourceParts=$cache/apt/sources.list.d"
     -o "Dir::State::Lists=$cache/apt/lists" -o "Dir::Cache=$cache/apt"
     -o "Dir::Cache::archives=$cache/apt/archives" -o APT::Sandbox::User=root)
   echo "web: fetching the sources of zlib, libpng, libogg and libvorbis" >&2
