@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the browser version of the game into build-web/site/: installs Emscripten and (for the
-# tests) Chromium from Debian when they are missing, fetches the sources of zlib, libpng, libogg
-# and libvorbis from Debian's registry and builds them once for the browser into
-# build-web/cache/, then builds the game from the same sources as the desktop with the web
-# platform part. The site is static: any server of files can serve it.
+# tests) Chromium from Debian and the tests' driver from npm when they are missing, fetches the
+# sources of zlib, libpng, libogg and libvorbis from Debian's registry and builds them once for
+# the browser into build-web/cache/, then builds the game from the same sources as the desktop
+# with the web platform part. The site is static: any server of files can serve it.
 # Usage: scripts/web.sh          (run from the repository root)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -69,7 +69,12 @@ fetch_sources() {
     -o "Dir::Cache::archives=$cache/apt/archives" -o APT::Sandbox::User=root)
   echo "web: fetching the sources of zlib, libpng, libogg and libvorbis" >&2
   apt-get "${apt_options[@]}" update -qq
-  (cd "$cache/src" && apt-get "${apt_options[@]}" source -qq --download-only zlib libpng1.6 libogg libvorbis)
+  # The versions of the release itself, not of its updates: the same sources on every machine of
+  # the release, and ones that every mirror of it serves.
+  local release
+  release=$(. /etc/os-release && echo "$VERSION_CODENAME")
+  (cd "$cache/src" && apt-get "${apt_options[@]}" source -qq --download-only \
+    zlib/"$release" libpng1.6/"$release" libogg/"$release" libvorbis/"$release")
   local dsc
   for dsc in "$cache"/src/*.dsc; do
     (cd "$cache/src" && dpkg-source --no-check -x "$dsc" >/dev/null)
@@ -124,9 +129,17 @@ build_libraries() {
   touch "$libs/.built"
 }
 
-# Chromium runs the browser tests; node (20 or newer, for its WebSocket) drives it.
+# Chromium runs the browser tests; node drives it through puppeteer-core, which
+# tests/web/package.json pins with pngjs; npm installs them as the lock file says, again only
+# when the lock file changed.
 install_missing emscripten dpkg-dev cmake chromium
 command -v node >/dev/null || install_missing nodejs
+command -v npm >/dev/null || install_missing npm
+if [ ! -f tests/web/node_modules/.package-lock.json ] ||
+  [ tests/web/package-lock.json -nt tests/web/node_modules/.package-lock.json ]; then
+  echo "web: installing the browser tests' driver" >&2
+  (cd tests/web && npm ci --no-audit --no-fund >&2)
+fi
 build_libraries
 
 # ---- the game, from the same sources, with the web platform part --------------------------------
