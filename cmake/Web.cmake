@@ -45,10 +45,16 @@ function(zathrowe_web_page target)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
     ${ZATHROWE_WEB}/library_zathrowe.js ${ZATHROWE_WEB}/pre.js)
   set(site ${CMAKE_BINARY_DIR}/site)
+  # The page, its script, the manifest with the desktop's icons, and the offline worker.
+  set(icons ${CMAKE_SOURCE_DIR}/packaging/icons)
   add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${site}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${site}/icons
     COMMAND ${CMAKE_COMMAND} -E copy ${ZATHROWE_WEB}/index.html ${ZATHROWE_WEB}/page.js
+      ${ZATHROWE_WEB}/manifest.webmanifest ${ZATHROWE_WEB}/offline.js
       $<TARGET_FILE_DIR:${target}>/${target}.js $<TARGET_FILE_DIR:${target}>/${target}.wasm
       $<TARGET_FILE_DIR:${target}>/${target}.data ${site}/
+    COMMAND ${CMAKE_COMMAND} -E copy ${icons}/64x64/zathrowe.png ${site}/icons/64x64.png
+    COMMAND ${CMAKE_COMMAND} -E copy ${icons}/128x128/zathrowe.png ${site}/icons/128x128.png
+    COMMAND ${CMAKE_COMMAND} -E copy ${icons}/256x256/zathrowe.png ${site}/icons/256x256.png
     VERBATIM)
 endfunction()
