@@ -202,27 +202,14 @@ const cases = {
       await openGame(t, base);
       await web.waitFor(`${size.name}: the first picture`, 20, async () => (await gameState(t)).frames > 0);
       await web.sleep(300);
-      const fit = await canvasFit(t);
-      const name = `${size.name} (${size.width}x${size.height} at ${size.ratio}x)`;
-      check(fit.footer > 0 && fit.footer < fit.window.height / 8, `${name}: a footer of ${fit.footer} px`);
-      const room = {width: fit.window.width, height: fit.window.height - fit.footer};
-      const wide = Math.min(room.width, Math.floor(room.height * 4 / 3));
-      check(Math.abs(fit.rect.width - wide) <= 1, `${name}: ${fit.rect.width} px wide, not ${wide}`);
-      check(Math.abs(fit.rect.height - fit.rect.width * 3 / 4) <= 1, `${name}: not 4:3: ${JSON.stringify(fit.rect)}`);
-      check(Math.abs(fit.rect.x + fit.rect.width / 2 - room.width / 2) <= 1, `${name}: not centred: ${JSON.stringify(fit.rect)}`);
-      check(fit.rect.y >= 0 && fit.rect.y + fit.rect.height <= room.height + 1, `${name}: beyond the room above the footer`);
-      check(Math.abs(fit.backing.width - fit.rect.width * size.ratio) <= 2 &&
-            Math.abs(fit.backing.height - fit.rect.height * size.ratio) <= 2,
-            `${name}: a backing store of ${fit.backing.width}x${fit.backing.height} for ${fit.rect.width}x${fit.rect.height} CSS px`);
-      // The river is drawn over the whole view: its edges are not the page's black.
-      const shot = await web.screenshot(t);
-      const r = size.ratio;
-      for (const [cx, cy] of [[0.05, 0.5], [0.95, 0.5], [0.5, 0.97]]) {
-        const x = Math.round((fit.rect.x + fit.rect.width * cx) * r), y = Math.round((fit.rect.y + fit.rect.height * cy) * r);
-        const lit = web.regionShare(shot, 8, 8, x - 4, y - 4, (red, green, blue) => red + green + blue > 0.1);
-        check(lit > 0.5, `${name}: the picture does not reach (${cx}, ${cy}) of the view`);
-      }
+      await checkFitted(t, size);
     }
+    // And again after the window changed its shape and its pixel ratio, while the game plays.
+    const wide = {name: 'resized', width: 1000, height: 500, ratio: 1.5};
+    await tab.page.bringToFront();
+    await tab.page.setViewport({width: wide.width, height: wide.height, deviceScaleFactor: wide.ratio});
+    await web.sleep(500);
+    await checkFitted(tab, wide);
   },
 
   // The page's own lines sit below the picture, never over the score: neither the sound note
@@ -437,6 +424,30 @@ async function dropFile(tab, name, bytes) {
     transfer.items.add(new File([new Uint8Array(${JSON.stringify(bytes)})], ${JSON.stringify(name)}));
     document.getElementById('stage').dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
   })()`);
+}
+
+// The canvas fills the largest 4:3 of the window above the footer, centred, with a backing
+// store of its size in device pixels, and the river reaches the view's edges.
+async function checkFitted(t, size) {
+  const fit = await canvasFit(t);
+  const name = `${size.name} (${size.width}x${size.height} at ${size.ratio}x)`;
+  check(fit.footer > 0 && fit.footer < fit.window.height / 8, `${name}: a footer of ${fit.footer} px`);
+  const room = {width: fit.window.width, height: fit.window.height - fit.footer};
+  const wide = Math.min(room.width, Math.floor(room.height * 4 / 3));
+  check(Math.abs(fit.rect.width - wide) <= 1, `${name}: ${fit.rect.width} px wide, not ${wide}`);
+  check(Math.abs(fit.rect.height - fit.rect.width * 3 / 4) <= 1, `${name}: not 4:3: ${JSON.stringify(fit.rect)}`);
+  check(Math.abs(fit.rect.x + fit.rect.width / 2 - room.width / 2) <= 1, `${name}: not centred: ${JSON.stringify(fit.rect)}`);
+  check(fit.rect.y >= 0 && fit.rect.y + fit.rect.height <= room.height + 1, `${name}: beyond the room above the footer`);
+  check(Math.abs(fit.backing.width - fit.rect.width * size.ratio) <= 2 &&
+        Math.abs(fit.backing.height - fit.rect.height * size.ratio) <= 2,
+        `${name}: a backing store of ${fit.backing.width}x${fit.backing.height} for ${fit.rect.width}x${fit.rect.height} CSS px`);
+  const shot = await web.screenshot(t);
+  for (const [cx, cy] of [[0.05, 0.5], [0.95, 0.5], [0.5, 0.97]]) {
+    const x = Math.round((fit.rect.x + fit.rect.width * cx) * size.ratio);
+    const y = Math.round((fit.rect.y + fit.rect.height * cy) * size.ratio);
+    const lit = web.regionShare(shot, 8, 8, x - 4, y - 4, (red, green, blue) => red + green + blue > 0.1);
+    check(lit > 0.5, `${name}: the picture does not reach (${cx}, ${cy}) of the view`);
+  }
 }
 
 // Where the page put the canvas, in CSS pixels, and the pixels of its backing store.
