@@ -455,7 +455,7 @@ function canvasFit(tab) {
   return web.evaluate(tab, `(() => {
     const c = document.getElementById('canvas'), r = c.getBoundingClientRect();
     return {rect: {x: r.x, y: r.y, width: r.width, height: r.height}, backing: {width: c.width, height: c.height},
-            window: {width: innerWidth, height: innerHeight}, footer: document.getElementById('footer').offsetHeight};
+            window: {width: innerWidth, height: innerHeight}, footer: document.getElementById('footer')?.offsetHeight ?? 0};
   })()`);
 }
 
