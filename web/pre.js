@@ -9,11 +9,15 @@ Module.preRun.push(function() {
   ENV.HOME = home;
   FS.mkdirTree(home);
   FS.mount(IDBFS, {}, home);
+  var applyingOthers = false; // reading in storage's files is no change of this tab's
   function refused(error) {
     if (Module.zathrowe && Module.zathrowe.storageRefused) Module.zathrowe.storageRefused(String(error));
   }
   addRunDependency('zathrowe-home');
+  // What storage holds, read in before the game starts: nothing this tab changed.
+  applyingOthers = true;
   FS.syncfs(true, function(error) {
+    applyingOthers = false;
     if (error) {
       console.error('zathrowe: the saved files could not be read: ' + error);
       refused(error);
@@ -35,7 +39,6 @@ Module.preRun.push(function() {
   // The paths this tab changed since its last write-back: each is stored as it now is, or
   // removed from storage when it is gone; nothing else in storage is touched.
   var changed = {}, scheduled = false, writing = false;
-  var applyingOthers = false; // reading in another tab's files is no change of this tab's
   function noteChange(path) {
     if (applyingOthers || !inHome(path)) return;
     changed[path] = true;
