@@ -329,8 +329,8 @@ const cases = {
     await verifyOnDesktop(await web.evaluate(tab, 'Array.from(Module.zathrowe.lastReplayBytes() || [])'));
   },
 
-  // Installable and playable offline: the manifest names the game's icons, and after one
-  // visit the site loads and plays with its server gone.
+  // Installable and playable offline: the manifest names the game's icons, after one visit
+  // the site loads and plays with its server gone, and a changed site is what is kept.
   async offline_after_first_visit(tab, base, {server}) {
     await openGame(tab, base);
     const manifest = await web.evaluate(tab, `fetch(document.querySelector('link[rel=manifest]').href).then((r) => r.json())`);
@@ -341,8 +341,15 @@ const cases = {
     }
     await web.waitFor('the offline worker to keep the site', 30, () => web.evaluate(tab,
       "navigator.serviceWorker.ready.then((r) => !!r.active && r.active.state === 'activated')"));
+    // A new version of the page on the server: the next visit plays it, and keeps it.
+    const page = readFileSync(join(site, 'index.html'), 'utf8');
+    server.changed['/index.html'] = page.replace('<title>', '<meta name="version" content="next"><title>');
+    const newVersion = "document.querySelector('meta[name=version]')?.content === 'next'";
+    await openGame(tab, base);
+    check(await web.evaluate(tab, newVersion), 'the changed page was not played');
     server.offline = true;
     await openGame(tab, base);
+    check(await web.evaluate(tab, newVersion), 'offline, the page kept is not the changed one');
     await web.press(tab, 'Enter');
     const start = await waitForScreen(tab, StatePlaying, 'a game offline');
     await web.keyDown(tab, 'ArrowRight');

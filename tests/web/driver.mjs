@@ -13,7 +13,8 @@ const MimeTypes = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'app
                    '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.ogg': 'audio/ogg'};
 
 // Serves `site`; under /corrupt/ the same files, with one byte of the preloaded data changed.
-// `server.offline = true` makes it answer nothing but a closed connection, as a dead network.
+// `server.offline = true` makes it answer nothing but a closed connection, as a dead network;
+// `server.changed[path] = text` serves other contents at a path, as a new version of the site.
 export function serveSite(site) {
   const server = createServer((request, response) => {
     if (server.offline) {
@@ -21,9 +22,15 @@ export function serveSite(site) {
       return;
     }
     let path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    if (path.endsWith('/')) path += 'index.html';
+    if (server.changed[path] !== undefined) {
+      response.writeHead(200, {'Content-Type': MimeTypes[extname(path)] || 'application/octet-stream',
+                               'Cache-Control': 'no-store'});
+      response.end(server.changed[path]);
+      return;
+    }
     const corrupt = path.startsWith('/corrupt/');
     if (corrupt) path = path.slice('/corrupt'.length);
-    if (path.endsWith('/')) path += 'index.html';
     const file = join(site, normalize(path));
     if (!file.startsWith(site) || !existsSync(file)) {
       response.writeHead(404);
@@ -39,6 +46,7 @@ export function serveSite(site) {
                              'Cache-Control': 'no-store'});
     response.end(body);
   });
+  server.changed = {};
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
