@@ -78,12 +78,19 @@ Array.prototype.forEach.call(touchPad.querySelectorAll('button'), function(butto
 
 // A short note over the top of the picture, for what the player should know but need not
 // stop for.
-var noticeTimer = 0;
+// A note that lasts (refused storage) comes back once a passing one has gone.
+var noticeTimer = 0, lastingNotice = '';
 function showNotice(text, seconds) {
   notice.textContent = text;
   notice.hidden = false;
   clearTimeout(noticeTimer);
-  if (seconds) noticeTimer = setTimeout(function() { notice.hidden = true; }, seconds * 1000);
+  if (seconds) noticeTimer = setTimeout(endPassingNotice, seconds * 1000);
+  else lastingNotice = text;
+}
+function endPassingNotice() {
+  clearTimeout(noticeTimer);
+  notice.textContent = lastingNotice;
+  notice.hidden = !lastingNotice;
 }
 
 function showWords(text) {
@@ -159,7 +166,7 @@ function watchReplayBytes(bytes, name) {
       showNotice((name || 'That file') + ' is not a replay this game can play' +
                  (reason ? ': ' + reason : '.'), 8);
     } else {
-      notice.hidden = true;
+      endPassingNotice();
     }
   }
   return watched;

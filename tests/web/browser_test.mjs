@@ -306,6 +306,15 @@ const cases = {
     const said = await web.waitFor('words about storage', 10, () => web.evaluate(tab,
       "(e => e.hidden ? '' : e.textContent)(document.getElementById('notice'))"));
     check(/lost when the tab closes/.test(said), 'the page says: ' + said);
+    // A passing note over it, for a refused drop, gives it back once the drop is dealt with.
+    await dropFile(tab, 'notes.txt', [...Buffer.from('no replay\n')]);
+    await web.waitFor('words for notes.txt', 10, () => web.evaluate(tab,
+      "document.getElementById('notice').textContent.includes('notes.txt')"));
+    await dropFile(tab, 'row.zrp', [...readFileSync(join(sourceDir, 'tests/replays/row.zrp'))]);
+    await web.waitFor('the words about storage again', 10, () => web.evaluate(tab,
+      "(e => !e.hidden && /lost when the tab closes/.test(e.textContent))(document.getElementById('notice'))"));
+    await web.press(tab, 'Escape');
+    await waitForScreen(tab, StateTitle, 'the title after the replay');
     await web.press(tab, 'Enter');
     await waitForScreen(tab, StatePlaying, 'a game without storage');
   },
