@@ -1,11 +1,11 @@
 // The browser version's figures, in headless Chromium with SwiftShader: the site's size over the
 // wire (gzipped), the time from the page's start to the first picture, and the ticks and frames
 // a second during play. Prints rows of the README's table of figures.
-// Usage: node --experimental-websocket bench/web_bench.mjs SITE [page loads]
-import {readdirSync, readFileSync} from 'node:fs';
+// Usage: node bench/web_bench.mjs SITE [page loads]   (tests/web's packages installed)
+import {readdirSync, readFileSync, statSync} from 'node:fs';
 import {join} from 'node:path';
 import {gzipSync} from 'node:zlib';
-import * as dt from '../tests/web/devtools.mjs';
+import * as dt from '../tests/web/driver.mjs';
 
 const [site, loadsText] = process.argv.slice(2);
 const loads = Number(loadsText || 7);
@@ -19,7 +19,8 @@ const median = (values) => {
 const mb = (bytes) => (bytes / 1e6).toFixed(2);
 
 let raw = 0, gzipped = 0;
-for (const name of readdirSync(site)) {
+for (const name of readdirSync(site, {recursive: true})) {
+  if (!statSync(join(site, name)).isFile()) continue;
   const bytes = readFileSync(join(site, name));
   raw += bytes.length;
   gzipped += gzipSync(bytes, {level: 9}).length;
@@ -36,7 +37,8 @@ const state = async (browser) => {
 
 const server = await dt.serveSite(site);
 const base = `http://127.0.0.1:${server.address().port}/`;
-const browser = await dt.startBrowser();
+const session = await dt.startBrowser();
+const browser = session.tab;
 try {
   const firsts = [];
   for (let load = 0; load < loads; ++load) {
@@ -55,6 +57,6 @@ try {
   console.log(`| browser: ticks a second over ${PlaySeconds} s of play | ${((after.ticks - before.ticks) / seconds).toFixed(1)} | | | 50 |`);
   console.log(`| browser: frames a second over the same time | ${((after.frames - before.frames) / seconds).toFixed(1)} | | | |`);
 } finally {
-  await dt.stopBrowser(browser);
+  await dt.stopBrowser(session);
   server.close();
 }

@@ -42,13 +42,22 @@ function(zathrowe_web_page target)
     -sFORCE_FILESYSTEM=1
     -sEXPORTED_RUNTIME_METHODS=FS,ccall
     -sDISABLE_EXCEPTION_CATCHING=0)
+  # The page's files too: the site is copied together after each link, so a change to any of
+  # them links again rather than leave the old copy in the site.
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
-    ${ZATHROWE_WEB}/library_zathrowe.js ${ZATHROWE_WEB}/pre.js)
+    ${ZATHROWE_WEB}/library_zathrowe.js ${ZATHROWE_WEB}/pre.js ${ZATHROWE_WEB}/index.html
+    ${ZATHROWE_WEB}/page.js ${ZATHROWE_WEB}/manifest.webmanifest ${ZATHROWE_WEB}/offline.js)
   set(site ${CMAKE_BINARY_DIR}/site)
+  # The page, its script, the manifest with the desktop's icons, and the offline worker.
+  set(icons ${CMAKE_SOURCE_DIR}/packaging/icons)
   add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${site}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${site}/icons
     COMMAND ${CMAKE_COMMAND} -E copy ${ZATHROWE_WEB}/index.html ${ZATHROWE_WEB}/page.js
+      ${ZATHROWE_WEB}/manifest.webmanifest ${ZATHROWE_WEB}/offline.js
       $<TARGET_FILE_DIR:${target}>/${target}.js $<TARGET_FILE_DIR:${target}>/${target}.wasm
       $<TARGET_FILE_DIR:${target}>/${target}.data ${site}/
+    COMMAND ${CMAKE_COMMAND} -E copy ${icons}/64x64/zathrowe.png ${site}/icons/64x64.png
+    COMMAND ${CMAKE_COMMAND} -E copy ${icons}/128x128/zathrowe.png ${site}/icons/128x128.png
+    COMMAND ${CMAKE_COMMAND} -E copy ${icons}/256x256/zathrowe.png ${site}/icons/256x256.png
     VERBATIM)
 endfunction()

@@ -162,4 +162,4 @@ echo "| PNG reader vs libpng simplified API, large RGBA | | | $(png_ratio Large)
 
 echo "bench: the browser version in headless Chromium" >&2
 scripts/web.sh >&2
-node --experimental-websocket --no-warnings bench/web_bench.mjs "$root/build-web/site"
+node --no-warnings bench/web_bench.mjs "$root/build-web/site"

@@ -5,9 +5,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# The C and C++ files below the given folders.
+# The C and C++ files below the given folders; the browser tests' installed packages are
+# others' sources, not ours.
 sources() {
-  find "$@" -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.cc' -o -name '*.c' \) | sort
+  find "$@" -name node_modules -prune -o -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.cc' -o -name '*.c' \) -print | sort
 }
 
 case "${1:-}" in

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the browser version of the game into build-web/site/: installs Emscripten and (for the
-# tests) Chromium from Debian when they are missing, fetches the sources of zlib, libpng, libogg
-# and libvorbis from Debian's registry and builds them once for the browser into
-# build-web/cache/, then builds the game from the same sources as the desktop with the web
-# platform part. The site is static: any server of files can serve it.
+# tests) Chromium from Debian and the tests' driver from npm when they are missing, fetches the
+# sources of zlib, libpng, libogg and libvorbis from Debian's registry and builds them once for
+# the browser into build-web/cache/, then builds the game from the same sources as the desktop
+# with the web platform part. The site is static: any server of files can serve it.
 # Usage: scripts/web.sh          (run from the repository root)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -30,16 +30,51 @@ install_missing() {
 export NODE_PATH=/usr/share/nodejs
 
 # ---- the libraries' sources, from Debian's registry, through a private list of sources ----------
+# The private list mirrors the machine's own: every "deb" line and deb822 stanza that apt already
+# uses, turned into its "deb-src" twin, so that a local mirror or proxy serves the sources as it
+# serves the packages. Files apt ignores (other endings, such as a ".disabled" one) stay ignored.
+source_lines_from_machine() {
+  local etc=${APT_ETC:-/etc/apt} file
+  rm -rf "$cache/apt/sources.list.d"
+  mkdir -p "$cache/apt/sources.list.d"
+  : >"$cache/apt/sources.list"
+  for file in "$etc/sources.list" "$etc"/sources.list.d/*.list; do
+    [ -f "$file" ] || continue
+    sed -n 's/^[[:space:]]*deb\([[:space:]]\)/deb-src\1/p' "$file" >>"$cache/apt/sources.list"
+  done
+  for file in "$etc"/sources.list.d/*.sources; do
+    [ -f "$file" ] || continue
+    # A stanza is kept when its Types name "deb"; its Types become "deb-src", the rest stays.
+    awk 'function flush() { if (keep) printf "%s\n", stanza; stanza = ""; keep = 0 }
+      /^[[:space:]]*$/ { flush(); next }
+      /^[[:space:]]*#/ { next }
+      tolower($1) == "types:" { keep = 0; for (i = 2; i <= NF; i++) if ($i == "deb") keep = 1
+        stanza = stanza "Types: deb-src\n"; next }
+      { stanza = stanza $0 "\n" }
+      END { flush() }' "$file" >"$cache/apt/sources.list.d/$(basename "$file")"
+  done
+  if ! grep -qs . "$cache/apt/sources.list" "$cache"/apt/sources.list.d/*.sources; then
+    echo "web: the machine's apt sources name no Debian archive to fetch sources from" >&2
+    exit 1
+  fi
+}
+
 fetch_sources() {
   [ -f "$cache/src/.fetched" ] && return 0
   mkdir -p "$cache/apt/lists/partial" "$cache/apt/archives/partial" "$cache/src"
-  echo "deb-src http://deb.debian.org/debian bookworm main" >"$cache/apt/sources.list"
-  local apt_options=(-o "Dir::Etc::SourceList=$cache/apt/sources.list" -o Dir::Etc::SourceParts=/dev/null
+  source_lines_from_machine
+  local apt_options=(-o "Dir::Etc::SourceList=$cache/apt/sources.list"
+    -o "Dir::Etc::SourceParts=$cache/apt/sources.list.d"
     -o "Dir::State::Lists=$cache/apt/lists" -o "Dir::Cache=$cache/apt"
     -o "Dir::Cache::archives=$cache/apt/archives" -o APT::Sandbox::User=root)
   echo "web: fetching the sources of zlib, libpng, libogg and libvorbis" >&2
   apt-get "${apt_options[@]}" update -qq
-  (cd "$cache/src" && apt-get "${apt_options[@]}" source -qq --download-only zlib libpng1.6 libogg libvorbis)
+  # The versions of the release itself, not of its updates: the same sources on every machine of
+  # the release, and ones that every mirror of it serves.
+  local release
+  release=$(. /etc/os-release && echo "$VERSION_CODENAME")
+  (cd "$cache/src" && apt-get "${apt_options[@]}" source -qq --download-only \
+    zlib/"$release" libpng1.6/"$release" libogg/"$release" libvorbis/"$release")
   local dsc
   for dsc in "$cache"/src/*.dsc; do
     (cd "$cache/src" && dpkg-source --no-check -x "$dsc" >/dev/null)
@@ -94,9 +129,17 @@ build_libraries() {
   touch "$libs/.built"
 }
 
-# Chromium runs the browser tests; node (20 or newer, for its WebSocket) drives it.
+# Chromium runs the browser tests; node drives it through puppeteer-core, which
+# tests/web/package.json pins with pngjs; npm installs them as the lock file says, again only
+# when the lock file changed.
 install_missing emscripten dpkg-dev cmake chromium
 command -v node >/dev/null || install_missing nodejs
+command -v npm >/dev/null || install_missing npm
+if [ ! -f tests/web/node_modules/.package-lock.json ] ||
+  [ tests/web/package-lock.json -nt tests/web/node_modules/.package-lock.json ]; then
+  echo "web: installing the browser tests' driver" >&2
+  (cd tests/web && npm ci --no-audit --no-fund >&2)
+fi
 build_libraries
 
 # ---- the game, from the same sources, with the web platform part --------------------------------

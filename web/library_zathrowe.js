@@ -19,6 +19,15 @@ mergeInto(LibraryManager.library, {
     Module.zathroweFirstFrameMs = performance.now();
   },
 
+  // The size of the canvas's backing store the page wants: the picture's size on the screen in
+  // device pixels.
+  zathroweBackingWidth: function() {
+    return Module.zathrowe.backingSize().width;
+  },
+  zathroweBackingHeight: function() {
+    return Module.zathrowe.backingSize().height;
+  },
+
   // The loop ended because the player quit.
   zathroweGameClosed: function() {
     Module.zathrowe.closed();

@@ -21,6 +21,8 @@ extern "C" {
 void zathroweShowError(const char *caption, const char *text);
 void zathroweGameClosed();
 void zathroweFirstFrame();
+int zathroweBackingWidth();
+int zathroweBackingHeight();
 }
 
 // What the browser platform keeps for the whole run.
@@ -47,14 +49,15 @@ void showErrorBox(const char *caption, const char *text)
 
 // ---- the window --------------------------------------------------------------------------------
 
-// The canvas keeps the size of the first window: the page scales it to the largest 4:3 the
-// browser's window holds, with bars beside it, in fullscreen too (which the page asks the
-// browser for, as only a key's own handler may).
+// The page places the picture, the largest 4:3 the browser's window holds with bars beside it,
+// in fullscreen too (which the page asks the browser for, as only a key's own handler may), and
+// the canvas's backing store is that picture's size in device pixels: drawn at the size shown,
+// never stretched. Whatever size the shell asks for, the page's is the one there is.
 SDL_Surface *platformSetVideoMode(int, int, int bitsPerPixel, uint32_t flags, bool,
                                   bool &swapSynced)
 {
     swapSynced = true; // the browser draws each frame at its own refresh
-    return SDL_SetVideoMode(StartWindowWidth, StartWindowHeight, bitsPerPixel,
+    return SDL_SetVideoMode(zathroweBackingWidth(), zathroweBackingHeight(), bitsPerPixel,
                             flags & ~static_cast<uint32_t>(SDL_FULLSCREEN | SDL_RESIZABLE));
 }
 
@@ -333,6 +336,45 @@ EMSCRIPTEN_KEEPALIVE int zathroweWatchReplay(const char *path)
     if (shell.playback.active)
         endPlayback();
     return startPlayback(path) ? 1 : 0;
+}
+
+// The page sized the picture anew (a resized window, fullscreen, another device pixel ratio): a
+// mode of the new size, and the picture drawn again even where nothing moves.
+EMSCRIPTEN_KEEPALIVE void zathroweResize()
+{
+    const SDL_Surface *surface = shell.screen.videoSurface;
+    if (!surface || (surface->w == zathroweBackingWidth() && surface->h == zathroweBackingHeight()))
+        return;
+    if (const char *failure = tryVideoMode(shell.screen.fullscreenShown, true, 0, 0, DesktopDepth))
+        std::fprintf(stderr, "zathrowe: %s: %s\n", failure, SDL_GetError());
+    SDL_Event expose{};
+    expose.type = SDL_VIDEOEXPOSE;
+    SDL_PushEvent(&expose);
+}
+
+// A touch on one of the page's on-screen buttons, named as the action's row is ("left", "dive"):
+// the first key the action answers to now goes down or up, so that a touch goes where that key
+// would, through the player's own bindings. 0 for an action with no key in force.
+EMSCRIPTEN_KEEPALIVE int zathroweTouchAction(const char *name, int down)
+{
+    const ControlBindings &bindings = controlBindings();
+    for (ControlAction action = 0; action < ActionCount; ++action) {
+        if (std::string(actionInfo(action).name) != name)
+            continue;
+        for (const std::string &key : keysInForce(bindings, action)) {
+            const int32_t symbol = sdlKeyNamed(key);
+            if (symbol == SDLK_UNKNOWN)
+                continue;
+            SDL_Event event{};
+            event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+            event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+            event.key.keysym.sym = static_cast<SDL_Keycode>(symbol);
+            SDL_PushEvent(&event);
+            return 1;
+        }
+        return 0;
+    }
+    return 0;
 }
 
 // What the page (and the browser tests, which cannot see the canvas's world) may read of the

@@ -16,15 +16,21 @@ Textures textures;
 // How one member of the loader family reads and uploads its picture.
 struct TextureLayout {
     int32_t readMode;
-    int32_t bytesPerPixel;
+    int32_t bytesPerPixel; // as uploaded
     GLint internalFormat;
     GLenum pixelFormat;
+    bool coverageAsWhite; // one channel read, uploaded as white of that opacity
 };
 
 // The internal formats are named, not counted (3, 4): WebGL takes only the names.
-static const TextureLayout RgbLayout{PngModeRgb, 3, GL_RGB, GL_RGB};
-static const TextureLayout RgbaLayout{PngModeRgba, 4, GL_RGBA, GL_RGBA};
-static const TextureLayout AlphaLayout{PngModeOneChannel, 1, GL_ALPHA, GL_ALPHA};
+static const TextureLayout RgbLayout{PngModeRgb, 3, GL_RGB, GL_RGB, false};
+static const TextureLayout RgbaLayout{PngModeRgba, 4, GL_RGBA, GL_RGBA, false};
+// A one-channel picture (the letters) is coverage: white whose opacity is the channel, so that
+// the colour it is drawn with shows through. Luminance 1 and alpha, not an alpha-only texture:
+// the browser's fixed-function emulation samples an alpha-only texture's colour as black, and
+// modulating by a luminance of exactly 1 leaves the desktop's pixels as they were.
+static const TextureLayout CoverageLayout{PngModeOneChannel, 2, GL_LUMINANCE_ALPHA,
+                                          GL_LUMINANCE_ALPHA, true};
 
 // The pass a loader makes over the whole picture before it uploads it.
 enum PixelPassKind { PassNone, PassRedShift, PassColourKey };
@@ -105,6 +111,22 @@ static void applyPixelPass(PngImage &image, const PixelPass &pass)
         replaceKeyColour(image, pass.key, pass.replacement);
 }
 
+// The pixels as the layout uploads them: the picture's own block, or its coverage expanded into
+// `expanded` as (white, opacity) pairs.
+static const uint8_t *uploadPixels(const TextureLayout &layout, const PngImage &image,
+                                   std::vector<uint8_t> &expanded)
+{
+    if (!layout.coverageAsWhite)
+        return image.pixels;
+    size_t count = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
+    expanded.resize(count * 2);
+    for (size_t i = 0; i < count; ++i) {
+        expanded[i * 2] = 255;
+        expanded[i * 2 + 1] = image.pixels[i];
+    }
+    return expanded.data();
+}
+
 static bool powerOfTwo(int32_t side) { return side > 0 && (side & (side - 1)) == 0; }
 
 static void uploadBound(const TextureLayout &layout, int32_t width, int32_t height,
@@ -137,7 +159,8 @@ static TextureName loadTexture(const char *path, const TextureLayout &layout, co
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
-    uploadBound(layout, image.width, image.height, image.pixels);
+    std::vector<uint8_t> expanded;
+    uploadBound(layout, image.width, image.height, uploadPixels(layout, image, expanded));
     releasePngImage(image);
     return name;
 }
@@ -164,9 +187,11 @@ static void loadSheet(TextureName *destination, int32_t count, const char *path,
     glGenTextures(count, destination);
     int32_t frameHeight = image.height / count;
     size_t frameBytes = static_cast<size_t>(frameHeight) * image.width * layout.bytesPerPixel;
+    std::vector<uint8_t> expanded;
+    const uint8_t *pixels = uploadPixels(layout, image, expanded);
     for (int32_t i = 0; i < count; ++i) {
         glBindTexture(GL_TEXTURE_2D, destination[i]);
-        uploadBound(layout, image.width, frameHeight, image.pixels + i * frameBytes);
+        uploadBound(layout, image.width, frameHeight, pixels + i * frameBytes);
     }
     releasePngImage(image);
 }
@@ -182,7 +207,7 @@ void loadSheetRgba(TextureName *destination, int32_t count, const char *path)
 
 void loadSheetAlpha(TextureName *destination, int32_t count, const char *path)
 {
-    loadSheet(destination, count, path, AlphaLayout, NoPass);
+    loadSheet(destination, count, path, CoverageLayout, NoPass);
 }
 
 void loadSheetRed(TextureName *destination, int32_t count, const char *path)

@@ -1,192 +1,522 @@
-// The browser version in headless Chromium, over the DevTools protocol: the title draws, the
+// The browser version in headless Chromium, driven by puppeteer-core: the title draws, the
 // keys play, a rebind survives a reload, replays cross over between the desktop and the
 // browser, and damaged data shows the game's own words. One case per run, named on the command
-// line, so that CTest names the case that failed.
-// Usage: node --experimental-websocket browser_test.mjs SITE DESKTOP_GAME SOURCE_DIR CASE
+// line, so that CTest names the case that failed. Each case gets the session's first tab, the
+// server and the session (for more tabs).
+// Usage: node browser_test.mjs SITE DESKTOP_GAME SOURCE_DIR CASE
 import {execFileSync} from 'node:child_process';
 import {mkdtempSync, readFileSync, writeFileSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
-import * as dt from './devtools.mjs';
+import * as web from './driver.mjs';
 
 const [site, desktopGame, sourceDir, caseName] = process.argv.slice(2);
-const StateTitle = 0, StatePlaying = 1, StateControls = 4;
+const StateTitle = 0, StatePlaying = 1, StateScoreList = 2, StateControls = 4;
 const LoadSeconds = 60; // a loaded machine compiles the WebAssembly slowly
 
-async function gameState(browser) {
-  const text = await dt.evaluate(browser,
+async function gameState(tab) {
+  const text = await web.evaluate(tab,
     "typeof Module !== 'undefined' && Module.calledRun ? Module.ccall('zathroweState', 'string', [], []) : ''");
   if (!text) return null;
-  const [screen, paused, score, x, y] = text.split(' ').map(Number);
-  return {screen, paused, score, x, y};
+  const [screen, paused, score, x, y, ticks, frames] = text.split(' ').map(Number);
+  return {screen, paused, score, x, y, ticks, frames};
 }
 
-async function openGame(browser, base, path = '') {
-  await dt.navigate(browser, base + path);
-  await dt.waitFor('the game to start', LoadSeconds, () => gameState(browser));
-  await dt.evaluate(browser, "document.getElementById('canvas').focus()");
+async function openGame(tab, base, path = '') {
+  await web.navigate(tab, base + path);
+  await web.waitFor('the game to start', LoadSeconds, () => gameState(tab));
+  await web.evaluate(tab, "document.getElementById('canvas').focus()");
 }
 
-async function waitForScreen(browser, screen, what) {
-  return dt.waitFor(what, 20, async () => {
-    const state = await gameState(browser);
+async function waitForScreen(tab, screen, what) {
+  return web.waitFor(what, 20, async () => {
+    const state = await gameState(tab);
     return state && state.screen === screen ? state : null;
   });
 }
 
 // The name in yellow letters across the top of the title picture (as the desktop's test).
-const letteringShare = (shot) => dt.regionShare(shot, 400, 60, 200, 100, dt.yellow);
+const letteringShare = (shot) => web.regionShare(shot, 400, 60, 200, 100, web.yellow);
 
 const cases = {
-  async title(browser, base) {
-    await openGame(browser, base);
-    await waitForScreen(browser, StateTitle, 'the title');
-    const a = await dt.waitFor('the title lettering', 20, async () => {
-      const shot = await dt.screenshot(browser);
+  async title(tab, base) {
+    await openGame(tab, base);
+    await waitForScreen(tab, StateTitle, 'the title');
+    const a = await web.waitFor('the title lettering', 20, async () => {
+      const shot = await web.screenshot(tab);
       return letteringShare(shot) >= 0.1 ? shot : null;
     });
-    await dt.sleep(600);
-    const b = await dt.screenshot(browser);
+    await web.sleep(600);
+    const b = await web.screenshot(tab);
     check(letteringShare(b) >= 0.1, 'the title lettering went away');
-    const lettering = dt.changedPixels(a, b, 400, 60, 200, 100, 0.25);
-    const river = dt.changedPixels(a, b, 140, 600, 0, 0);
+    const lettering = web.changedPixels(a, b, 400, 60, 200, 100, 0.25);
+    const river = web.changedPixels(a, b, 140, 600, 0, 0);
     check(lettering < 600, `the title lettering changed (${lettering} pixels)`);
     check(river > 5000, `the river does not move (${river} pixels changed)`);
   },
 
-  async play(browser, base) {
-    await openGame(browser, base);
-    await dt.press(browser, 'Enter');
-    const start = await waitForScreen(browser, StatePlaying, 'a game after Enter');
-    await dt.keyDown(browser, 'ArrowRight');
-    const right = await dt.waitFor('the crocodile to swim right', 10, async () => {
-      const s = await gameState(browser);
+  async play(tab, base) {
+    await openGame(tab, base);
+    await web.press(tab, 'Enter');
+    const start = await waitForScreen(tab, StatePlaying, 'a game after Enter');
+    await web.keyDown(tab, 'ArrowRight');
+    const right = await web.waitFor('the crocodile to swim right', 10, async () => {
+      const s = await gameState(tab);
       return s.x > start.x + 1 ? s : null;
     });
-    await dt.keyUp(browser, 'ArrowRight');
-    await dt.keyDown(browser, 'ArrowLeft');
-    await dt.waitFor('the crocodile to swim left', 10, async () => (await gameState(browser)).x < right.x - 1);
-    await dt.keyUp(browser, 'ArrowLeft');
-    await dt.press(browser, 'p');
-    const paused = await dt.waitFor('P to pause', 5, async () => {
-      const s = await gameState(browser);
+    await web.keyUp(tab, 'ArrowRight');
+    await web.keyDown(tab, 'ArrowLeft');
+    await web.waitFor('the crocodile to swim left', 10, async () => (await gameState(tab)).x < right.x - 1);
+    await web.keyUp(tab, 'ArrowLeft');
+    await web.press(tab, 'p');
+    const paused = await web.waitFor('P to pause', 5, async () => {
+      const s = await gameState(tab);
       return s.paused ? s : null;
     });
-    await dt.sleep(500);
-    check((await gameState(browser)).x === paused.x, 'the crocodile moved while paused');
-    await dt.press(browser, 'p');
-    await dt.waitFor('P to resume', 5, async () => !(await gameState(browser)).paused);
-    await dt.press(browser, 'Escape');
-    await waitForScreen(browser, StateTitle, 'the title after Escape');
+    await web.sleep(500);
+    check((await gameState(tab)).x === paused.x, 'the crocodile moved while paused');
+    await web.press(tab, 'p');
+    await web.waitFor('P to resume', 5, async () => !(await gameState(tab)).paused);
+    await web.press(tab, 'Escape');
+    await waitForScreen(tab, StateTitle, 'the title after Escape');
   },
 
   // A pad in the browser's standard layout plays through the desktop's bindings: Start starts
   // and pauses, the d-pad swims, Back leaves. Headless Chromium has no pad: the page gets one
   // through navigator.getGamepads before the game looks.
-  async pad(browser, base) {
-    await browser.page.send('Page.addScriptToEvaluateOnNewDocument', {source: FakePadScript});
-    await openGame(browser, base);
+  async pad(tab, base) {
+    await tab.page.evaluateOnNewDocument(FakePadScript);
+    await openGame(tab, base);
     const pressPad = async (button) => {
-      await padButton(browser, button, true);
-      await dt.sleep(150);
-      await padButton(browser, button, false);
-      await dt.sleep(150);
+      await padButton(tab, button, true);
+      await web.sleep(150);
+      await padButton(tab, button, false);
+      await web.sleep(150);
     };
     await pressPad(StandardPad.start);
-    const start = await waitForScreen(browser, StatePlaying, 'a game after Start');
-    await padButton(browser, StandardPad.dpadRight, true);
-    await dt.waitFor('the d-pad to swim right', 10, async () => (await gameState(browser)).x > start.x + 1);
-    await padButton(browser, StandardPad.dpadRight, false);
+    const start = await waitForScreen(tab, StatePlaying, 'a game after Start');
+    await padButton(tab, StandardPad.dpadRight, true);
+    await web.waitFor('the d-pad to swim right', 10, async () => (await gameState(tab)).x > start.x + 1);
+    await padButton(tab, StandardPad.dpadRight, false);
     await pressPad(StandardPad.start);
-    await dt.waitFor('Start to pause', 5, async () => (await gameState(browser)).paused);
+    await web.waitFor('Start to pause', 5, async () => (await gameState(tab)).paused);
     await pressPad(StandardPad.start);
-    await dt.waitFor('Start to resume', 5, async () => !(await gameState(browser)).paused);
+    await web.waitFor('Start to resume', 5, async () => !(await gameState(tab)).paused);
     await pressPad(StandardPad.back);
-    await waitForScreen(browser, StateTitle, 'the title after Back');
+    await waitForScreen(tab, StateTitle, 'the title after Back');
   },
 
   // M mutes and - turns the sound down a tenth, as on the desktop, and the settings keep both.
-  async sound_keys(browser, base) {
-    await openGame(browser, base);
-    await dt.press(browser, 'm');
-    await dt.press(browser, 'Minus');
-    await dt.waitFor('the settings to be kept', 15, () => dt.evaluate(browser, 'Module.zathroweSyncs > 0'));
-    const settings = await dt.evaluate(browser, SettingsText);
-    const loudest = Number(/MaxVolumeTenths = (\d+)/.exec(readFileSync(join(sourceDir, 'src/store/store.h'), 'utf8'))[1]);
+  async sound_keys(tab, base) {
+    await openGame(tab, base);
+    await web.press(tab, 'm');
+    await web.press(tab, 'Minus');
+    await web.waitFor('the settings to be kept', 15, () => web.evaluate(tab, 'Module.zathroweSyncs > 0'));
+    const settings = await web.evaluate(tab, SettingsText);
+    const loudest = loudestVolume();
+    // The write-back waits for the save's rename: no failure said on the way.
+    check(!tab.console.some((l) => /could not be kept/.test(l)), 'a write-back failed:\n' + tab.console.join('\n'));
     check(/^muted = yes$/m.test(settings), 'M did not mute:\n' + settings);
     check(new RegExp(`^volume = ${loudest - 1}$`, 'm').test(settings), '- did not turn the sound down:\n' + settings);
   },
 
   // The pause moved to K on the controls screen: after a reload K pauses a game.
-  async rebind_survives_reload(browser, base) {
-    await openGame(browser, base);
-    await dt.press(browser, 'c');
-    await waitForScreen(browser, StateControls, 'the controls screen');
-    for (let row = 0; row < pauseRowIndex(); ++row) await dt.press(browser, 'ArrowDown');
-    await dt.press(browser, 'Enter');
-    await dt.press(browser, 'k');
-    await dt.press(browser, 'Escape');
-    await waitForScreen(browser, StateTitle, 'the title after the controls screen');
-    await dt.waitFor('the settings to be kept', 15, () => dt.evaluate(browser, 'Module.zathroweSyncs > 0'));
-    await openGame(browser, base);
-    const settings = await dt.evaluate(browser, SettingsText);
+  async rebind_survives_reload(tab, base) {
+    await openGame(tab, base);
+    await web.press(tab, 'c');
+    await waitForScreen(tab, StateControls, 'the controls screen');
+    for (let row = 0; row < pauseRowIndex(); ++row) await web.press(tab, 'ArrowDown');
+    await web.press(tab, 'Enter');
+    await web.press(tab, 'k');
+    await web.press(tab, 'Escape');
+    await waitForScreen(tab, StateTitle, 'the title after the controls screen');
+    await web.waitFor('the settings to be kept', 15, () => web.evaluate(tab, 'Module.zathroweSyncs > 0'));
+    await openGame(tab, base);
+    const settings = await web.evaluate(tab, SettingsText);
     check(/pause\s*=\s*k\b/.test(settings), 'the settings file lacks the rebind:\n' + settings);
-    await dt.press(browser, 'Enter');
-    await waitForScreen(browser, StatePlaying, 'a game');
-    await dt.press(browser, 'k');
-    await dt.waitFor('K to pause after the reload', 5, async () => (await gameState(browser)).paused);
+    await web.press(tab, 'Enter');
+    await waitForScreen(tab, StatePlaying, 'a game');
+    await web.press(tab, 'k');
+    await web.waitFor('K to pause after the reload', 5, async () => (await gameState(tab)).paused);
   },
 
   // The reference replays, made by the desktop game and checked by zathrowe-sim, play in the
   // browser to the same final score.
-  async desktop_replays_play(browser, base) {
-    await openGame(browser, base);
+  async desktop_replays_play(tab, base) {
+    await openGame(tab, base);
     const expected = readFileSync(join(sourceDir, 'tests/replays/expected.txt'), 'utf8');
     for (const name of ['row.zrp', 'no_row.zrp']) {
       const line = expected.split('\n').find((l) => l.startsWith(name + ':'));
       const want = /score (\d+) in (\d+) ticks/.exec(line);
       const bytes = [...readFileSync(join(sourceDir, 'tests/replays', name))];
-      check(await dt.evaluate(browser, `Module.zathrowe.watchReplayBytes(new Uint8Array(${JSON.stringify(bytes)}))`),
+      check(await web.evaluate(tab, `Module.zathrowe.watchReplayBytes(new Uint8Array(${JSON.stringify(bytes)}))`),
         name + ' was refused');
-      await dt.press(browser, 'ArrowRight'); // 2x
-      await dt.press(browser, 'ArrowRight'); // 4x
-      const said = await dt.waitFor(name + ' to be watched to its end', 90, () =>
-        browser.console.find((l) => /watched to its end/.test(l) || /desync/.test(l)));
+      await web.press(tab, 'ArrowRight'); // 2x
+      await web.press(tab, 'ArrowRight'); // 4x
+      const said = await web.waitFor(name + ' to be watched to its end', 90, () =>
+        tab.console.find((l) => /watched to its end/.test(l) || /desync/.test(l)));
       check(said.includes(`score ${want[1]} in ${want[2]} ticks`), `${name}: ${said}, desktop: ${line}`);
-      browser.console.length = 0;
+      tab.console.length = 0;
     }
   },
 
-  // A game played in the browser, left with Escape, verifies with the desktop's --verify-replay.
-  async browser_replay_verifies(browser, base) {
-    await openGame(browser, base);
-    await dt.press(browser, 'Enter');
-    await waitForScreen(browser, StatePlaying, 'a game');
+  // A game played in the tab, left with Escape, verifies with the desktop's --verify-replay.
+  async browser_replay_verifies(tab, base) {
+    await openGame(tab, base);
+    await web.press(tab, 'Enter');
+    await waitForScreen(tab, StatePlaying, 'a game');
     for (const key of ['ArrowRight', 'ArrowUp', 'ArrowLeft', 'ArrowDown', 'Space', 'ArrowRight'])
-      await dt.press(browser, key, 300);
-    await dt.press(browser, 'Escape');
-    await waitForScreen(browser, StateTitle, 'the title');
-    const bytes = await dt.evaluate(browser, 'Array.from(Module.zathrowe.lastReplayBytes() || [])');
-    check(bytes.length > 0, 'no last.zrp in the browser');
-    const folder = mkdtempSync(join(tmpdir(), 'zathrowe-web-replay-'));
-    try {
-      const file = join(folder, 'browser.zrp');
-      writeFileSync(file, Buffer.from(bytes));
-      const line = execFileSync(desktopGame, ['--verify-replay', file], {encoding: 'utf8'});
-      check(/score \d+ in \d+ ticks, as recorded/.test(line), 'desktop says: ' + line);
-    } finally {
-      rmSync(folder, {recursive: true, force: true});
+      await web.press(tab, key, 300);
+    await web.press(tab, 'Escape');
+    await waitForScreen(tab, StateTitle, 'the title');
+    await verifyOnDesktop(await web.evaluate(tab, 'Array.from(Module.zathrowe.lastReplayBytes() || [])'));
+  },
+
+  // Every screen's words are drawn in their light colours, at a window's size and at full HD:
+  // the share of light pixels where each screen letters its words, as the desktop's screenshot
+  // tests look for the letters' art.
+  async words_on_every_screen(tab, base, {session}) {
+    for (const [index, size] of FirstLoadSizes.filter((s) => s.name !== 'phone').entries()) {
+      const t = index === 0 ? tab : await web.newTab(session, size);
+      await openGame(t, base);
+      for (const screen of WordScreens) {
+        await screen.reach(t);
+        await web.sleep(400);
+        const shot = await web.screenshot(t);
+        const fit = await canvasFit(t);
+        for (const area of screen.areas) {
+          const x = Math.round(fit.rect.x + area.x * fit.rect.width), y = Math.round(fit.rect.y + area.y * fit.rect.height);
+          const w = Math.round(area.w * fit.rect.width), h = Math.round(area.h * fit.rect.height);
+          const share = web.regionShare(shot, w, h, x, y, area.colour ?? web.light);
+          check(share >= area.least, `${size.name}, ${screen.name}: ${area.what} has a light share of ${share.toFixed(3)}, under ${area.least}`);
+        }
+      }
     }
+  },
+
+  // The canvas fills the largest 4:3 the window holds above the footer line on the first load,
+  // at a desktop's size and a phone's, and its backing store has the pixels it is shown at.
+  async fitted_on_first_load(tab, base, {session}) {
+    for (const [index, size] of FirstLoadSizes.entries()) {
+      const t = index === 0 ? tab : await web.newTab(session, size, {deviceScaleFactor: size.ratio});
+      await openGame(t, base);
+      await web.waitFor(`${size.name}: the first picture`, 20, async () => (await gameState(t)).frames > 0);
+      await web.sleep(300);
+      await checkFitted(t, size);
+    }
+    // And again after the window changed its shape and its pixel ratio, while the game plays.
+    const wide = {name: 'resized', width: 1000, height: 500, ratio: 1.5};
+    await tab.page.bringToFront();
+    await tab.page.setViewport({width: wide.width, height: wide.height, deviceScaleFactor: wide.ratio});
+    await web.sleep(500);
+    await checkFitted(tab, wide);
+  },
+
+  // The page's own lines sit below the picture, never over the score: neither the sound note
+  // nor the links cross the view, at any size.
+  async footer_beside_picture(tab, base, {session}) {
+    for (const [index, size] of FirstLoadSizes.entries()) {
+      const t = index === 0 ? tab : await web.newTab(session, size, {deviceScaleFactor: size.ratio});
+      await openGame(t, base);
+      await web.evaluate(t, "document.getElementById('sound').hidden = false");
+      await web.sleep(300);
+      const fit = await canvasFit(t);
+      const boxes = await web.evaluate(t, `['sound', 'tools'].map((id) => {
+        const r = document.getElementById(id).getBoundingClientRect(); return {id, top: r.top, bottom: r.bottom}; })`);
+      for (const box of boxes)
+        check(box.top >= fit.rect.y + fit.rect.height - 0.5,
+              `${size.name}: #${box.id} (${box.top} to ${box.bottom}) over the picture, which ends at ${fit.rect.y + fit.rect.height}`);
+    }
+  },
+
+  // Two tabs of the site: B, opened first, keeps its settings after A played a game; a third
+  // tab then finds A's last game and B's volume both.
+  async two_tabs_keep_each_others_files(tab, base, {session}) {
+    const tabB = tab;
+    await openGame(tabB, base);
+    const tabA = await web.newTab(session);
+    await openGame(tabA, base);
+    await web.press(tabA, 'Enter');
+    await waitForScreen(tabA, StatePlaying, 'a game in tab A');
+    await web.press(tabA, 'ArrowRight', 300);
+    await web.press(tabA, 'Escape');
+    await waitForScreen(tabA, StateTitle, 'the title in tab A');
+    await web.waitFor("tab A's files to be kept", 15, () => web.evaluate(tabA, 'Module.zathroweSyncs > 0'));
+    const replayA = await web.evaluate(tabA, 'Array.from(Module.zathrowe.lastReplayBytes() || [])');
+    check(replayA.length > 0, 'tab A has no last.zrp');
+    await tabB.page.bringToFront();
+    await web.evaluate(tabB, "document.getElementById('canvas').focus()");
+    await web.press(tabB, 'Minus');
+    await web.waitFor("tab B's settings to be kept", 15, () => web.evaluate(tabB, 'Module.zathroweSyncs > 0'));
+    const tabC = await web.newTab(session);
+    await openGame(tabC, base);
+    const replayC = await web.evaluate(tabC, 'Array.from(Module.zathrowe.lastReplayBytes() || [])');
+    check(replayC.length === replayA.length && replayC.every((b, i) => b === replayA[i]),
+          `a new tab finds ${replayC.length} bytes of last.zrp where tab A wrote ${replayA.length}`);
+    const settings = await web.evaluate(tabC, SettingsText);
+    check(new RegExp(`^volume = ${loudestVolume() - 1}$`, 'm').test(settings), "tab B's volume is not kept:\n" + settings);
+    for (const t of [tabA, tabB, tabC])
+      check(!t.console.some((l) => /could not be kept/.test(l)), 'a write-back failed:\n' + t.console.join('\n'));
+  },
+
+  // A file tab A saved reaches tab B, opened before, so that B's own saves of it read A's and
+  // merge into it, as two desktop games merge their tables under the folder's lock.
+  async second_tab_reads_the_first_tabs_files(tab, base, {session}) {
+    const tabB = tab;
+    await openGame(tabB, base);
+    const tabA = await web.newTab(session);
+    await openGame(tabA, base);
+    await web.press(tabA, 'm');
+    await web.waitFor("tab A's settings to be kept", 15, () => web.evaluate(tabA, 'Module.zathroweSyncs > 0'));
+    const inA = await web.evaluate(tabA, SettingsText);
+    const inB = await web.waitFor("tab A's settings to reach tab B", 10, async () => {
+      const text = await web.evaluate(tabB, `(() => { try { return ${SettingsText}; } catch (e) { return ''; } })()`);
+      return text === inA ? text : null;
+    });
+    check(/^muted = yes$/m.test(inB), 'tab B reads:\n' + inB);
+  },
+
+  // Files that are no replay, dropped on the page, are turned away in words the player sees.
+  async refused_drop_said(tab, base) {
+    await openGame(tab, base);
+    const good = [...readFileSync(join(sourceDir, 'tests/replays/row.zrp'))];
+    const drops = [
+      {name: 'title.png', bytes: [...readFileSync(join(sourceDir, 'data/title.png'))]},
+      {name: 'notes.txt', bytes: [...Buffer.from('just some text\n')]},
+      {name: 'empty.zrp', bytes: []},
+      {name: 'cut.zrp', bytes: good.slice(0, good.length >> 1)},
+    ];
+    for (const drop of drops) {
+      await web.evaluate(tab, "document.getElementById('notice').hidden = true");
+      await dropFile(tab, drop.name, drop.bytes);
+      const said = await web.waitFor(`words for ${drop.name}`, 10, () => web.evaluate(tab,
+        "(e => e.hidden ? '' : e.textContent)(document.getElementById('notice'))"));
+      check(said.includes(drop.name) && /not a replay/.test(said), `${drop.name}: the page says: ${said}`);
+      check((await gameState(tab)).screen === StateTitle, `${drop.name}: the title went away`);
+    }
+    await dropFile(tab, 'row.zrp', good);
+    await web.waitFor('the good replay to play', 10, () => web.evaluate(tab, "document.getElementById('notice').hidden"));
+  },
+
+  // IndexedDB refused, as a browser with site data blocked refuses it: the game plays, and the
+  // page says that nothing will be kept.
+  async storage_refused_said(tab, base) {
+    await tab.page.evaluateOnNewDocument(RefuseStorageScript);
+    await openGame(tab, base);
+    const said = await web.waitFor('words about storage', 10, () => web.evaluate(tab,
+      "(e => e.hidden ? '' : e.textContent)(document.getElementById('notice'))"));
+    check(/lost when the tab closes/.test(said), 'the page says: ' + said);
+    // A passing note over it, for a refused drop, gives it back once the drop is dealt with.
+    await dropFile(tab, 'notes.txt', [...Buffer.from('no replay\n')]);
+    await web.waitFor('words for notes.txt', 10, () => web.evaluate(tab,
+      "document.getElementById('notice').textContent.includes('notes.txt')"));
+    await dropFile(tab, 'row.zrp', [...readFileSync(join(sourceDir, 'tests/replays/row.zrp'))]);
+    await web.waitFor('the words about storage again', 10, () => web.evaluate(tab,
+      "(e => !e.hidden && /lost when the tab closes/.test(e.textContent))(document.getElementById('notice'))"));
+    await web.press(tab, 'Escape');
+    await waitForScreen(tab, StateTitle, 'the title after the replay');
+    await web.press(tab, 'Enter');
+    await waitForScreen(tab, StatePlaying, 'a game without storage');
+  },
+
+  // A replay dropped during a game is watched, and the game's own recording goes on: its
+  // last.zrp verifies on the desktop afterwards.
+  async drop_during_game(tab, base) {
+    await openGame(tab, base);
+    await web.press(tab, 'Enter');
+    await waitForScreen(tab, StatePlaying, 'a game');
+    for (const key of ['ArrowRight', 'ArrowUp', 'Space']) await web.press(tab, key, 300);
+    await dropFile(tab, 'no_row.zrp', [...readFileSync(join(sourceDir, 'tests/replays/no_row.zrp'))]);
+    await web.press(tab, 'ArrowRight'); // 2x
+    await web.press(tab, 'ArrowRight'); // 4x
+    await web.waitFor('the dropped replay to be watched to its end', 90, () =>
+      tab.console.find((l) => /watched to its end/.test(l) || /desync/.test(l)));
+    await waitForScreen(tab, StatePlaying, 'the game again');
+    for (const key of ['ArrowLeft', 'ArrowDown']) await web.press(tab, key, 300);
+    await web.press(tab, 'Escape');
+    await waitForScreen(tab, StateTitle, 'the title');
+    await verifyOnDesktop(await web.evaluate(tab, 'Array.from(Module.zathrowe.lastReplayBytes() || [])'));
+  },
+
+  // Installable and playable offline: the manifest names the game's icons, after one visit
+  // the site loads and plays with its server gone, and a changed site is what is kept.
+  async offline_after_first_visit(tab, base, {server}) {
+    await openGame(tab, base);
+    const manifest = await web.evaluate(tab, `fetch(document.querySelector('link[rel=manifest]').href).then((r) => r.json())`);
+    check(manifest.icons.length > 0, 'the manifest names no icon');
+    for (const icon of manifest.icons) {
+      const ok = await web.evaluate(tab, `fetch(${JSON.stringify(icon.src)}).then((r) => r.ok && r.headers.get('content-type') === 'image/png')`);
+      check(ok, `the icon ${icon.src} is not served`);
+    }
+    await web.waitFor('the offline worker to keep the site', 30, () => web.evaluate(tab,
+      "navigator.serviceWorker.ready.then((r) => !!r.active && r.active.state === 'activated')"));
+    // A new version of the page on the server: the next visit plays it, and keeps it.
+    const page = readFileSync(join(site, 'index.html'), 'utf8');
+    server.changed['/index.html'] = page.replace('<title>', '<meta name="version" content="next"><title>');
+    const newVersion = "document.querySelector('meta[name=version]')?.content === 'next'";
+    await openGame(tab, base);
+    check(await web.evaluate(tab, newVersion), 'the changed page was not played');
+    server.offline = true;
+    await openGame(tab, base);
+    check(await web.evaluate(tab, newVersion), 'offline, the page kept is not the changed one');
+    await web.press(tab, 'Enter');
+    const start = await waitForScreen(tab, StatePlaying, 'a game offline');
+    await web.keyDown(tab, 'ArrowRight');
+    await web.waitFor('the crocodile to swim offline', 10, async () => (await gameState(tab)).x > start.x + 1);
+    await web.keyUp(tab, 'ArrowRight');
+  },
+
+  // On a touch screen the page's buttons play through the bindings: start starts a game, the
+  // right arrow swims right while held, pause pauses, back leaves; the picture stays clear of
+  // the buttons on an upright phone.
+  async touch_buttons(tab, base, {session}) {
+    const phone = FirstLoadSizes.find((s) => s.name === 'phone');
+    const t = await web.newTab(session, phone, {deviceScaleFactor: phone.ratio, touch: true});
+    await openGame(t, base);
+    const boxes = await web.evaluate(t, `(() => {
+      if (document.getElementById('touch').hidden) return null;
+      const boxes = {};
+      for (const b of document.querySelectorAll('#touch button')) {
+        const r = b.getBoundingClientRect();
+        boxes[b.dataset.action] = {x: r.x + r.width / 2, y: r.y + r.height / 2, top: r.top};
+      }
+      return boxes;
+    })()`);
+    check(boxes, 'no on-screen buttons on a touch screen');
+    const fit = await canvasFit(t);
+    for (const [action, box] of Object.entries(boxes))
+      check(box.top >= fit.rect.y + fit.rect.height, `the ${action} button is over the picture`);
+    const touch = async (action, holdMs = 100) => {
+      await web.touchDown(t, boxes[action].x, boxes[action].y);
+      await web.sleep(holdMs);
+      await web.touchUp(t);
+      await web.sleep(100);
+    };
+    await touch('start');
+    const start = await waitForScreen(t, StatePlaying, 'a game after the start button');
+    await web.touchDown(t, boxes.right.x, boxes.right.y);
+    await web.waitFor('the crocodile to swim right', 10, async () => (await gameState(t)).x > start.x + 1);
+    await web.touchUp(t);
+    await touch('pause');
+    await web.waitFor('the pause button to pause', 5, async () => (await gameState(t)).paused);
+    await touch('pause');
+    await web.waitFor('the pause button to resume', 5, async () => !(await gameState(t)).paused);
+    await touch('back');
+    await waitForScreen(t, StateTitle, 'the title after the back button');
   },
 
   // One changed byte in the preloaded data: the game's own words, not a blank canvas.
-  async corrupted_data(browser, base) {
-    await dt.navigate(browser, base + 'corrupt/');
-    const words = await dt.waitFor('the error words', LoadSeconds, () => dt.evaluate(browser,
+  async corrupted_data(tab, base) {
+    await web.navigate(tab, base + 'corrupt/');
+    const words = await web.waitFor('the error words', LoadSeconds, () => web.evaluate(tab,
       "(e => !e || e.hidden ? '' : e.textContent)(document.getElementById('error'))"));
     check(words.includes('Game data corrupted'), 'the page says: ' + words);
   },
 };
+
+// The last game's replay, from the browser, through the desktop's --verify-replay.
+async function verifyOnDesktop(bytes) {
+  check(bytes.length > 0, 'no last.zrp in the browser');
+  const folder = mkdtempSync(join(tmpdir(), 'zathrowe-web-replay-'));
+  try {
+    const file = join(folder, 'browser.zrp');
+    writeFileSync(file, Buffer.from(bytes));
+    let line;
+    try {
+      line = execFileSync(desktopGame, ['--verify-replay', file], {encoding: 'utf8', stdio: 'pipe'});
+    } catch (error) {
+      line = String(error.stdout) + String(error.stderr);
+    }
+    check(/score \d+ in \d+ ticks, as recorded/.test(line), 'desktop says: ' + line);
+  } finally {
+    rmSync(folder, {recursive: true, force: true});
+  }
+}
+
+// A file dropped on the page's stage, as the browser hands a dragged file over.
+async function dropFile(tab, name, bytes) {
+  await web.evaluate(tab, `(() => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([new Uint8Array(${JSON.stringify(bytes)})], ${JSON.stringify(name)}));
+    document.getElementById('stage').dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
+  })()`);
+}
+
+// The canvas fills the largest 4:3 of the window above the footer, centred, with a backing
+// store of its size in device pixels, and the river reaches the view's edges.
+async function checkFitted(t, size) {
+  const fit = await canvasFit(t);
+  const name = `${size.name} (${size.width}x${size.height} at ${size.ratio}x)`;
+  check(fit.footer > 0 && fit.footer < fit.window.height / 8, `${name}: a footer of ${fit.footer} px`);
+  const room = {width: fit.window.width, height: fit.window.height - fit.footer};
+  const wide = Math.min(room.width, Math.floor(room.height * 4 / 3));
+  check(Math.abs(fit.rect.width - wide) <= 1, `${name}: ${fit.rect.width} px wide, not ${wide}`);
+  check(Math.abs(fit.rect.height - fit.rect.width * 3 / 4) <= 1, `${name}: not 4:3: ${JSON.stringify(fit.rect)}`);
+  check(Math.abs(fit.rect.x + fit.rect.width / 2 - room.width / 2) <= 1, `${name}: not centred: ${JSON.stringify(fit.rect)}`);
+  check(fit.rect.y >= 0 && fit.rect.y + fit.rect.height <= room.height + 1, `${name}: beyond the room above the footer`);
+  check(Math.abs(fit.backing.width - fit.rect.width * size.ratio) <= 2 &&
+        Math.abs(fit.backing.height - fit.rect.height * size.ratio) <= 2,
+        `${name}: a backing store of ${fit.backing.width}x${fit.backing.height} for ${fit.rect.width}x${fit.rect.height} CSS px`);
+  const shot = await web.screenshot(t);
+  for (const [cx, cy] of [[0.05, 0.5], [0.95, 0.5], [0.5, 0.97]]) {
+    const x = Math.round((fit.rect.x + fit.rect.width * cx) * size.ratio);
+    const y = Math.round((fit.rect.y + fit.rect.height * cy) * size.ratio);
+    const lit = web.regionShare(shot, 8, 8, x - 4, y - 4, (red, green, blue) => red + green + blue > 0.1);
+    check(lit > 0.5, `${name}: the picture does not reach (${cx}, ${cy}) of the view`);
+  }
+}
+
+// Where the page put the canvas, in CSS pixels, and the pixels of its backing store.
+function canvasFit(tab) {
+  return web.evaluate(tab, `(() => {
+    const c = document.getElementById('canvas'), r = c.getBoundingClientRect();
+    return {rect: {x: r.x, y: r.y, width: r.width, height: r.height}, backing: {width: c.width, height: c.height},
+            window: {width: innerWidth, height: innerHeight}, footer: document.getElementById('footer')?.offsetHeight ?? 0};
+  })()`);
+}
+
+// The screens and where they letter their words, as shares of the picture, in white or light
+// grey unless a colour is named; each is reached from the one before, starting on the title.
+const WordScreens = [
+  {name: 'title', reach: async (t) => waitForScreen(t, StateTitle, 'the title'),
+   areas: [{what: 'the words beside the key caps', x: 0.53, y: 0.53, w: 0.24, h: 0.3, least: 0.03}]},
+  {name: 'pause', reach: async (t) => {
+    await web.press(t, 'Enter');
+    await waitForScreen(t, StatePlaying, 'a game');
+    await web.press(t, 'p');
+    await web.waitFor('the pause', 5, async () => (await gameState(t)).paused);
+  }, areas: [{what: 'PAUSED', x: 0.4, y: 0.43, w: 0.2, h: 0.06, least: 0.05},
+             {what: 'the hint', x: 0.2, y: 0.51, w: 0.6, h: 0.04, least: 0.01}]},
+  {name: 'controls', reach: async (t) => {
+    await web.press(t, 'Escape');
+    await waitForScreen(t, StateTitle, 'the title after the pause');
+    await web.press(t, 'c');
+    await waitForScreen(t, StateControls, 'the controls screen');
+  }, areas: [{what: 'the actions', x: 0.04, y: 0.13, w: 0.2, h: 0.7, least: 0.03, colour: web.yellow},
+             {what: 'the heading', x: 0.04, y: 0.04, w: 0.16, h: 0.04, least: 0.05}]},
+  {name: 'score list', reach: async (t) => {
+    await web.press(t, 'Escape');
+    await waitForScreen(t, StateTitle, 'the title after the controls');
+    await web.press(t, 's');
+    await waitForScreen(t, StateScoreList, 'the score list');
+  }, areas: [{what: 'BEST SCORES', x: 0.1, y: 0.17, w: 0.27, h: 0.05, least: 0.05},
+             {what: 'the hint', x: 0.04, y: 0.665, w: 0.4, h: 0.04, least: 0.02}]},
+];
+
+// A desktop's window, a full-HD screen// A desktop's window, a full-HD screen, and a phone's held upright at twice the pixels.
+const FirstLoadSizes = [
+  {name: 'window', width: 800, height: 600, ratio: 1},
+  {name: 'full HD', width: 1920, height: 1080, ratio: 1},
+  {name: 'phone', width: 390, height: 844, ratio: 2},
+];
+
+// IndexedDB as a browser that blocks site data gives it: every open fails.
+const RefuseStorageScript = `
+  IDBFactory.prototype.open = function() { throw new DOMException('The user denied permission to access the database.', 'SecurityError'); };`;
+
+function loudestVolume() {
+  return Number(/MaxVolumeTenths = (\d+)/.exec(readFileSync(join(sourceDir, 'src/store/store.h'), 'utf8'))[1]);
+}
 
 // The settings file, where the desktop keeps it, under the browser's home.
 const SettingsText = "new TextDecoder().decode(Module.FS.readFile(ENV.HOME + '/.config/zathrowe/settings'))";
@@ -198,8 +528,8 @@ const FakePadScript = `
     axes: [0, 0, 0, 0], buttons: Array.from({length: 17}, () => ({pressed: false, value: 0}))};
   navigator.getGamepads = () => [window.fakePad];`;
 
-async function padButton(browser, button, pressed) {
-  await dt.evaluate(browser, `(b => { b.pressed = ${pressed}; b.value = ${pressed ? 1 : 0};
+async function padButton(tab, button, pressed) {
+  await web.evaluate(tab, `(b => { b.pressed = ${pressed}; b.value = ${pressed ? 1 : 0};
     window.fakePad.timestamp++; })(window.fakePad.buttons[${button}])`);
 }
 
@@ -221,20 +551,23 @@ if (!test) {
   console.error(`browser_test: no case ${caseName}; cases: ${Object.keys(cases).join(', ')}`);
   process.exit(2);
 }
-const server = await dt.serveSite(site);
+const server = await web.serveSite(site);
 const base = `http://127.0.0.1:${server.address().port}/`;
-const browser = await dt.startBrowser();
+const session = await web.startBrowser();
+const tab = session.tab;
 let status = 0;
 try {
-  await test(browser, base);
+  await test(tab, base, {server, session});
   console.log(`browser_test ${caseName}: ok`);
 } catch (error) {
   console.error(`browser_test ${caseName}: FAILED: ${error.message}`);
-  console.error('console of the page:\n' + browser.console.join('\n'));
-  if (browser.exceptions.length) console.error('exceptions:\n' + browser.exceptions.join('\n'));
+  session.tabs.forEach((t, i) => {
+    console.error(`console of tab ${i}:\n` + t.console.join('\n'));
+    if (t.exceptions.length) console.error(`exceptions of tab ${i}:\n` + t.exceptions.join('\n'));
+  });
   status = 1;
 } finally {
-  await dt.stopBrowser(browser);
+  await web.stopBrowser(session);
   server.close();
 }
 process.exit(status);
