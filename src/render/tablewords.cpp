@@ -33,9 +33,17 @@ constexpr float HeadingScale = 1.0f;
 constexpr float HintY = -3.0f;
 constexpr float HintX = -9.4f;
 constexpr float HintScale = 0.6f;
-constexpr float CursorHeight = 0.1f;
-constexpr float CursorBelow = 0.1f;       // world units under the row's letters
+// The cursor is a block as tall as the letters, in a near-black blue on the pale band: over 4.5
+// to 1 against the band where a white bar made only 3.3 to 1.
+constexpr Colour CursorInk{0.0f, 0.03f, 0.15f};
+constexpr float CursorBottom = 0.02f;     // world units above the row's letters' bottom edge
+constexpr float CursorTop = 0.58f;        // the letters' slot is 0.6 high
+constexpr float CursorInset = 0.03f;      // world units each side, so that slots stay apart
 constexpr float CursorBlinkPeriod = 0.4f; // seconds
+// A dark, see-through panel behind the whole table, so that trunks and stones drifting under the
+// rows do not cut through their letters.
+constexpr float PanelBottom = HintY - 0.35f;
+constexpr float PanelTop = HeadingY + 0.85f;
 
 static float rowBottom(int32_t row) { return TableTop - RowPitch * static_cast<float>(row); }
 
@@ -69,16 +77,19 @@ void drawNewRowBand(int32_t row, bool naming)
     glDisable(GL_BLEND);
 }
 
-// Where the next letter goes: a bar under its slot, blinking slower than the row.
+void drawTablePanel() { drawDarkBand(BandLeft, BandRight, PanelBottom, PanelTop); }
+
+// Where the next letter goes: a block over its slot, blinking slower than the row.
 void drawNameCursor(int32_t row, int32_t nameLength, float gameOverTimer)
 {
     if (row < 0 || row >= HighScoreRows || nameLength >= NameBytes ||
         blinkOn(gameOverTimer, CursorBlinkPeriod))
         return;
     const float left = NameLeft + NameSlotWidth * static_cast<float>(nameLength);
-    const float bottom = rowBottom(row) - CursorBelow;
-    setColour(HeadingWhite);
-    drawPlainQuad(left + 0.03f, left + NameSlotWidth - 0.03f, bottom, bottom + CursorHeight);
+    const float bottom = rowBottom(row);
+    setColour(CursorInk);
+    drawPlainQuad(left + CursorInset, left + NameSlotWidth - CursorInset, bottom + CursorBottom,
+                  bottom + CursorTop);
 }
 
 static void drawReplayTriangle(float left, float bottom)
