@@ -11,7 +11,8 @@ constexpr Colour HeadingWhite{1.0f, 1.0f, 1.0f};
 constexpr Colour RankGrey{0.7f, 0.75f, 0.8f};
 constexpr Colour HintGrey{0.8f, 0.85f, 0.9f};
 constexpr Colour ReplayMarkGreen{0.3f, 1.0f, 0.4f};
-constexpr Colour NewRowBand{0.0f, 0.1f, 0.2f};
+// The earned row's band is lighter and bluer than the dark panel under the whole table.
+constexpr Colour NewRowBand{0.1f, 0.25f, 0.55f};
 constexpr float NewRowBandAlpha = 0.55f;
 // The row being named blinks into a dark blue: behind it the band is pale, so that both of its
 // colours stand out over their dark edge.
@@ -63,8 +64,8 @@ void drawTableRanks()
         drawLetteringShadowed(std::to_string(row + 1), RankX, rowBottom(row), 1.0f, RankGrey);
 }
 
-// A dark band behind the row the last game earned: it stays marked on the score list, and the
-// row being named keeps its letters readable on any water.
+// A band behind the row the last game earned: it stays marked on the score list, and the row
+// being named keeps its letters readable on any water.
 void drawNewRowBand(int32_t row, bool naming)
 {
     if (row < 0 || row >= HighScoreRows)

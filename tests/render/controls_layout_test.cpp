@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -35,9 +36,21 @@ const LayoutCase layoutCases[] = {
 std::vector<ColourRun> letteringAlongColumn(float x, float fromY, float toY)
 {
     std::vector<ColourRun> lettering;
-    for (const ColourRun &run : runsAlongColumn(x, fromY, toY))
-        if (std::max({run.colour.r, run.colour.g, run.colour.b}) > DimmedBandBrightest)
-            lettering.push_back(run);
+    for (const ColourRun &run : runsAlongColumn(x, fromY, toY)) {
+        if (std::max({run.colour.r, run.colour.g, run.colour.b}) <= DimmedBandBrightest)
+            continue;
+        // A letter's edges over the cursor's band blend into colours of their own: the runs
+        // that touch are one letter, in the colour of its brightest part.
+        if (!lettering.empty() && std::fabs(lettering.back().right - run.left) < 1e-4f) {
+            ColourRun &letter = lettering.back();
+            letter.right = run.right;
+            if (run.colour.r + run.colour.g + run.colour.b >
+                letter.colour.r + letter.colour.g + letter.colour.b)
+                letter.colour = run.colour;
+            continue;
+        }
+        lettering.push_back(run);
+    }
     return lettering;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <GL/gl.h>
 #include <SDL/SDL.h>
 
 #include "app/app.h"
@@ -713,6 +714,7 @@ TEST_F(Screenshots, NameEntry)
     fillTable();
     world.run.gameState = StateNameEntry;
     scoreBook.newEntryIndex = 2;
+    scoreBook.nameLength = 8; // "zathrowe" typed: the cursor stands after it
     world.game.score = 2170;
     writeScoreText();
     world.game.gameOverTimer = 2.1f; // in a blue phase of the blink
@@ -833,7 +835,8 @@ TEST_P(GameOverPlaces, GameOverHidesNothingOfTheCrocodile)
 INSTANTIATE_TEST_SUITE_P(Screenshots, GameOverPlaces, ::testing::Values(-3.0f, 0.0f, 2.0f, 4.0f));
 
 // The score list reads as a table: its heading, a rank before each row, the row the last game
-// earned on a dark band, a mark on the rows that have a replay and the keys that lead on.
+// earned on a blue band over the table's dark panel, a mark on the rows that have a replay and the
+// keys that lead on.
 TEST_F(Screenshots, ScoreTableWords)
 {
     fillTable();
@@ -871,7 +874,7 @@ TEST_F(Screenshots, ScoreTableWords)
     };
     const Rgb banded = frameAt(frame, NewRowBandX, rowMiddle(2));
     const Rgb open = frameAt(unmarked, NewRowBandX, rowMiddle(2));
-    EXPECT_LT(banded.r + banded.g + banded.b, open.r + open.g + open.b - 60);
+    EXPECT_GT(banded.b, open.b + 40) << "the earned row's band stands out from the table's panel";
     EXPECT_TRUE(colourNear(frameAt(frame, NewRowBandX, rowMiddle(1)),
                            frameAt(unmarked, NewRowBandX, rowMiddle(1)), 3));
     const Rgb markGreen{77, 255, 102};
@@ -910,7 +913,7 @@ TEST_F(Screenshots, NameEntryPromptAndCursor)
     for (float up : {0.08f, TextHeight / 2.0f, TextHeight - 0.08f}) {
         const Rgb block = frameAt(frame, slotMiddle, rowBase + up);
         EXPECT_GE(contrastRatio(block, band), 4.5) << "at " << up << " up the slot";
-        EXPECT_FALSE(colourNear(frameAt(frame, slotMiddle - GlyphPitch, rowBase + up), block, 40))
+        EXPECT_FALSE(colourNear(frameAt(frame, slotMiddle + GlyphPitch, rowBase + up), block, 40))
             << "the cursor fills the next slot only";
     }
     world.game.gameOverTimer = 2.5f; // cursor hidden
@@ -1019,6 +1022,8 @@ int lowestLitRow(const Frame &frame, const Area &area)
 TEST_F(Screenshots, MarksStandOnTheLettersBaseline)
 {
     constexpr float Scale = 3.0f, Left = -5.0f, Bottom = 0.0f;
+    beginFrame();
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); // as every scene draws its lettering
     setColour({1.0f, 1.0f, 1.0f});
     drawLettering("x:x.", Left, Bottom, Scale, 4);
     const Frame frame{readFrameRgb()};
@@ -1114,7 +1119,12 @@ struct ControlsScreenshot : Screenshots {
         chooseControls(ControlBindings{});
         setSettingsPath(previousPath);
     }
-    static float lineY(int32_t line) { return 5.0f - 0.8f * static_cast<float>(line); }
+    // Lines from 5.0 down to -5.4 at most 0.8 apart, as many as the screen has.
+    static float lineY(int32_t line)
+    {
+        const float lines = static_cast<float>(controlsScreenView().lines.size());
+        return 5.0f - std::min(0.8f, 10.4f / (lines - 1.0f)) * static_cast<float>(line);
+    }
 };
 
 TEST_F(ControlsScreenshot, CursorBandChangedStripeAndTakenKey)
@@ -1189,13 +1199,20 @@ TEST_F(Screenshots, CrashFlashesSpraysAndShakesTheScore)
     const Frame before = draw();
     const float hitX = -1.5f, hitY = 2.0f;
     spawnEffect(hitX, hitY, 0.3f, 0.4f, 1.5f, EffectHit, 0);
-    world.run.effects[0].age = TickSeconds;
-    world.run.waterPhaseU += WaterDriftU;
+    world.run.effects[0].age = 2.0f * TickSeconds; // seen two ticks late, the score swung out
+    world.run.waterPhaseU += 2.0f * WaterDriftU;
     const Frame frame = save("crash");
-    auto whiteNear = [](const Frame &f, float x, float y) {
-        return pixelsNear(f, {x - 0.5f, x + 0.5f, y - 0.5f, y + 0.5f}, {255, 255, 242}, 30);
+    // Pixels round the hit far brighter than the same pixels before it.
+    auto flashed = [&before](const Frame &f, float x, float y) {
+        int count = 0;
+        for (int py = pixelRow(y - 0.5f); py < pixelRow(y + 0.5f); ++py)
+            for (int px = pixelColumn(x - 0.5f); px < pixelColumn(x + 0.5f); ++px) {
+                const Rgb now = f.at(px, py), then = before.at(px, py);
+                count += now.r + now.g + now.b > then.r + then.g + then.b + 200 ? 1 : 0;
+            }
+        return count;
     };
-    EXPECT_GT(whiteNear(frame, hitX, hitY), whiteNear(before, hitX, hitY) + 100) << "the flash";
+    EXPECT_GT(flashed(frame, hitX, hitY), 800) << "the flash";
     int spray = 0;
     for (const SplashParticle &particle : splashPool().particles)
         spray += particle.active && particle.kind == SplashSpray ? 1 : 0;
@@ -1216,7 +1233,7 @@ TEST_F(Screenshots, CrashFlashesSpraysAndShakesTheScore)
     }
     EXPECT_EQ(scoreShakeX(splashPool()), 0.0f);
     const Frame settled = draw();
-    EXPECT_LT(whiteNear(settled, hitX, hitY), whiteNear(before, hitX, hitY) + 20);
+    EXPECT_LT(flashed(settled, hitX, hitY), 20) << "the flash is gone";
     expectScoreShown(settled);
 }
 

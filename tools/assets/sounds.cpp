@@ -300,8 +300,8 @@ static std::vector<float> diveCue()
 // as a gain where the eat's fifth is only a bite.
 static std::vector<float> extraLifeCue()
 {
-    std::vector<float> out = silence(1.2f);
-    const int notes[] = {0, 4, 7, 12}; // semitones from A4
+    std::vector<float> out = silence(1.0f); // a cue, not a tune: no longer than a second
+    const int notes[] = {0, 4, 7, 12};      // semitones from A4
     const float step = 0.085f;
     for (int i = 0; i < 4; ++i) {
         const float f = noteFrequency(notes[i]), start = step * static_cast<float>(i);
@@ -309,7 +309,7 @@ static std::vector<float> extraLifeCue()
         addPluck(out, start + 0.005f, notes[i] + 12, 0.18f, 0.6f, 0.5f,
                  501u + static_cast<uint32_t>(i));
     }
-    const float lastStart = 3.0f * step, bassSeconds = 0.8f;
+    const float lastStart = 3.0f * step, bassSeconds = 0.7f;
     addVoice(out, lastStart, bassSeconds, false, [bassSeconds](float t) {
         return 0.4f * bassTone(t, noteFrequency(-24), bassSeconds) * std::exp(-t / 0.4f); // A2
     });
