@@ -30,7 +30,7 @@ done
 wide=$(echo "$out" | awk 'length > 80')
 [ -z "$wide" ] || fail "--help has lines wider than 80 columns: $wide"
 options_column=$(echo "$out" | grep -- '^  --data-dir' | sed 's/read.*//' | wc -c)
-actions_column=$(echo "$out" | grep '^  dive ' | sed 's/right ctrl.*//' | wc -c)
+actions_column=$(echo "$out" | grep '^  dive  ' | sed 's/right ctrl.*//' | wc -c)
 [ "$options_column" -eq "$actions_column" ] || fail "--help: options and actions in different columns"
 
 
