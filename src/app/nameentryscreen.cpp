@@ -112,8 +112,8 @@ static bool actOnName(ControlAction action, InputSource source)
     case ActionDive: break;
     default: return false; // start, back and the shell's own act by their rows
     }
-    if (source == FromKeyboard)
-        return true;
+    if (source == FromKeyboard || tableJustCameUp())
+        return true; // the pad's A mashed at the crocodile spells nothing either
     switch (action) {
     case ActionUp: stepNameLetter(+1); break;
     case ActionDown: stepNameLetter(-1); break;

@@ -95,3 +95,20 @@ TEST_F(NameEntryAfterPlay, EnterAsTheTableComesUpConfirmsNothing)
 }
 
 } // namespace
+
+namespace {
+
+// From the pad, A moves on to a new letter: mashed at the crocodile as the table comes up, it
+// moves on nowhere.
+TEST_F(NameEntryAfterPlay, PadAAsTheTableComesUpSpellsNothing)
+{
+    NameEntryKeys::reachNameEntry(ComingUpSeconds);
+    pressBoundButton(PadDiveButton);
+    releaseBoundButton(PadDiveButton);
+    EXPECT_EQ(scoreBook.nameLength, 0);
+    world.game.gameOverTimer = DyingSeconds + SettledSeconds;
+    pressBoundButton(PadDiveButton);
+    EXPECT_EQ(scoreBook.nameLength, 1);
+}
+
+} // namespace
