@@ -17,7 +17,9 @@ constexpr float NewRowBandAlpha = 0.55f;
 // The row being named blinks into a dark blue: behind it the band is pale, so that both of its
 // colours stand out over their dark edge.
 constexpr Colour NamingBand{0.8f, 0.9f, 1.0f};
-constexpr float NamingBandAlpha = 0.45f;
+// Opaque enough that over the darkest water the band stays light: the cursor's block keeps its
+// 4.5 to 1 against it there too (5.6 to 1 over black, where 0.45 gave 3.4).
+constexpr float NamingBandAlpha = 0.6f;
 
 // World units; the rows themselves stand where the table has always put them.
 constexpr float TableLeft = -8.0f;

@@ -921,6 +921,18 @@ TEST_F(Screenshots, NameEntryPromptAndCursor)
     const Frame blinked = draw();
     EXPECT_LT(contrastRatio(frameAt(blinked, slotMiddle, rowBase + TextHeight / 2.0f), band), 1.5)
         << "blinked off, the slot is the band again";
+
+    // Over the darkest water there is, black, the band stays light enough for the block.
+    world.game.gameOverTimer = 2.1f;
+    beginFrame();
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    drawNameEntryScreen(
+        NameEntryView{world.game, scoreBook.highScores, 5, 3, {"return"}, {"escape"}});
+    const Frame overBlack{readFrameRgb()};
+    const float middle = rowBase + TextHeight / 2.0f;
+    EXPECT_GE(contrastRatio(frameAt(overBlack, slotMiddle, middle),
+                            frameAt(overBlack, slotMiddle + GlyphPitch * 2.0f, middle)),
+              4.5);
 }
 
 // Under PAUSED, the keys that go on as they are bound.
