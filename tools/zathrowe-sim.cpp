@@ -122,7 +122,8 @@ static int32_t scriptedRandom()
 }
 
 // Each cue's name in the output, in the order of SoundCue.
-constexpr const char *cueNames[SoundCueCount] = {"bite", "crash", "death", "eat", "dive"};
+constexpr const char *cueNames[SoundCueCount] = {"bite", "crash", "death",
+                                                 "eat",  "dive",  "extra life"};
 static_assert(std::all_of(std::begin(cueNames), std::end(cueNames),
                           [](const char *name) { return name != nullptr; }),
               "cueNames needs a name for every SoundCue");

@@ -114,6 +114,7 @@ extern const ScreenInfo screenRows[ScreenCount];
 struct ScreenFlow {
     ScreenTable table{screenRows, ScreenCount};
     ScreenId current = ScreenTitle;
+    ScreenId previous = ScreenTitle; // the one shown before the current came up
 };
 
 const ScreenInfo &currentScreen();
@@ -173,6 +174,9 @@ bool runActionOnScreen(ControlAction action, InputSource source);
 // nothing. Left Alt+F4 always quits.
 void pressBoundKey(int32_t sdlSymbol, uint32_t modifiers);
 void releaseBoundKey(int32_t sdlSymbol);
+// Whether the key went down before the current screen came up and has not come up since: a key
+// held from play, or repeated by the platform, is no key pressed on this screen.
+bool keyHeldFromAnotherScreen(int32_t sdlSymbol);
 void pressBoundButton(int32_t button);
 void releaseBoundButton(int32_t button);
 // An action a held direction starts or ends, as the pad's d-pad and stick send them.
@@ -188,6 +192,7 @@ struct ControlsCursor {
     uint32_t markedRows = 0u;    // bit per action: changed by the last choice (a swap marks more)
     int32_t pendingModifier = 0; // a modifier key pressed alone: captured if let go alone
     std::string refusal;         // why the last choice was refused, shown until the next
+    std::vector<TakenKey> taken; // keys and buttons taken from another action while it is open
 };
 
 void openControlsScreen(); // the controls action's handler, from the title
@@ -237,6 +242,7 @@ struct LoopHooks {
     void (*holdMusic)(bool held); // every pass: silent exactly while frozen
     // Waits up to the timeout for an event: 1 and the event, or 0 when none came.
     int (*waitEvent)(SDL_Event *event, uint32_t timeoutMs);
+    void (*playCue)(SoundCue cue); // the shell's own cues, for what it saw a tick do
 };
 extern LoopHooks loopHooks;
 
@@ -273,7 +279,11 @@ bool eventChangesPicture(const SDL_Event &event);
 
 constexpr int StartWindowWidth = 800;  // pixels
 constexpr int StartWindowHeight = 600; // pixels
-constexpr int DesktopDepth = 0;        // bits per pixel: whatever the desktop uses
+// Below this the smallest lettering (the title's key caps, the controls screen's rows) runs its
+// letters together: a window made smaller is given back this size.
+constexpr int MinWindowWidth = 480;  // pixels
+constexpr int MinWindowHeight = 360; // pixels
+constexpr int DesktopDepth = 0;      // bits per pixel: whatever the desktop uses
 
 // A rectangle of the window in pixels, from its bottom left corner as OpenGL counts.
 struct ScreenRect {
@@ -426,6 +436,11 @@ struct KeyLookup {
     std::unordered_map<int32_t, std::vector<ControlAction>> byPadButton;
 };
 
+// The keys down now, each with the screen it went down on; a key let go is dropped.
+struct HeldKeys {
+    std::unordered_map<int32_t, ScreenId> downOn;
+};
+
 // ---- extras.cpp: what the screens show besides the world -----------------------------------
 
 // The last note a key gave, and which rows of the score table have a replay, kept between frames
@@ -439,6 +454,7 @@ struct ExtrasState {
     uint32_t rowReplaysTicket = 0;
     bool rowReplaysKnown = false;
     std::vector<std::string> rowReplayPaths;
+    bool lastScoreOnList = false; // the list came up at a game's end, so its score belongs there
 };
 
 // The notes after the keys that show nothing else: the sound level (with a bar, or "muted"),
@@ -446,6 +462,7 @@ struct ExtrasState {
 void noteSoundLevel();
 void noteScreenMode();
 void notePlaybackSpeed();
+void noteNoReplay(int32_t row); // 0 for the first row
 // The note as it stands at `now` (the loop's clock, seconds).
 ScreenNote noteShown(double now);
 // Whether the score table's row has a replay to watch: the one place that asks.
@@ -456,6 +473,9 @@ void checkRowReplays();
 bool takeRowReplays();
 // A row's replay as the answer gave it, or looked up now when it has not come yet.
 std::string knownRowReplayPath(int32_t row);
+// On the score list's arrival: whether the score shown under it is the game just ended.
+void noteWhereTheListCameFrom();
+bool lastScoreOnList();
 uint32_t rowsWithReplay();
 
 // ---- startup.cpp: the shell's state ------------------------------------------------------------
@@ -470,6 +490,7 @@ struct Shell {
     ScreenFlow screens;
     ControlsCursor controls;
     KeyLookup keys;
+    HeldKeys held;
     ExtrasState extras;
 };
 extern Shell shell;

@@ -131,6 +131,12 @@ static void runFirstThatActs(const std::vector<ControlAction> &actions, InputSou
             return;
 }
 
+bool keyHeldFromAnotherScreen(int32_t sdlSymbol)
+{
+    const auto found = shell.held.downOn.find(sdlSymbol);
+    return found != shell.held.downOn.end() && found->second != shell.screens.current;
+}
+
 void pressBoundKey(int32_t sdlSymbol, uint32_t modifiers)
 {
     // Left Alt+F4 quits whatever the bindings and the screen: no choice takes the way out away.
@@ -139,6 +145,7 @@ void pressBoundKey(int32_t sdlSymbol, uint32_t modifiers)
         return;
     }
     followRules();
+    shell.held.downOn.try_emplace(sdlSymbol, shell.screens.current);
     const ScreenInfo &screen = currentScreen();
     if (screen.takeKey && screen.takeKey(sdlSymbol, true)) {
         followRules();
@@ -158,6 +165,7 @@ static void letGoOf(const std::vector<ControlAction> &actions)
 
 void releaseBoundKey(int32_t sdlSymbol)
 {
+    shell.held.downOn.erase(sdlSymbol);
     followRules();
     const ScreenInfo &screen = currentScreen();
     if (screen.takeKey && screen.takeKey(sdlSymbol, false))

@@ -55,12 +55,26 @@ static void refuseChoice(ControlAction stranded)
     shell.controls.refusal = std::string("refused  ") + actionInfo(stranded).name + " needs a key";
 }
 
-static void keepOrRefuse(const ControlBindings &chosen, const BindResult &result)
+// Giving a key to one action silently moves another's: the screen keeps saying so until it
+// closes, so that a start now on F11 is no surprise.
+static void noteTaken(const std::string &key, uint32_t changed)
 {
-    if (result.stranded >= 0)
+    const ControlAction taker = shell.controls.row;
+    for (ControlAction a = 0; a < controlActionTable.count; ++a)
+        if (a != taker && (changed & (1u << a)) != 0)
+            shell.controls.taken.push_back(
+                TakenKey{key, actionInfo(a).name, actionInfo(taker).name});
+}
+
+static void keepOrRefuse(const ControlBindings &chosen, const BindResult &result,
+                         const std::string &key)
+{
+    if (result.stranded >= 0) {
         refuseChoice(result.stranded);
-    else
-        keepChoice(chosen, result.changed);
+        return;
+    }
+    noteTaken(key, result.changed);
+    keepChoice(chosen, result.changed);
 }
 
 static void chooseLine()
@@ -68,6 +82,7 @@ static void chooseLine()
     ControlsCursor &cursor = shell.controls;
     cursor.refusal.clear();
     if (cursor.row == resetLine()) {
+        cursor.taken.clear(); // every key is back where the game put it
         keepChoice(ControlBindings{}, 0u);
         return;
     }
@@ -93,7 +108,7 @@ static void captureKey(int32_t sdlSymbol)
     if (name.empty() || sdlKeyNamed(name) != sdlSymbol)
         return; // a key SDL cannot name cannot be written down
     ControlBindings chosen = controlBindings();
-    keepOrRefuse(chosen, bindKey(chosen, shell.controls.row, name));
+    keepOrRefuse(chosen, bindKey(chosen, shell.controls.row, name), name);
 }
 
 // Shift, Ctrl, Alt and the like go with another key more often than alone: one is captured only
@@ -139,7 +154,7 @@ static bool takeCapturedButton(int32_t button)
         return true;
     }
     ControlBindings chosen = controlBindings();
-    keepOrRefuse(chosen, bindPadButton(chosen, cursor.row, button));
+    keepOrRefuse(chosen, bindPadButton(chosen, cursor.row, button), padButtonName(button));
     return true;
 }
 
@@ -160,7 +175,8 @@ ControlsView controlsScreenView()
                       cursor.markedRows,
                       firstKey(ActionStart),
                       firstKey(ActionBack),
-                      cursor.refusal};
+                      cursor.refusal,
+                      cursor.taken};
     for (ControlAction a = 0; a < controlActionTable.count; ++a) {
         const int32_t button = padButtonInForce(controlBindings(), a);
         // The d-pad and the stick always swim, whatever the buttons are bound to.

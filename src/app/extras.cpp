@@ -37,6 +37,11 @@ void notePlaybackSpeed()
     showNote(text, -1.0f);
 }
 
+void noteNoReplay(int32_t row)
+{
+    showNote("row " + std::to_string(row + 1) + " has no replay", -1.0f);
+}
+
 bool rowHasReplay(int32_t row) { return !rowReplayPath(row).empty(); }
 
 // The replay folder is read once each time the table comes up, never on every frame, and beside
@@ -76,6 +81,17 @@ std::string knownRowReplayPath(int32_t row)
 }
 
 uint32_t rowsWithReplay() { return shell.extras.rowsWithReplay; }
+
+// From a game (or its name entry) the score is the one just made; from the title it is only what
+// the last game left behind. Back from a replay the list is as it was before the replay.
+void noteWhereTheListCameFrom()
+{
+    const ScreenId from = shell.screens.previous;
+    if (from != ScreenReplay)
+        shell.extras.lastScoreOnList = from == ScreenPlay || from == ScreenNameEntry;
+}
+
+bool lastScoreOnList() { return shell.extras.lastScoreOnList; }
 
 ScreenNote noteShown(double now)
 {

@@ -14,8 +14,8 @@
 
 static uint32_t readSdlClock() { return SDL_GetTicks(); }
 
-LoopHooks loopHooks = {platformPollEvent, readSdlClock, simulationTick,   presentFrame,
-                       platformSleepMs,   holdMusic,    platformWaitEvent};
+LoopHooks loopHooks = {platformPollEvent, readSdlClock, simulationTick,    presentFrame,
+                       platformSleepMs,   holdMusic,    platformWaitEvent, playShellCue};
 
 float frameSeconds()
 {
@@ -91,6 +91,14 @@ static float measuredStep()
     return dt;
 }
 
+// A life won shows as one more square only; its cue of its own is the shell's, so that the rules
+// and what they record stay as they were.
+static void answerWhatTheTickDid(const World &before, const World &after)
+{
+    if (after.game.extraLifeTimer < before.game.extraLifeTimer)
+        loopHooks.playCue(CueExtraLife);
+}
+
 // Runs every whole tick that has accumulated; true when at least one ran.
 static bool runDueTicks()
 {
@@ -100,6 +108,7 @@ static bool runDueTicks()
         shell.loop.previous = world;
         shell.loop.previousKept = true;
         loopHooks.runTick();
+        answerWhatTheTickDid(shell.loop.previous, world);
         shell.loop.stepAccumulator -= TickSeconds;
     }
     return true;

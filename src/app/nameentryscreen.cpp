@@ -1,7 +1,8 @@
 // Name entry: letters, Space and Backspace type whatever the bindings, start confirms and back
-// leaves the name empty. From a pad, as arcade cabinets do it: up and down step the last letter
-// through the alphabet and a space, right (or dive) moves on to a new letter, left takes the
-// last one back.
+// leaves the name empty. Keys still held from play, or pressed in the moment the table comes up,
+// were meant for the crocodile and type nothing. From a pad, as arcade cabinets do it: up and down
+// step the last letter through the alphabet and a space, right (or dive) moves on to a new letter,
+// left takes the last one back.
 #include <SDL/SDL.h>
 
 #include "app/app.h"
@@ -9,6 +10,8 @@
 
 constexpr int32_t CycleLength = 27; // a to z, then a space
 constexpr int32_t SpaceInCycle = 26;
+// After the hand-off, presses still come in bursts aimed at a crocodile that is gone.
+constexpr float NameEntrySettleSeconds = 0.5f;
 
 static bool typesInName(int32_t sdlSymbol)
 {
@@ -34,10 +37,32 @@ static bool typesACharacter(int32_t sdlSymbol)
            (sdlSymbol >= SDLK_KP0 && sdlSymbol <= SDLK_KP_EQUALS && sdlSymbol != SDLK_KP_ENTER);
 }
 
+// Start, back and the keys that type: what a press left over from play must not reach.
+static bool editsTheName(int32_t sdlSymbol)
+{
+    if (typesInName(sdlSymbol) || typesACharacter(sdlSymbol) || sdlSymbol == SDLK_RETURN ||
+        sdlSymbol == SDLK_ESCAPE)
+        return true;
+    for (const ControlAction action : actionsOfKey(sdlSymbol))
+        if (action == ActionStart || action == ActionBack)
+            return true;
+    return false;
+}
+
+// The rules' own clock since the death, so that the moment is the same however the frames fall;
+// a table reached without a death (a test, a name entry left open) has no such moment.
+static bool tableJustCameUp()
+{
+    return !world.game.playerAlive &&
+           world.game.gameOverTimer < DyingSeconds + NameEntrySettleSeconds;
+}
+
 static bool takeNameKey(int32_t sdlSymbol, bool down)
 {
     if (!down)
         return false;
+    if ((keyHeldFromAnotherScreen(sdlSymbol) || tableJustCameUp()) && editsTheName(sdlSymbol))
+        return true;
     if (typesInName(sdlSymbol)) {
         pressKey(gameKeyOf(sdlSymbol), 0u);
         return true;
@@ -87,8 +112,8 @@ static bool actOnName(ControlAction action, InputSource source)
     case ActionDive: break;
     default: return false; // start, back and the shell's own act by their rows
     }
-    if (source == FromKeyboard)
-        return true;
+    if (source == FromKeyboard || tableJustCameUp())
+        return true; // the pad's A mashed at the crocodile spells nothing either
     switch (action) {
     case ActionUp: stepNameLetter(+1); break;
     case ActionDown: stepNameLetter(-1); break;

@@ -5,59 +5,79 @@
 
 #include "app/app.h"
 
-static const char UsageText[] =
+static const char UsageHead[] =
     "Usage: zathrowe [OPTION]...\n"
-    "Steer a crocodile along a river: eat piranhas from the front, dodge trunks and stones.\n"
+    "A crocodile on a river: eat piranhas from the front, dodge trunks and stones.\n"
     "\n"
-    "  --data-dir DIR   read the game's pictures and sounds from DIR\n"
-    "  --scores FILE    keep the high-score table in FILE\n"
-    "  --nosound        play silently, without opening an audio device\n"
-    "  --fullscreen     start in fullscreen (F11 switches; the choice is remembered)\n"
-    "  --window         start in a window\n"
-    "  --replay FILE    watch the replay in FILE\n"
+    "Options:\n"
+    "  --data-dir DIR        read the game's pictures and sounds from DIR\n"
+    "  --scores FILE         keep the high-score table in FILE\n"
+    "  --nosound             play silently, without opening an audio device\n"
+    "  --fullscreen          start in fullscreen (the choice is remembered)\n"
+    "  --window              start in a window\n"
+    "  --replay FILE         watch the replay in FILE\n"
     "  --verify-replay FILE  check the replay in FILE with no window and no sound:\n"
-    "                   status 0 when it ends as recorded, else 1 and why\n"
-    "  --record FILE    write each game's replay to FILE too (the last game wins);\n"
-    "                   a FILE that holds something else than a replay is refused\n"
-    "  --record-over FILE  the same, replacing whatever FILE holds\n"
-    "  --no-interpolation  draw only the ticks' own pictures, 50 a second, never between them\n"
-    "  --fps            print the frames drawn per second, once a second\n"
-    "  --help           show this help and exit\n"
-    "  --version        show the version and exit\n"
+    "                          exit status 0 when it ends as recorded, else 1 and why\n"
+    "  --record FILE         write every game's replay to FILE too (the last wins);\n"
+    "                          a FILE that holds something else than a replay is refused\n"
+    "  --record-over FILE    the same, replacing whatever FILE holds\n"
+    "  --no-interpolation    draw only the ticks' own pictures, 50 a second\n"
+    "  --fps                 print the frames drawn per second, once a second\n"
+    "  --help                show this help and exit\n"
+    "  --version             show the version and exit\n"
     "\n"
-    "Keys: arrows swim, Right Ctrl (or Space in a game) dives, Pause (or P in a game)\n"
-    "pauses, Enter starts a game, Escape goes back, F11 toggles fullscreen, M mutes, - and +\n"
-    "set the volume, C opens the controls screen and S the score table (on the title). A\n"
-    "gamepad works too: stick or d-pad swims, A dives, Start starts, pauses or confirms a\n"
-    "name, Back goes back, Y opens the controls screen, X the score table. In name entry the\n"
-    "pad's up and down step through the letters,\n"
-    "right or A moves on, left takes a letter back, Start confirms.\n"
-    "\n"
-    "Controls: the controls screen rebinds any action to a key or pad button and saves it at\n"
-    "once. The [controls] part of the settings file holds the same, one line per action,\n"
-    "keys by SDL's names: \"dive = x, right ctrl\", \"pad dive = b\". The actions, one a line\n"
-    "after the help, are named as the file names them.\n"
-    "Replays: on the score list, 1 to 8 play that row's game again; while a replay\n"
-    "plays, Space or P pauses, Right and Left set the speed (1/4x to 4x), Escape ends it.\n"
-    "\n"
-    "Environment: ZATHROWE_DATA (the data folder), ZATHROWE_SCORES (the high-score file),\n"
-    "XDG_DATA_HOME (default ~/.local/share: scores in zathrowe/hiscores.dat there,\n"
-    "replays in zathrowe/replays: last.zrp for the last game, one for each row),\n"
-    "XDG_CONFIG_HOME (default ~/.config: settings in zathrowe/settings there).\n";
+    "Actions, with their default keys and pad buttons:\n";
 
-// The actions' names come from the table the settings file is read by, one a line: some are
-// two words, and a list with spaces between them would not say where one ends.
+static const char UsageTail[] =
+    "The d-pad and the left stick always swim. In name entry the letters, Space\n"
+    "and Backspace type; from a pad, up and down step through the letters, right\n"
+    "or A moves on, left takes a letter back and Start confirms.\n"
+    "\n"
+    "Replays: on the score list, 1 to 8 play that row's game again; while a replay\n"
+    "plays, pause holds it, right and left set the speed (1/4x to 4x), back ends it.\n"
+    "\n"
+    "Controls: the controls screen rebinds any action to a key or pad button and\n"
+    "saves it at once. The [controls] part of the settings file holds the same, one\n"
+    "line an action, named as above and keys as SDL names them:\n"
+    "  dive = x, right ctrl\n"
+    "  pad dive = b\n"
+    "\n"
+    "Environment:\n"
+    "  ZATHROWE_DATA         the data folder\n"
+    "  ZATHROWE_SCORES       the high-score file\n"
+    "  XDG_DATA_HOME         default ~/.local/share: the scores in\n"
+    "                          zathrowe/hiscores.dat, replays in zathrowe/replays\n"
+    "                          (last.zrp, and one a row)\n"
+    "  XDG_CONFIG_HOME       default ~/.config: the settings in zathrowe/settings\n";
+
+constexpr size_t UsageNameColumn = 24; // where the options' and actions' words start
+
+// One action a line, from the table the settings file is read by: some names are two words,
+// and the defaults beside them come from the same row, so the help cannot fall out of step.
+static std::string actionLine(const ControlActionInfo &action)
+{
+    std::string line = std::string("  ") + action.name;
+    line.resize(UsageNameColumn, ' ');
+    std::string keys;
+    for (const char *key : action.defaultKeys)
+        if (key != nullptr)
+            keys += (keys.empty() ? "" : ", ") + std::string(key);
+    if (action.defaultPadButton != NoPadButton)
+        keys += (keys.empty() ? "pad " : "; pad ") + padButtonName(action.defaultPadButton);
+    return line + keys + "\n";
+}
+
 static std::string actionLines()
 {
-    std::string lines = "\nActions:\n";
+    std::string lines;
     for (const ControlActionInfo &action : actionRows)
-        lines += std::string("  ") + action.name + "\n";
-    return lines;
+        lines += actionLine(action);
+    return lines + "\n";
 }
 
 const char *usageText()
 {
-    static const std::string text = UsageText + actionLines();
+    static const std::string text = UsageHead + actionLines() + UsageTail;
     return text.c_str();
 }
 

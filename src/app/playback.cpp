@@ -78,9 +78,10 @@ bool startRowPlaybackKey(int32_t sdlSymbol)
         return false;
     const int32_t row = sdlSymbol - SDLK_1;
     const std::string path = knownRowReplayPath(row);
-    if (path.empty())
+    if (path.empty()) {
         std::fprintf(stderr, "zathrowe: row %d has no replay\n", static_cast<int>(row + 1));
-    else
+        noteNoReplay(row);
+    } else
         startPlayback(path);
     return true;
 }

@@ -21,15 +21,22 @@ static int32_t earnedRow(const World &current)
 
 static void drawScoreList(const World &current)
 {
-    drawScoreListScreen(ScoreListView{
-        current.game, scoreBook.highScores, keysInForce(controlBindings(), ActionStart),
-        keysInForce(controlBindings(), ActionBack), earnedRow(current), rowsWithReplay()});
+    drawScoreListScreen(ScoreListView{current.game, scoreBook.highScores,
+                                      keysInForce(controlBindings(), ActionStart),
+                                      keysInForce(controlBindings(), ActionBack),
+                                      earnedRow(current), rowsWithReplay(), lastScoreOnList()});
+}
+
+static void arriveAtScoreList()
+{
+    noteWhereTheListCameFrom();
+    checkRowReplays();
 }
 
 const ScreenInfo scoreListScreen = {
     .name = "score list",
     .state = StateScoreList,
-    .enter = checkRowReplays,
+    .enter = arriveAtScoreList,
     .act = nullptr,
     .takeKey = takeRowKey,
     .takeButton = nullptr,

@@ -1,5 +1,6 @@
 // The screen the game shows on: a window of any size or the whole desktop, switched with F11,
 // and the world's 4:3 picture in the middle of either.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -161,8 +162,8 @@ void resizeWindow(int width, int height)
     // player's.
     if (shell.screen.fullscreenShown || width <= 0 || height <= 0)
         return;
-    shell.screen.windowWidth = width;
-    shell.screen.windowHeight = height;
+    shell.screen.windowWidth = std::max(width, MinWindowWidth);
+    shell.screen.windowHeight = std::max(height, MinWindowHeight);
     shell.screen.resizePending = true;
 }
 

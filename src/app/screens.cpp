@@ -12,6 +12,7 @@ const ScreenInfo &currentScreen() { return shell.screens.table.rows[shell.screen
 
 void switchScreen(ScreenId screen)
 {
+    shell.screens.previous = shell.screens.current;
     shell.screens.current = screen;
     const ScreenInfo &row = currentScreen();
     if (row.state != NoGameState)

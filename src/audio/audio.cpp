@@ -16,7 +16,7 @@
 AudioEngine audio = {false, {}, 0, true, {}, 0, false};
 
 constexpr const char *const cueFiles[SoundCueCount] = {"bite.ogg", "crash.ogg", "death.ogg",
-                                                       "eat.ogg", "dive.ogg"};
+                                                       "eat.ogg",  "dive.ogg",  "extralife.ogg"};
 static_assert(std::all_of(std::begin(cueFiles), std::end(cueFiles),
                           [](const char *file) { return file != nullptr; }),
               "cueFiles needs a file for every SoundCue");
@@ -44,6 +44,12 @@ static uint32_t loadDataSound(const char *fileName)
 }
 
 static void playSoundCue(SoundCue cue) { playCue(audio.cueBuffers[cue], CueGain); }
+
+void playShellCue(SoundCue cue)
+{
+    if (audio.running)
+        playSoundCue(cue);
+}
 
 // While the game is frozen nothing sounds, and OpenAL's mixer would still wake a hundred times
 // a second to mix silence: the device is paused too, where OpenAL Soft offers it.

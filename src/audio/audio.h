@@ -29,6 +29,9 @@ extern const char *const musicFile;
 void initAudio();
 uint32_t loadOggBuffer(const char *path);
 void playCue(uint32_t buffer, float gain);
+// A cue the shell plays for what it sees a tick did, where the rules play none; silent without
+// the engine (--nosound).
+void playShellCue(SoundCue cue);
 // The music is silent exactly while the game is frozen by the pause; the main loop says which in
 // every pass, and while the music plays this also keeps its stream fed.
 void holdMusic(bool held);

@@ -340,6 +340,9 @@ enum SoundCue : int32_t {
     CueDeath = 2,
     CueEat = 3,
     CueDive = 4,
+    // Played by the shell when a tick has won a life: the rules never play it, so what they
+    // record of a game stays as it was.
+    CueExtraLife = 5,
     SoundCueCount
 };
 

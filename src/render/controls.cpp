@@ -10,9 +10,15 @@
 
 constexpr Colour RowYellow{1.0f, 1.0f, 0.0f};
 constexpr Colour ChosenWhite{1.0f, 1.0f, 1.0f};
-constexpr Colour MarkedGreen{0.3f, 1.0f, 0.4f}; // rows the last choice changed
+constexpr Colour MarkedGreen{0.3f, 1.0f, 0.4f};  // rows the last choice changed
+constexpr Colour TakenOrange{1.0f, 0.65f, 0.2f}; // keys taken from another action
+// The cursor is a band across its row, lighter than the dimming and darker than any letter.
+constexpr Colour CursorBand{0.15f, 0.3f, 0.5f};
+constexpr float CursorBandAlpha = 0.75f;
+constexpr float CursorBandRight = 9.7f;
+constexpr float ChangedStripeWidth = 0.14f; // world units: the changed rows' stripe at the left
 constexpr Colour Dimming{0.0f, 0.04f, 0.06f};
-constexpr float DimmingAlpha = 0.6f;
+constexpr float DimmingAlpha = 0.78f; // dark enough that trunks under it do not cut the letters
 constexpr float DimmedLeft = -9.9f, DimmedRight = 9.9f, DimmedBottom = -7.3f, DimmedTop = 7.2f;
 
 // World units. The screen's lettering is the table's, scaled down; fourteen lines fit at this
@@ -28,7 +34,9 @@ constexpr float ActionColumnX = -9.3f;
 constexpr float KeysColumnX = -4.6f;
 constexpr float PadColumnX = 5.6f;
 constexpr float MarkerX = -9.8f;
-constexpr float MarkerSize = 0.3f;
+constexpr float TakenY = -6.05f; // world units: the keys taken, between the rows and the hint
+constexpr float TakenScale = 0.5f;
+constexpr size_t TakenLetters = 70;
 constexpr size_t KeysColumnLetters = 31; // what fits between the keys and the pad columns
 constexpr size_t PadColumnLetters = 13;
 
@@ -127,12 +135,21 @@ static void drawLine(const ControlsView &view, const LineLayout &layout, int32_t
     const float y = FirstRowY - layout.pitch * static_cast<float>(line - layout.first);
     const bool here = view.cursor == line;
     const bool marked = line < 32 && (view.markedLines & (1u << line)) != 0;
-    setColour(here ? ChosenWhite : marked ? MarkedGreen : RowYellow);
-    if (here || marked) {
-        const float size =
-            layout.pitch < RowPitch ? MarkerSize * layout.pitch / RowPitch : MarkerSize;
-        drawPlainQuad(MarkerX, MarkerX + size, y + 0.06f, y + 0.06f + size);
+    const float bandBottom = y - 0.2f * layout.pitch / RowPitch;
+    const float bandTop = bandBottom + layout.pitch;
+    if (here) {
+        glEnable(GL_BLEND);
+        glColor4f(CursorBand.red, CursorBand.green, CursorBand.blue, CursorBandAlpha);
+        drawPlainQuad(MarkerX, CursorBandRight, bandBottom, bandTop);
+        glDisable(GL_BLEND);
     }
+    // A changed row keeps its green stripe and letters under the cursor's band too: the two
+    // marks never stand for each other.
+    if (marked) {
+        setColour(MarkedGreen);
+        drawPlainQuad(MarkerX, MarkerX + ChangedStripeWidth, bandBottom, bandTop);
+    }
+    setColour(marked ? MarkedGreen : here ? ChosenWhite : RowYellow);
     // Columns hold the same letters whatever the size: smaller letters, the same cut.
     const auto text = [&](const std::string &words, float x, size_t most) {
         drawTextScaled(words, x, y, most, layout.scale);
@@ -150,13 +167,26 @@ static void drawLine(const ControlsView &view, const LineLayout &layout, int32_t
     text(shown.padButton, PadColumnX, PadColumnLetters);
 }
 
-static std::string hintOf(const ControlsView &view)
+// What start does on the row under the cursor: the reset line has no key to change.
+std::string controlsHint(const ControlsView &view)
 {
     if (!view.refusal.empty())
         return view.refusal;
     if (view.capturing)
         return "escape cancels";
-    return shownKeyName(view.startKey) + ": change   " + shownKeyName(view.backKey) + ": back";
+    const bool onReset = view.cursor >= 0 && static_cast<size_t>(view.cursor) < view.lines.size() &&
+                         view.lines[static_cast<size_t>(view.cursor)].action.empty();
+    return shownKeyName(view.startKey) + (onReset ? ": reset all   " : ": change   ") +
+           shownKeyName(view.backKey) + ": back";
+}
+
+static std::string takenLine(const std::vector<TakenKey> &taken)
+{
+    std::string line;
+    for (const TakenKey &key : taken)
+        line += (line.empty() ? "taken  " : "   ") + shownKeyName(key.key) + " from " + key.from +
+                " to " + key.to;
+    return line;
 }
 
 void drawControlsScreen(const ControlsView &view)
@@ -173,6 +203,10 @@ void drawControlsScreen(const ControlsView &view)
     const LineLayout layout = layOutLines(lines, view.cursor);
     for (int32_t line = layout.first; line < layout.first + layout.shown; ++line)
         drawLine(view, layout, line);
+    if (!view.taken.empty()) {
+        setColour(TakenOrange);
+        drawTextScaled(takenLine(view.taken), ActionColumnX, TakenY, TakenLetters, TakenScale);
+    }
     setColour(ChosenWhite);
-    drawText(hintOf(view), ActionColumnX, HintY, KeysColumnLetters * 2);
+    drawText(controlsHint(view), ActionColumnX, HintY, KeysColumnLetters * 2);
 }

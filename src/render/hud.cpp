@@ -2,6 +2,8 @@
 // and the high-score screens.
 #include <GL/gl.h>
 
+#include <string>
+
 #include "render/render_local.h"
 
 // A rectangle in world units, relative to the origin of its group.
@@ -47,7 +49,10 @@ constexpr float ScoreGlyphTop = 0.4f;
 constexpr float TextGlyphBottom = 0.0f; // world units, PAUSED and the table
 constexpr float TextGlyphTop = 0.6f;
 constexpr float ExtraLifeBlinkPeriod = 0.25f; // seconds
-constexpr float NamingBlinkPeriod = 0.2f;     // seconds
+constexpr char ExtraLifeWords[] = "extra life";
+constexpr float ExtraLifeWordsY = 1.75f;    // world units above the lives, over their heart
+constexpr float ExtraLifeWordsScale = 0.6f; // of the table's lettering
+constexpr float NamingBlinkPeriod = 0.2f;   // seconds
 constexpr float TablePictureScale = 2.5f;
 constexpr float TitlePictureScale = 6.0f;
 constexpr int ScoreSlots = 8;
@@ -102,10 +107,16 @@ static void drawLivesGroup(const GameVariables &game)
     }
     setColour(LifeRed);
     drawLabel(picturesOf(PicturesHeart)[0], HeartLabel);
+    // One more square alone is easily missed: while it blinks, the words say what it is.
+    if (game.extraLifeTimer < ExtraLifeBlinkSeconds)
+        drawLetteringOnBand(ExtraLifeWords, static_cast<float>(RowStartX), ExtraLifeWordsY,
+                            ExtraLifeWordsScale, HudYellow);
 }
 
 void drawHud(const GameVariables &game)
 {
+    if (!game.playerAlive)
+        return; // no empty heart and no combo left over beside GAME OVER
     setColour(HudYellow);
     glPushMatrix();
     glTranslatef(ComboOriginX, HudOriginY, 0.0f);
@@ -122,7 +133,7 @@ void drawScore(const GameVariables &game)
 {
     setColour(HudYellow);
     glPushMatrix();
-    glTranslatef(ScoreOriginX, HudOriginY, 0.0f);
+    glTranslatef(ScoreOriginX + scoreShakeX(splashPool()), HudOriginY, 0.0f);
     for (int j = 0; j < static_cast<int>(sizeof game.scoreText) && game.scoreText[j] != '\0'; ++j)
         drawGlyphQuad(picturesOf(PicturesDigits)[game.scoreText[j] - '0'], slotX(RowStartX, j),
                       ScoreGlyphBottom, ScoreGlyphTop);
@@ -165,8 +176,18 @@ static void nameSlotLetters(const uint8_t name[NameBytes], int letters[NameBytes
     }
 }
 
+// A row no game has filled yet: a dash where the name goes, and no score to compare against.
+static bool rowIsEmpty(const HighScoreEntry &entry)
+{
+    return entry.score == 0 && entry.name[0] == 0;
+}
+
 static void drawTableRow(const HighScoreEntry &entry)
 {
+    if (rowIsEmpty(entry)) {
+        drawLettering(std::string(1, EmDash), TableNameX, TextGlyphBottom, 1.0f, 1);
+        return;
+    }
     int digits[ScoreSlots];
     scoreSlotDigits(entry.score, digits);
     for (int k = 0; k < ScoreSlots; ++k) {

@@ -7,10 +7,12 @@
 #include "render/render_local.h"
 
 constexpr double LetterPitch = 0.45; // world units before scaling, as the score table's rows
-constexpr float LetterHeight = 0.6f; // world units before scaling
+constexpr float LetterHeight = LetterSlotHeight;
 constexpr float LetterWidth = static_cast<float>(LetterPitch); // a glyph fills its slot
 
 // A mark as blocks inside its slot, in world units before scaling (the slot is 0.45 by 0.6).
+// The letters stand on a baseline 0.13 above the slot's bottom and reach 0.41 above it (the
+// art's own measures): a colon or a full stop below that line reads as a semicolon or a comma.
 struct MarkBlock {
     float left;
     float right;
@@ -23,9 +25,11 @@ struct Mark {
     int count;
 };
 static const Mark marks[] = {
-    {':', {{0.17f, 0.28f, 0.1f, 0.21f}, {0.17f, 0.28f, 0.37f, 0.48f}}, 2},
-    {'.', {{0.17f, 0.28f, 0.06f, 0.17f}, {}}, 1},
-    {',', {{0.17f, 0.27f, -0.04f, 0.17f}, {}}, 1},
+    {':', {{0.17f, 0.28f, 0.13f, 0.24f}, {0.17f, 0.28f, 0.37f, 0.48f}}, 2},
+    {'.', {{0.17f, 0.28f, 0.13f, 0.24f}, {}}, 1},
+    {',', {{0.17f, 0.27f, 0.03f, 0.24f}, {}}, 1},
+    // A dash as wide as its slot, with no gap to the next, for what a row does not hold yet.
+    {EmDash, {{0.0f, 0.45f, 0.28f, 0.34f}, {}}, 1},
     {'-', {{0.07f, 0.38f, 0.26f, 0.34f}, {}}, 1},
     {'+', {{0.07f, 0.38f, 0.26f, 0.34f}, {0.185f, 0.265f, 0.14f, 0.46f}}, 2},
 };
@@ -143,6 +147,26 @@ void drawLettering(const std::string &text, float x, float y, float scale, size_
 void drawLetteringCentred(const std::string &text, float centreX, float y, float scale)
 {
     drawLettering(text, centreX - letteringWidth(text, scale) / 2.0f, y, scale, text.size());
+}
+
+constexpr float DarkBandAlpha = 0.62f;
+constexpr float BandMargin = 0.2f; // world units round the lettering at its own scale
+
+void drawDarkBand(float left, float right, float bottom, float top)
+{
+    glEnable(GL_BLEND);
+    glColor4f(OutlineColour.red, OutlineColour.green, OutlineColour.blue, DarkBandAlpha);
+    drawPlainQuad(left, right, bottom, top);
+    glDisable(GL_BLEND);
+}
+
+void drawLetteringOnBand(const std::string &text, float x, float y, float scale,
+                         const Colour &colour)
+{
+    const float margin = BandMargin * scale;
+    drawDarkBand(x - margin, x + letteringWidth(text, scale) + margin, y - margin,
+                 y + LetterHeight * scale + margin / 2.0f);
+    drawLetteringShadowed(text, x, y, scale, colour);
 }
 
 // The dark copies go down and to both sides, so that the letters keep an edge on bright water

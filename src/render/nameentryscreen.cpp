@@ -6,6 +6,7 @@
 void drawNameEntryScreen(const NameEntryView &view)
 {
     drawScore(view.game);
+    drawTablePanel();
     drawNewRowBand(view.namedRow, true);
     drawScoreTable(view.table, namedRowBlinks(view.game) ? view.namedRow : -1, view.namedRow);
     drawTablePicture();

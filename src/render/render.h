@@ -97,6 +97,7 @@ struct ScoreListView {
     std::vector<std::string> backKeys;
     int32_t earnedRow;       // the row the last game earned, marked; -1 for none
     uint32_t rowsWithReplay; // bit r: row r has a replay to watch
+    bool showsLastScore;     // the list came up at a game's end, not from the title
 };
 void drawScoreListScreen(const ScoreListView &view);
 
@@ -117,6 +118,12 @@ struct ControlsLine {
     std::vector<std::string> keys;
     std::string padButton; // its name, empty for none
 };
+// A key the player gave one action that another held until then.
+struct TakenKey {
+    std::string key; // as SDL names it, or a pad button's name
+    std::string from;
+    std::string to;
+};
 struct ControlsView {
     std::vector<ControlsLine> lines;
     int32_t cursor;       // the line the player stands on
@@ -124,9 +131,12 @@ struct ControlsView {
     uint32_t markedLines; // bit per line changed by the last choice
     std::string startKey; // the keys that choose and return, as SDL names them
     std::string backKey;
-    std::string refusal; // why the last choice was refused; empty for none
+    std::string refusal;         // why the last choice was refused; empty for none
+    std::vector<TakenKey> taken; // since the screen came up, oldest first
 };
 void drawControlsScreen(const ControlsView &view);
+// The hint under the rows: what start and back do on the row under the cursor.
+std::string controlsHint(const ControlsView &view);
 
 // replaymark.cpp: over every frame of a replay being watched.
 void drawReplayMark();

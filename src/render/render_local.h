@@ -71,19 +71,30 @@ void drawTablePicture();
 
 // ---- lettering.cpp: running text in the game's lettering ------------------------------------
 
-// Letters (either case), digits, spaces and the marks : . , - + ; x and y are the first slot's
-// lower left corner; `scale` 1 is the table's lettering, 0.45 a slot and 0.6 high.
+// The byte that stands for a dash as wide as a slot (its code in Windows-1252), so that a row of
+// text keeps one byte a slot.
+constexpr char EmDash = '\x97';
+// Letters (either case), digits, spaces and the marks : . , - + and EmDash; x and y are the first
+// slot's lower left corner; `scale` 1 is the table's lettering, 0.45 a slot and 0.6 high.
 void drawLettering(const std::string &text, float x, float y, float scale, size_t most);
 void drawLetteringCentred(const std::string &text, float centreX, float y, float scale);
 // Over a dark outline, to read on any water; ends with the current colour set to `colour`.
 void drawLetteringShadowed(const std::string &text, float x, float y, float scale,
                            const Colour &colour);
 float letteringWidth(const std::string &text, float scale);
+constexpr float LetterSlotHeight = 0.6f; // world units at the table's lettering size
+// A dark, see-through band, for words that moving trunks and stones may pass under.
+void drawDarkBand(float left, float right, float bottom, float top);
+// The lettering shadowed over a dark band just larger than it.
+void drawLetteringOnBand(const std::string &text, float x, float y, float scale,
+                         const Colour &colour);
 
 // ---- gameovermoment.cpp, pausehint.cpp, tablewords.cpp, note.cpp: words over the screens ----
 
 bool showsGameOverMoment(const GameVariables &game); // the two dying seconds
 void drawGameOverMoment(const GameVariables &game);
+// How far the words move down (world units, 0 or negative) to leave the crocodile uncovered.
+float gameOverWordsShift(const Actor &player);
 std::string pauseHintText(const std::vector<std::string> &goOnKeys,
                           const std::vector<std::string> &backKeys, bool replaying);
 void drawPauseHint(const std::vector<std::string> &goOnKeys,
@@ -91,6 +102,7 @@ void drawPauseHint(const std::vector<std::string> &goOnKeys,
 std::string tableHeading(GameState state);
 void drawTableHeading(GameState state);
 void drawTableRanks();
+void drawTablePanel(); // behind the heading, the rows and the hint
 void drawNewRowBand(int32_t row, bool naming);
 void drawNameCursor(int32_t row, int32_t nameLength, float gameOverTimer);
 void drawReplayMarks(uint32_t rowsWithReplay);
@@ -107,6 +119,8 @@ enum SplashKind : int32_t {
     SplashBubble, // while the crocodile is under, below the obstacles
     SplashBit,    // a piranha eaten
     SplashPuff,   // the crocodile hit
+    SplashFlash,  // the moment of a hit: a white disc, there and gone
+    SplashSpray,  // water thrown up hard by a hit or a snapping jaw
     SplashKindCount
 };
 
@@ -136,10 +150,13 @@ struct SplashPool {
     double nextBubbleAt = 0.0;
     bool lastEffectActive[EffectSlots]{};
     float lastEffectAge[EffectSlots]{};
+    double lastHitAt = -1.0e9; // the pool's clock at the last hit: the score shakes after it
 };
 
 void resetSplashes(); // an empty pool that has seen nothing, as at the program's start
 const SplashPool &splashPool();
+// World units the score stands aside while it shakes after a hit; 0 once it has settled.
+float scoreShakeX(const SplashPool &splashes);
 // Ages the pool by the game time since the last world seen and adds the splashes of what
 // changed; the same world seen again changes nothing.
 void noticeSplashes(const World &shown);

@@ -4,7 +4,9 @@
 
 void drawScoreListScreen(const ScoreListView &view)
 {
-    drawScore(view.game);
+    if (view.showsLastScore)
+        drawScore(view.game);
+    drawTablePanel();
     drawNewRowBand(view.earnedRow, false);
     drawScoreTable(view.table, -1, -1); // no row blinks here, whichever the last game earned
     drawTablePicture();

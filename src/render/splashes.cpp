@@ -33,6 +33,8 @@ static const SplashLook splashLooks[SplashKindCount] = {
     {0.8f, 0.06f, 0.16f, {0.75f, 0.9f, 1.0f}, 0.7f, true, true},    // SplashBubble
     {0.5f, 0.11f, 0.04f, {1.0f, 0.55f, 0.25f}, 1.0f, false, false}, // SplashBit
     {0.6f, 0.25f, 0.8f, {0.92f, 0.88f, 0.78f}, 0.6f, false, false}, // SplashPuff
+    {0.18f, 0.7f, 2.0f, {1.0f, 1.0f, 0.95f}, 0.85f, false, false},  // SplashFlash
+    {0.75f, 0.2f, 0.06f, {0.88f, 0.96f, 1.0f}, 1.0f, false, false}, // SplashSpray
 };
 static_assert(sizeof splashLooks / sizeof splashLooks[0] == SplashKindCount,
               "one look for each kind of splash particle");
@@ -117,6 +119,24 @@ static void noticeDive(const World &shown)
     pool.lastDiveTimer = game.diveTimer;
 }
 
+// A piranha snapped up: the bits, and the water the jaws threw up round them.
+static void biteSplash(float x, float y, float ago)
+{
+    addParticle(SplashRing, x, y, 0.0f, 0.0f, ago);
+    throwParticles(SplashSpray, x, y, 8, 8.0f, ago);
+    throwParticles(SplashBit, x, y, 12, 7.0f, ago);
+}
+
+// A crash: a white flash, a spray of water thrown wide, the puff of the blow, and the score
+// shaken, so that a hit is felt as much as it is seen.
+static void hitSplash(float x, float y, float ago)
+{
+    addParticle(SplashFlash, x, y, 0.0f, 0.0f, ago);
+    throwParticles(SplashSpray, x, y, 18, 11.0f, ago);
+    throwParticles(SplashPuff, x, y, 6, 2.5f, ago);
+    pool.lastHitAt = pool.clock - static_cast<double>(ago);
+}
+
 // An effect is new where its slot was free, or started again younger, since the last world.
 static void noticeEffects(const World &shown)
 {
@@ -125,9 +145,9 @@ static void noticeEffects(const World &shown)
         const bool fresh = effect.active && pool.seenOnce &&
                            (!pool.lastEffectActive[i] || effect.age < pool.lastEffectAge[i]);
         if (fresh && effect.kind == EffectPoints)
-            throwParticles(SplashBit, effect.x, effect.y, 12, 7.0f, effect.age);
+            biteSplash(effect.x, effect.y, effect.age);
         else if (fresh && effect.kind == EffectHit)
-            throwParticles(SplashPuff, effect.x, effect.y, 6, 2.5f, effect.age);
+            hitSplash(effect.x, effect.y, effect.age);
         pool.lastEffectActive[i] = effect.active;
         pool.lastEffectAge[i] = effect.age;
     }
@@ -180,6 +200,21 @@ static void drawParticle(const SplashParticle &particle, double clock)
     particlePlace(particle, age, x, y);
     glColor4f(look.colour.red, look.colour.green, look.colour.blue, look.opacity * (1.0f - share));
     drawCircle(x, y, lerp(look.startSize, look.endSize, share), look.ring);
+}
+
+constexpr float ShakeSeconds = 0.4f;
+constexpr float ShakeWorldUnits = 0.18f; // the first swing's reach
+constexpr float ShakeHertz = 14.0f;
+
+// A damped swing, from its fullest at the hit to nothing at its end.
+float scoreShakeX(const SplashPool &splashes)
+{
+    const float since = static_cast<float>(splashes.clock - splashes.lastHitAt);
+    if (since < 0.0f || since >= ShakeSeconds)
+        return 0.0f;
+    const float left = 1.0f - since / ShakeSeconds;
+    return ShakeWorldUnits * left * left *
+           static_cast<float>(std::cos(FullTurn * ShakeHertz * static_cast<double>(since)));
 }
 
 void drawSplashes(const SplashPool &splashes, bool underWater)

@@ -11,12 +11,15 @@ constexpr Colour HeadingWhite{1.0f, 1.0f, 1.0f};
 constexpr Colour RankGrey{0.7f, 0.75f, 0.8f};
 constexpr Colour HintGrey{0.8f, 0.85f, 0.9f};
 constexpr Colour ReplayMarkGreen{0.3f, 1.0f, 0.4f};
-constexpr Colour NewRowBand{0.0f, 0.1f, 0.2f};
+// The earned row's band is lighter and bluer than the dark panel under the whole table.
+constexpr Colour NewRowBand{0.1f, 0.25f, 0.55f};
 constexpr float NewRowBandAlpha = 0.55f;
 // The row being named blinks into a dark blue: behind it the band is pale, so that both of its
 // colours stand out over their dark edge.
 constexpr Colour NamingBand{0.8f, 0.9f, 1.0f};
-constexpr float NamingBandAlpha = 0.45f;
+// Opaque enough that over the darkest water the band stays light: the cursor's block keeps its
+// 4.5 to 1 against it there too (5.6 to 1 over black, where 0.45 gave 3.4).
+constexpr float NamingBandAlpha = 0.6f;
 
 // World units; the rows themselves stand where the table has always put them.
 constexpr float TableLeft = -8.0f;
@@ -33,9 +36,17 @@ constexpr float HeadingScale = 1.0f;
 constexpr float HintY = -3.0f;
 constexpr float HintX = -9.4f;
 constexpr float HintScale = 0.6f;
-constexpr float CursorHeight = 0.1f;
-constexpr float CursorBelow = 0.1f;       // world units under the row's letters
+// The cursor is a block as tall as the letters, in a near-black blue on the pale band: over 4.5
+// to 1 against the band where a white bar made only 3.3 to 1.
+constexpr Colour CursorInk{0.0f, 0.03f, 0.15f};
+constexpr float CursorBottom = 0.02f;     // world units above the row's letters' bottom edge
+constexpr float CursorTop = 0.58f;        // the letters' slot is 0.6 high
+constexpr float CursorInset = 0.03f;      // world units each side, so that slots stay apart
 constexpr float CursorBlinkPeriod = 0.4f; // seconds
+// A dark, see-through panel behind the whole table, so that trunks and stones drifting under the
+// rows do not cut through their letters.
+constexpr float PanelBottom = HintY - 0.35f;
+constexpr float PanelTop = HeadingY + 0.85f;
 
 static float rowBottom(int32_t row) { return TableTop - RowPitch * static_cast<float>(row); }
 
@@ -55,8 +66,8 @@ void drawTableRanks()
         drawLetteringShadowed(std::to_string(row + 1), RankX, rowBottom(row), 1.0f, RankGrey);
 }
 
-// A dark band behind the row the last game earned: it stays marked on the score list, and the
-// row being named keeps its letters readable on any water.
+// A band behind the row the last game earned: it stays marked on the score list, and the row
+// being named keeps its letters readable on any water.
 void drawNewRowBand(int32_t row, bool naming)
 {
     if (row < 0 || row >= HighScoreRows)
@@ -69,16 +80,19 @@ void drawNewRowBand(int32_t row, bool naming)
     glDisable(GL_BLEND);
 }
 
-// Where the next letter goes: a bar under its slot, blinking slower than the row.
+void drawTablePanel() { drawDarkBand(BandLeft, BandRight, PanelBottom, PanelTop); }
+
+// Where the next letter goes: a block over its slot, blinking slower than the row.
 void drawNameCursor(int32_t row, int32_t nameLength, float gameOverTimer)
 {
     if (row < 0 || row >= HighScoreRows || nameLength >= NameBytes ||
         blinkOn(gameOverTimer, CursorBlinkPeriod))
         return;
     const float left = NameLeft + NameSlotWidth * static_cast<float>(nameLength);
-    const float bottom = rowBottom(row) - CursorBelow;
-    setColour(HeadingWhite);
-    drawPlainQuad(left + 0.03f, left + NameSlotWidth - 0.03f, bottom, bottom + CursorHeight);
+    const float bottom = rowBottom(row);
+    setColour(CursorInk);
+    drawPlainQuad(left + CursorInset, left + NameSlotWidth - CursorInset, bottom + CursorBottom,
+                  bottom + CursorTop);
 }
 
 static void drawReplayTriangle(float left, float bottom)

@@ -8,20 +8,20 @@
 // CRC-32 of each shipped file; regenerating the data means updating these (a test compares
 // them with the files in data/).
 const DataFileEntry dataFileTable[] = {
-    {"az1.png", 0xC92B5075u},    {"az2.png", 0x51C7BD78u},     {"az3.png", 0xF0EB1055u},
-    {"az4.png", 0xE586D7B2u},    {"combo.png", 0xF035E5B0u},   {"croco.png", 0x47ACE27Bu},
-    {"digits.png", 0xE208068Cu}, {"effect.png", 0xF262241Du},  {"heart.png", 0x63EC9688u},
-    {"nonv.png", 0x04467E87u},   {"piranha.png", 0xE2189029u}, {"plus.png", 0x0EA55234u},
-    {"score.png", 0xEC65D7A1u},  {"stone.png", 0xFE4A1024u},   {"title.png", 0x500485F9u},
-    {"trunk.png", 0x99A3954Du},  {"water.png", 0x32A2EE0Bu},   {"bite.ogg", 0x91C53AFDu},
-    {"crash.ogg", 0xCA048FB7u},  {"death.ogg", 0xD79CA567u},   {"dive.ogg", 0x7DB9DEBEu},
-    {"eat.ogg", 0x0EB58608u},    {"jungle.ogg", 0x77FA4A60u},
+    {"az1.png", 0xC92B5075u},    {"az2.png", 0x51C7BD78u},       {"az3.png", 0xF0EB1055u},
+    {"az4.png", 0xE586D7B2u},    {"combo.png", 0xF035E5B0u},     {"croco.png", 0x47ACE27Bu},
+    {"digits.png", 0xE208068Cu}, {"effect.png", 0xF262241Du},    {"heart.png", 0x63EC9688u},
+    {"nonv.png", 0x04467E87u},   {"piranha.png", 0xE2189029u},   {"plus.png", 0x0EA55234u},
+    {"score.png", 0xEC65D7A1u},  {"stone.png", 0xFE4A1024u},     {"title.png", 0x500485F9u},
+    {"trunk.png", 0x99A3954Du},  {"water.png", 0x32A2EE0Bu},     {"bite.ogg", 0x91C53AFDu},
+    {"crash.ogg", 0xCA048FB7u},  {"death.ogg", 0xD79CA567u},     {"dive.ogg", 0x7DB9DEBEu},
+    {"eat.ogg", 0x0EB58608u},    {"extralife.ogg", 0x74DBF787u}, {"jungle.ogg", 0x77FA4A60u},
 };
 const int DataFileCount = static_cast<int>(sizeof dataFileTable / sizeof dataFileTable[0]);
 
 // CRC-32 of the expected values above, each as 4 little-endian bytes: a table damaged in
 // the program itself is caught as well as a damaged file.
-constexpr uint32_t ExpectedTableCrc = 0xDF319D04u;
+constexpr uint32_t ExpectedTableCrc = 0xAE2217F9u;
 
 DataCheckReport dataCheck = {0, {}, {}, {}};
 

@@ -416,8 +416,8 @@ static void typeCharacterKey(int32_t symbol)
         appendNameLetter(symbol - FirstLowerKey);
     else if (symbol >= FirstUpperKey && symbol < FirstUpperKey + LetterCount)
         appendNameLetter(symbol - FirstUpperKey);
-    else if (symbol == KeySpace)
-        appendNameLetter(SpaceLetter);
+    else if (symbol == KeySpace && scoreBook.nameLength > 0)
+        appendNameLetter(SpaceLetter); // a leading one would push the name off its column
 }
 
 // Done on every key, so the row always shows exactly the letters typed.
@@ -461,6 +461,7 @@ bool handleNameEntryKey(int32_t symbol)
     if (symbol == KeyBackspace && scoreBook.nameLength > 0)
         --scoreBook.nameLength;
     writeNameRow();
+    // With no leading space a name has a letter first, so spaces alone never confirm.
     const bool confirmed = symbol == KeyReturn && scoreBook.nameLength >= 1;
     if (confirmed && scoreBook.newEntryIndex >= 0 && scoreBook.newEntryIndex < HighScoreRows)
         confirmName();

@@ -16,6 +16,7 @@ inline void resetShell()
     shell.loop = LoopState{};
     shell.screens = ScreenFlow{};
     shell.controls = ControlsCursor{};
+    shell.held = HeldKeys{};
     scoreBook.highScores = HighScoreTable{}; // and the name editor with nothing typed
     scoreBook.newEntryIndex = 0;
     scoreBook.nameLength = 0;

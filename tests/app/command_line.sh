@@ -1,5 +1,6 @@
 # The command line, with no display: --help and --version answer and exit 0 before anything
-# else happens, --help naming each action on a line of its own; an unknown option or a missing
+# else happens, --help naming each action at the start of a line of its own with its default
+# keys, and no line wider than a terminal; an unknown option or a missing
 # value says so on one line of standard error, points to --help and exits 2.
 set -u
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -23,9 +24,15 @@ for option in --data-dir --scores --nosound --fullscreen --window --replay --ver
   echo "$out" | grep -q -- "$option" || fail "--help does not mention $option"
 done
 echo "$out" | head -n 1 | grep -q '^Usage: zathrowe' || fail "--help does not start with the usage"
-for action in up dive "volume down" "volume up" controls; do
-  echo "$out" | grep -qx "  $action" || fail "--help does not list the action '$action' on a line"
+for action in "up  *up" "dive  *right ctrl, space; pad a" "volume down  *-, \\[-\\]" "volume up" controls; do
+  echo "$out" | grep -q "^  $action" || fail "--help does not list the action '$action' on a line"
 done
+wide=$(echo "$out" | awk 'length > 80')
+[ -z "$wide" ] || fail "--help has lines wider than 80 columns: $wide"
+options_column=$(echo "$out" | grep -- '^  --data-dir' | sed 's/read.*//' | wc -c)
+actions_column=$(echo "$out" | grep '^  dive  ' | sed 's/right ctrl.*//' | wc -c)
+[ "$options_column" -eq "$actions_column" ] || fail "--help: options and actions in different columns"
+
 
 while IFS='|' read -r what args message; do
   # shellcheck disable=SC2086

@@ -14,9 +14,11 @@ set_game_command ZATHROWE_TEST_SEED=5 ZATHROWE_TEST_SCRIPT="$test_dir/empty.keys
   ZATHROWE_TEST_LOG="$game_log" ZATHROWE_TEST_CUES="$cues" "$scripted_binary"
 launch_game "${game_command[@]}"
 
-# Lettering is yellow, white for the row under the cursor, green for rows a choice changed.
+# Lettering is yellow, white for the row under the cursor, green for rows a choice changed. The
+# cursor is a blue band across its row; a changed row has a green stripe at the left edge.
 lettering='((r>0.75 && g>0.75 && b<0.35) || (r>0.9 && g>0.9 && b>0.9) || (r<0.45 && g>0.75 && b<0.6)) ? 1 : 0'
 green='(r<0.45 && g>0.75 && b<0.6) ? 1 : 0'
+band='(b>0.3 && b-r>0.15) ? 1 : 0'
 # Fourteen actions and the reset line stand 29.7 pixels apart, lettered 16 pixels high: row R's
 # lettering runs 17 pixels high from y = 84.4 + 29.7 R; the keys column from x = 216.
 row_top() { echo $(((844 + 297 * $1) / 10)); }
@@ -26,7 +28,9 @@ keys_reach() {
   box=$(convert "$1" -crop "400x17+216+$(row_top "$2")" +repage -fx "$lettering" -trim -format '%@' info: 2>/dev/null)
   case $box in 0x0*|"") echo 0 ;; *) echo $((${box%%x*} + $(echo "$box" | sed -E 's/^[0-9]+x[0-9]+\+([0-9]+)\+.*/\1/'))) ;; esac
 }
-marked() { at_least "$(region_share "$1" 12 12 8 $(($(row_top "$2") + 3)) "$lettering")" 0.5; }
+marked() { at_least "$(region_share "$1" 4 12 9 $(($(row_top "$2") + 3)) "$green")" 0.5; }
+# Between the keys and the pad columns, where no row of the game's own table has lettering.
+cursor_on() { at_least "$(region_share "$1" 60 12 480 $(($(row_top "$2") + 3)) "$band")" 0.5; }
 settings_hold() { grep -qxF "$1" "$settings_file" 2>/dev/null; }
 dives_heard() { awk '$2 == 4' "$cues" 2>/dev/null | wc -l; } # 4: the dive's cue
 dive_heard() { [ "$(dives_heard)" -ge 1 ]; }
@@ -49,7 +53,9 @@ reach=$(keys_reach "$test_dir/controls.png" 4)
 [ "$reach" -gt 180 ] || fail "dive's row shows ${reach} pixels of keys, not right ctrl and space"
 reach=$(keys_reach "$test_dir/controls.png" 12)
 [ "$reach" -gt 5 ] && [ "$reach" -le 14 ] || fail "the controls row shows ${reach} pixels of keys, not c"
-marked "$test_dir/controls.png" 0 || fail "no cursor on the first row"
+cursor_on "$test_dir/controls.png" 0 || fail "no cursor on the first row"
+cursor_on "$test_dir/controls.png" 1 && fail "the cursor's band is on the second row too"
+marked "$test_dir/controls.png" 0 && fail "the cursor is marked as a changed row"
 # Down, left, right and pause are both the action's name and its key's: the key column letters
 # SDL's key name exactly as the action column letters the name, glyph for glyph (the lettering's
 # pixels compared, not the river behind them).
@@ -100,6 +106,8 @@ shoot "$test_dir/swapped.png"
 at_least "$(region_share "$test_dir/swapped.png" 60 17 29 "$(row_top 4)" "$green")" 0.1 ||
   fail "the row that gave its key up is not marked"
 marked "$test_dir/swapped.png" 4 && marked "$test_dir/swapped.png" 5 || fail "the swapped rows are not both marked"
+marked "$test_dir/swapped.png" 3 && fail "a row the choice left alone is marked"
+cursor_on "$test_dir/swapped.png" 5 || fail "no cursor band on the row just chosen"
 
 keys Down Down Down Down Down Down Down Down Down Return # past the last action to the reset line
 wait_until 5 controls_part_gone || fail "the reset left: $(cat "$settings_file")"

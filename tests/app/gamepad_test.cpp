@@ -459,6 +459,10 @@ TEST_F(Gamepad, AWholeGameAndANameFromThePadAlone)
     playToTheEndByPad();
     ASSERT_EQ(world.run.gameState, StateNameEntry)
         << "the game earned no row (score " << world.game.score << ")";
+    // The player looks at the table a moment before spelling: presses in the first moment are
+    // taken for the game's and spell nothing.
+    for (int tick = 0; tick < 50; ++tick)
+        simulationTick();
     enterNameByPad("bob");
     tapHat(SDL_HAT_RIGHT); // a letter too many, taken back
     tapHat(SDL_HAT_LEFT);

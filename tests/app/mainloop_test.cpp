@@ -26,6 +26,7 @@ struct LoopScript {
     int waits = 0; // passes that ended waiting in the event queue
     std::vector<int> ticksPerPass;
     std::vector<bool> musicHeld; // what each frame asked of the music
+    std::vector<SoundCue> cues;  // the shell's own, in order
 };
 
 LoopScript script;
@@ -51,6 +52,7 @@ uint32_t scriptedClock() { return script.passes.at(script.pass).clockMs; }
 void countTick() { ++script.ticks; }
 void countFrame() { ++script.frames; }
 void noteMusic(bool held) { script.musicHeld.push_back(held); }
+void countCue(SoundCue cue) { script.cues.push_back(cue); }
 
 void endPass(uint32_t ms)
 {
@@ -86,8 +88,8 @@ protected:
         shell.options = GameOptions{};
         shell.options.noInterpolation = true;
         script = LoopScript{};
-        loopHooks = {scriptedPoll, scriptedClock, countTick,   countFrame,
-                     endPass,      noteMusic,     waitThenPoll};
+        loopHooks = {scriptedPoll, scriptedClock, countTick,    countFrame,
+                     endPass,      noteMusic,     waitThenPoll, countCue};
     }
     void TearDown() override { loopHooks = saved; }
     int run(std::vector<Pass> passes)
@@ -364,6 +366,34 @@ TEST_F(MainLoop, IconifiedWindowRunsTicksAndDrawsNothing)
         EXPECT_EQ(script.frames, 1) << "blended " << blended;
         EXPECT_FALSE(shell.screen.iconified);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Ticks as the rules run them around a life won: the blink's clock runs up to its end, starts
+// over on the third tick as a collision that crosses a thousand points starts it, and on the
+// seventh is set back to its end as a new game sets it.
+void extraLifeTicks()
+{
+    ++script.ticks;
+    float &timer = world.game.extraLifeTimer;
+    if (script.ticks == 3)
+        timer = 0.0f;
+    else if (script.ticks == 7)
+        timer = ExtraLifeBlinkSeconds;
+    else if (timer < ExtraLifeBlinkSeconds)
+        timer += TickSeconds;
+}
+
+TEST_F(MainLoop, ALifeWonSoundsItsOwnCueOnce)
+{
+    loopHooks.runTick = extraLifeTicks;
+    world.game.extraLifeTimer = ExtraLifeBlinkSeconds - TickSeconds;
+    EXPECT_EQ(run({{1000, {}}, {1100, {}}, {1200, {}}}), 0);
+    EXPECT_EQ(script.ticks, 10);
+    EXPECT_EQ(script.cues, (std::vector<SoundCue>{CueExtraLife}));
 }
 
 } // namespace

@@ -130,6 +130,21 @@ TEST_F(PlaybackTest, AFileThatCannotBePlayedIsRefusedAndNothingChanges)
     EXPECT_FALSE(shell.playback.active);
 }
 
+// A row with no replay answers on screen, in the note that other keys give, with its own number.
+TEST_F(PlaybackTest, ARowWithoutAReplaySaysSoOnScreen)
+{
+    for (const auto &[key, words] :
+         {std::pair{SDLK_1, "row 1 has no replay"}, std::pair{SDLK_8, "row 8 has no replay"}}) {
+        shell.extras.note = ScreenNote{};
+        testing::internal::CaptureStderr();
+        press(key);
+        testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(shell.playback.active);
+        EXPECT_EQ(shell.extras.note.text, words);
+        EXPECT_GE(noteShown(loopHooks.readClockMs() * SecondsPerMs).shownSeconds, 0.0f);
+    }
+}
+
 TEST_F(PlaybackTest, EscapesInACraftedReplayNeverQuitTheWatcherNorLeaveTheWatchedGame)
 {
     Replay replay;

@@ -206,6 +206,22 @@ TEST_F(Screen, ResizedWindowKeepsThePictureFourByThree)
     }
 }
 
+// Smaller than the smallest lettering reads, the window is given back the least size that
+// keeps it readable, in the dimension that fell short alone.
+TEST_F(Screen, AWindowTooSmallToReadGrowsToTheLeastSize)
+{
+    const int sizes[][4] = {
+        {320, 240, MinWindowWidth, MinWindowHeight},
+        {300, 700, MinWindowWidth, 700},
+        {900, 200, 900, MinWindowHeight},
+        {MinWindowWidth, MinWindowHeight, MinWindowWidth, MinWindowHeight},
+    };
+    for (const auto &size : sizes) {
+        resizeTo(size[0], size[1]);
+        expectWindow(size[2], size[3]);
+    }
+}
+
 // The main loop with its clock and queue scripted, on the real window: the first pass drains a
 // burst of resizes, the second a quit request. While the burst is being drained the window keeps
 // its size; once it is drained, the last size alone is set.
@@ -244,8 +260,8 @@ TEST_F(Screen, BurstOfResizesSetsTheLastSizeOnceDrained)
         burst.queue.push_back(resizeEvent(640 + 10 * i, 480 + 7 * i));
     burst.queue.push_back(resizeEvent(700, 400));
     const LoopHooks saved = loopHooks;
-    loopHooks = {pollBurst,    burstClock,      noTick,         noFrame,
-                 endBurstPass, saved.holdMusic, saved.waitEvent};
+    loopHooks = {pollBurst,    burstClock,      noTick,          noFrame,
+                 endBurstPass, saved.holdMusic, saved.waitEvent, saved.playCue};
     EXPECT_EQ(runMainLoop(), 0);
     loopHooks = saved;
     EXPECT_EQ(burst.next, burst.queue.size());

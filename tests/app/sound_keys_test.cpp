@@ -201,8 +201,8 @@ TEST_F(SoundKeys, HundredPressesInPlayMakeOneSave)
         pressScript.clock.push_back(ms);
     }
     const LoopHooks saved = loopHooks;
-    loopHooks = {pollPresses,  pressClock,      noTick,         noFrame,
-                 endPressPass, saved.holdMusic, saved.waitEvent};
+    loopHooks = {pollPresses,  pressClock,      noTick,          noFrame,
+                 endPressPass, saved.holdMusic, saved.waitEvent, saved.playCue};
     EXPECT_EQ(runMainLoop(), 0);
     loopHooks = saved;
     lookAtTheFile(); // after the exit, which waits for a save under way

@@ -1,6 +1,7 @@
 // The music and the cues the game ships, decoded: the score's length and format, its seam, that
 // none of it comes back as a copy, and the cues' rate and balance. Loudness and true peak are
 // measured by ffmpeg's EBU R128 meter in shipped_loudness.sh.
+#include "audio/audio.h"
 #include "support/test_support.h"
 
 #include <vorbis/vorbisfile.h>
@@ -20,7 +21,6 @@ constexpr double MinimumMusicSeconds = 120.0;
 constexpr int MusicChannels = 2;
 constexpr double CueBalanceDb = 3.0; // the cues' loudest moments lie this close together
 constexpr double LoudestMomentSeconds = 0.1;
-const char *const cueNames[] = {"bite", "crash", "death", "eat", "dive"};
 
 struct Decoded {
     int channels = 0;
@@ -294,9 +294,9 @@ TEST(ShippedMusic, WindowMeasureFindsARepeatedStretch)
 TEST(ShippedCues, AreMonoAtTheGamesRateAndEquallyLoudAtTheirPeaks)
 {
     double quietest = HUGE_VAL, loudest = -HUGE_VAL;
-    for (const char *name : cueNames) {
+    for (const char *name : cueFiles) { // every cue the engine loads, the extra life's among them
         SCOPED_TRACE(name);
-        const Decoded cue = decode(sourcePath(std::string("data/") + name + ".ogg"));
+        const Decoded cue = decode(sourcePath(std::string("data/") + name));
         EXPECT_EQ(cue.channels, 1) << "a cue sounds from a place, so it is mono";
         EXPECT_EQ(cue.rate, GameSoundRate);
         ASSERT_FALSE(cue.samples.empty());

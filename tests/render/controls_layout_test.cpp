@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -12,9 +13,10 @@
 
 namespace {
 
-constexpr float NameColumnX = -9.2f;    // inside the first letter of every line's name
-constexpr float HintTop = -6.1f;        // world units: the hint's letters stand below this
-constexpr int DimmedBandBrightest = 40; // of 255: the band over black, darker than any letter
+constexpr float NameColumnX = -9.2f; // inside the first letter of every line's name
+constexpr float HintTop = -6.1f;     // world units: the hint's letters stand below this
+// Of 255: the dimming over black and the cursor's band across its line, darker than any letter.
+constexpr int DimmedBandBrightest = 110;
 
 struct LayoutCase {
     int32_t lines;
@@ -30,13 +32,25 @@ const LayoutCase layoutCases[] = {
     {40, 39, 21}, // and at the bottom
 };
 
-// The lettering's runs along a column, leaving out the dimmed band the screen lies on.
+// The lettering's runs along a column, leaving out the bands the screen and the cursor lie on.
 std::vector<ColourRun> letteringAlongColumn(float x, float fromY, float toY)
 {
     std::vector<ColourRun> lettering;
-    for (const ColourRun &run : runsAlongColumn(x, fromY, toY))
-        if (std::max({run.colour.r, run.colour.g, run.colour.b}) > DimmedBandBrightest)
-            lettering.push_back(run);
+    for (const ColourRun &run : runsAlongColumn(x, fromY, toY)) {
+        if (std::max({run.colour.r, run.colour.g, run.colour.b}) <= DimmedBandBrightest)
+            continue;
+        // A letter's edges over the cursor's band blend into colours of their own: the runs
+        // that touch are one letter, in the colour of its brightest part.
+        if (!lettering.empty() && std::fabs(lettering.back().right - run.left) < 1e-4f) {
+            ColourRun &letter = lettering.back();
+            letter.right = run.right;
+            if (run.colour.r + run.colour.g + run.colour.b >
+                letter.colour.r + letter.colour.g + letter.colour.b)
+                letter.colour = run.colour;
+            continue;
+        }
+        lettering.push_back(run);
+    }
     return lettering;
 }
 
@@ -47,7 +61,7 @@ class ControlsLayout : public DrawingTest, public ::testing::WithParamInterface<
 TEST_P(ControlsLayout, EveryLineFitsAboveTheHint)
 {
     const LayoutCase &c = GetParam();
-    ControlsView view{{}, c.cursor, false, 0u, "return", "escape", ""};
+    ControlsView view{{}, c.cursor, false, 0u, "return", "escape", "", {}};
     for (int32_t line = 0; line + 1 < c.lines; ++line)
         view.lines.push_back(ControlsLine{lineName(line), {"x"}, "a"});
     view.lines.push_back(ControlsLine{}); // the reset line

@@ -177,7 +177,7 @@ TEST_F(TableDrawing, RowsShowRightAlignedScoresAndLowerCaseNames)
          std::string("ann\xFF"
                      "bo"),
          "     120", "ann bo      "},
-        {0, std::string(), "       0", "            "},
+        {0, std::string(), "        ", "-           "}, // empty: a dash, no score
         {123456789, std::string("abcdefghijkl"), "23456789", "abcdefghijkl"},
         {99999999, std::string("zed\0xy", 6), "99999999", "zed         "},
         {7, std::string("Bob1 x"), "       7", " ob  x      "},
@@ -197,18 +197,22 @@ TEST_F(TableDrawing, RowsShowRightAlignedScoresAndLowerCaseNames)
         }
         for (int j = 0; j < NameBytes; ++j) {
             const char shown = rows[r].nameSlots[j];
-            const Rgb expected = shown == ' ' ? Rgb{0, 0, 0} : Rgb{letterCode(shown - 'a'), 255, 0};
+            const Rgb expected = shown == ' '   ? Rgb{0, 0, 0}
+                                 : shown == '-' ? Rgb{255, 255, 0} // the dash, in the row's colour
+                                                : Rgb{letterCode(shown - 'a'), 255, 0};
             EXPECT_TRUE(colourNear(worldPixel(-3.0f + 0.45f * j + 0.225f, y), expected, 2))
                 << "row " << r << " name slot " << j;
         }
     }
-    // Rows 6 and 7 are empty entries: a single 0 each.
-    EXPECT_TRUE(colourNear(worldPixel(-4.6f, tableRowMiddle(7)), {digitCode(0), 255, 0}, 2));
-    // Every row fills its last slot: eight glyphs 0.6 high, 0.7 apart, from y 3 down to -1.9.
+    // Rows 6 and 7 are empty entries: no score, a dash where the name goes.
+    EXPECT_TRUE(colourNear(worldPixel(-4.6f, tableRowMiddle(7)), {0, 0, 0}, 2));
+    EXPECT_TRUE(colourNear(worldPixel(-2.8f, tableRowMiddle(7)), {255, 255, 0}, 2));
+    // Every row with a score fills its last slot: glyphs 0.6 high, 0.7 apart, from y 3 down
+    // to -0.5 (rows 0 to 5; row 1 is empty).
     const auto lastSlot = runsAlongColumn(-4.6f, -7.5f, 7.49f);
-    ASSERT_EQ(lastSlot.size(), 8u);
-    EXPECT_NEAR(lastSlot.front().left, -1.9f, PixelTolerance);
-    EXPECT_NEAR(lastSlot.front().right, -1.3f, PixelTolerance);
+    ASSERT_EQ(lastSlot.size(), 5u);
+    EXPECT_NEAR(lastSlot.front().left, -0.5f, PixelTolerance);
+    EXPECT_NEAR(lastSlot.front().right, 0.1f, PixelTolerance);
     EXPECT_NEAR(lastSlot.back().left, 3.0f, PixelTolerance);
     EXPECT_NEAR(lastSlot.back().right, 3.6f, PixelTolerance);
     const auto firstSlot = runsAlongColumn(-7.8f, 1.55f, 7.49f);

@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include <GL/gl.h>
 #include <SDL/SDL.h>
 
 #include "app/app.h"
 #include "png/pngcodec.h"
 #include "render/render.h"
+#include "render/render_local.h"
 #include "render/render_support.h"
 #include "store/store.h"
 #include "support/test_support.h"
@@ -58,7 +60,6 @@ constexpr float RankLeft = -9.4f;
 constexpr float NewRowBandX = 3.3f; // past a name's last slot, inside the band
 constexpr float ReplayMarkCentreX = 2.9f, ReplayMarkCentreUp = 0.3f;
 constexpr float TableHintLeft = -9.4f, TableHintBottom = -3.0f, TableHintScale = 0.6f;
-constexpr float CursorBelow = 0.1f, CursorHeight = 0.1f;
 constexpr float CursorBlinkSeconds = 0.4f;
 constexpr float NoteTop = 7.5f, NoteBottom = 6.4f; // the top edge, right of the middle
 constexpr float TitleArtAboveKeys = -0.7f;         // the title's key panel is lettered below this
@@ -98,6 +99,22 @@ Rgb pixelOf(const Tint &colour)
     return {static_cast<int>(std::lround(colour.r * 255.0f)),
             static_cast<int>(std::lround(colour.g * 255.0f)),
             static_cast<int>(std::lround(colour.b * 255.0f))};
+}
+
+// The contrast of two colours as WCAG counts it, from their relative luminance.
+double relativeLuminance(const Rgb &colour)
+{
+    auto linear = [](int channel) {
+        const double c = channel / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.r) + 0.7152 * linear(colour.g) + 0.0722 * linear(colour.b);
+}
+
+double contrastRatio(const Rgb &a, const Rgb &b)
+{
+    const double la = relativeLuminance(a), lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 // A rectangle of the field in world units.
@@ -324,6 +341,8 @@ struct Screenshots : DrawingTest {
             loadTextures();
         }
         setupPlayer();
+        shell.screens = ScreenFlow{}; // each test shows its screen from the title's
+        shell.extras = ExtrasState{};
         mkdir(folder.c_str(), 0755);
         fillRiver();
     }
@@ -413,6 +432,15 @@ void expectLivesShown(const Frame &frame)
     EXPECT_TRUE(showsArt(frame, frame, readRgbaArt("heart.png"),
                          {HeartLeft, HeartRight, HudLabelBottom, HudLabelTop}, LifeRed))
         << "heart";
+}
+
+// Once the last life is gone the lives' heart goes too: it would only stand empty beside
+// GAME OVER.
+void expectNoEmptyHeart(const Frame &frame)
+{
+    EXPECT_FALSE(showsArt(frame, frame, readRgbaArt("heart.png"),
+                          {HeartLeft, HeartRight, HudLabelBottom, HudLabelTop}, LifeRed))
+        << "an empty heart";
 }
 
 void expectCrocodileShown(const Frame &frame)
@@ -559,7 +587,7 @@ TEST_F(Screenshots, DyingCrocodile)
     const float fade = 1.0f - dying;
     EXPECT_TRUE(showsArt(frame, drawWithoutCrocodile(), crocodileArt(world.game.player),
                          crocodileArea(1.0f - DyingShrink * dying), {fade, fade, fade, fade}));
-    expectLivesShown(frame);
+    expectNoEmptyHeart(frame);
 }
 
 // Only the word, in white on black.
@@ -611,6 +639,28 @@ void fillTable()
     }
 }
 
+// A row no game has filled: no score at all, and a dash across the name's first slot, level
+// with the middle of the letters.
+void expectEmptyRowShown(const Frame &frame, float base, const Rgb &rowColour)
+{
+    for (int k = 0; k < TableScoreSlots; ++k)
+        EXPECT_EQ(pixelsNear(frame, glyphSlot(TableScoreFirstSlot, k, base, base + TextHeight),
+                             rowColour, 60),
+                  0)
+            << "an empty row's score slot " << k;
+    const float dashY = base + 0.31f;
+    for (float x : {0.05f, 0.22f, 0.4f})
+        EXPECT_TRUE(colourNear(frameAt(frame, TableNameFirstSlot + x, dashY), rowColour, 3))
+            << "the dash at " << x;
+    EXPECT_FALSE(colourNear(frameAt(frame, TableNameFirstSlot + 0.22f, base + 0.1f), rowColour, 40))
+        << "under the dash";
+    for (int j = 1; j < NameBytes; ++j)
+        EXPECT_EQ(pixelsNear(frame, glyphSlot(TableNameFirstSlot, j, base, base + TextHeight),
+                             rowColour, 60),
+                  0)
+            << "an empty row's name slot " << j;
+}
+
 // Every row of the table as the table holds it: the score right-aligned without leading zeros,
 // the name's letters, blank slots where there are none; the row being named in blue while its
 // blink is on, the others yellow. Then the picture beside the table and the game's score.
@@ -622,7 +672,12 @@ void expectTableShown(const Frame &frame)
         const Tint &tint = blue ? NamingBlue : Yellow;
         const Rgb rowColour = pixelOf(tint);
         const float base = TableTopRowBase - TableRowPitch * static_cast<float>(r);
-        const std::string digits = std::to_string(scoreBook.highScores.rows[r].score);
+        const HighScoreEntry &entry = scoreBook.highScores.rows[r];
+        if (entry.score == 0 && entry.name[0] == 0) {
+            expectEmptyRowShown(frame, base, rowColour);
+            continue;
+        }
+        const std::string digits = std::to_string(entry.score);
         for (int k = 0; k < TableScoreSlots; ++k) {
             const Area slot = glyphSlot(TableScoreFirstSlot, k, base, base + TextHeight);
             const int d = k - (TableScoreSlots - static_cast<int>(digits.size()));
@@ -659,6 +714,7 @@ TEST_F(Screenshots, NameEntry)
     fillTable();
     world.run.gameState = StateNameEntry;
     scoreBook.newEntryIndex = 2;
+    scoreBook.nameLength = 8; // "zathrowe" typed: the cursor stands after it
     world.game.score = 2170;
     writeScoreText();
     world.game.gameOverTimer = 2.1f; // in a blue phase of the blink
@@ -667,13 +723,40 @@ TEST_F(Screenshots, NameEntry)
     expectTableShown(save("name-entry"));
 }
 
+// The list as a game's end brings it up: the screen shown before it was the game's.
+void reachListFromAGame()
+{
+    shell.screens.current = ScreenPlay;
+    world.run.gameState = StateScoreList;
+}
+
 TEST_F(Screenshots, ScoreList)
 {
     fillTable();
-    world.run.gameState = StateScoreList;
+    reachListFromAGame();
     world.game.score = 2170;
     writeScoreText();
     expectTableShown(save("score-list"));
+}
+
+// Opened from the title, the list has no game of its own to show a score for: the last game's
+// is gone from under it, and stays gone after a replay watched from it.
+TEST_F(Screenshots, ScoreListFromTheTitleShowsNoScore)
+{
+    fillTable();
+    world.game.score = 2170;
+    writeScoreText();
+    shell.screens.current = ScreenTitle;
+    world.run.gameState = StateScoreList;
+    const Frame frame = save("score-list-from-title");
+    const Area scoreRow{ScoreFirstSlot, ScoreFirstSlot + GlyphPitch * 8.0f, HudGlyphBottom,
+                        HudLabelTop};
+    EXPECT_EQ(pixelsNear(frame, scoreRow, pixelOf(Yellow), 60), 0);
+    switchScreen(ScreenReplay);
+    switchScreen(ScreenScoreList);
+    EXPECT_EQ(pixelsNear(draw(), scoreRow, pixelOf(Yellow), 60), 0) << "back from a replay";
+    reachListFromAGame();
+    expectScoreShown(draw());
 }
 
 // A line of running text: each letter and digit its glyph's art at its slot, in the tint. Marks
@@ -700,41 +783,64 @@ float centredLeft(const std::string &text, float centreX, float scale)
     return centreX - GlyphPitch * scale * static_cast<float>(text.size()) / 2.0f;
 }
 
-// The two dying seconds: GAME OVER and the final score over the fading crocodile; once the
-// score has gone to the table, neither.
-TEST_F(Screenshots, GameOverMoment)
+// Every pixel of the area the same in both frames.
+int pixelsDiffering(const Frame &a, const Frame &b, const Area &area)
+{
+    int count = 0;
+    for (int py = std::max(pixelRow(area.bottom), 0);
+         py < std::min(pixelRow(area.top), WindowHeight); ++py)
+        for (int px = std::max(pixelColumn(area.left), 0);
+             px < std::min(pixelColumn(area.right), WindowWidth); ++px)
+            count += colourNear(a.at(px, py), b.at(px, py), 2) ? 0 : 1;
+    return count;
+}
+
+// The two dying seconds: GAME OVER and the final score beside the fading crocodile, hiding
+// nothing of it, and no empty heart left by the lives; once the score has gone to the table,
+// no words.
+class GameOverPlaces : public Screenshots, public ::testing::WithParamInterface<float> {};
+
+TEST_P(GameOverPlaces, GameOverHidesNothingOfTheCrocodile)
 {
     world.run.gameState = StatePlaying;
     placeGameObjects();
+    world.game.player.y = GetParam();
     world.game.playerAlive = false;
     world.game.lives = 0;
     world.game.score = 1230;
     writeScoreText();
     world.game.gameOverTimer = DyingSeconds / 2.0f;
-    const Frame frame = save("game-over");
+    const Frame frame = save(("game-over-" + std::to_string(static_cast<int>(GetParam()))).c_str());
+    const float shift = gameOverWordsShift(world.game.player);
     const std::string words = "game over";
-    expectLettering(frame, words, centredLeft(words, 0.0f, GameOverScale), GameOverBottom,
+    expectLettering(frame, words, centredLeft(words, 0.0f, GameOverScale), GameOverBottom + shift,
                     GameOverScale, Untinted);
     const std::string score = std::to_string(world.game.score);
-    expectLettering(frame, score, centredLeft(score, 0.0f, FinalScoreScale), FinalScoreBottom,
-                    FinalScoreScale, Yellow);
-    expectLivesShown(frame);
+    expectLettering(frame, score, centredLeft(score, 0.0f, FinalScoreScale),
+                    FinalScoreBottom + shift, FinalScoreScale, Yellow);
     expectScoreShown(frame);
+    expectNoEmptyHeart(frame);
 
     world.game.gameOverHandled = true; // the hand-off ran: the game is over for the table
     const Frame after = draw();
+    EXPECT_EQ(pixelsDiffering(frame, after, crocodileArea(1.0f)), 0)
+        << "the words cover the crocodile at " << world.game.player.y;
     const Area wordsArea{centredLeft(words, 0.0f, GameOverScale),
-                         -centredLeft(words, 0.0f, GameOverScale), GameOverBottom,
-                         GameOverBottom + TextHeight * GameOverScale};
+                         -centredLeft(words, 0.0f, GameOverScale), GameOverBottom + shift,
+                         GameOverBottom + shift + TextHeight * GameOverScale};
     EXPECT_LT(pixelsNear(after, wordsArea, pixelOf(Untinted), 10), FewestSpots);
 }
 
+// The crocodile low, in the middle and high on the river (world units).
+INSTANTIATE_TEST_SUITE_P(Screenshots, GameOverPlaces, ::testing::Values(-3.0f, 0.0f, 2.0f, 4.0f));
+
 // The score list reads as a table: its heading, a rank before each row, the row the last game
-// earned on a dark band, a mark on the rows that have a replay and the keys that lead on.
+// earned on a blue band over the table's dark panel, a mark on the rows that have a replay and the
+// keys that lead on.
 TEST_F(Screenshots, ScoreTableWords)
 {
     fillTable();
-    world.run.gameState = StateScoreList;
+    reachListFromAGame();
     scoreBook.newEntryIndex = 2; // the last game's, handed over and still in the table
     world.game.score = 2170;
     world.game.gameOverHandled = true;
@@ -768,7 +874,7 @@ TEST_F(Screenshots, ScoreTableWords)
     };
     const Rgb banded = frameAt(frame, NewRowBandX, rowMiddle(2));
     const Rgb open = frameAt(unmarked, NewRowBandX, rowMiddle(2));
-    EXPECT_LT(banded.r + banded.g + banded.b, open.r + open.g + open.b - 60);
+    EXPECT_GT(banded.b, open.b + 40) << "the earned row's band stands out from the table's panel";
     EXPECT_TRUE(colourNear(frameAt(frame, NewRowBandX, rowMiddle(1)),
                            frameAt(unmarked, NewRowBandX, rowMiddle(1)), 3));
     const Rgb markGreen{77, 255, 102};
@@ -799,18 +905,34 @@ TEST_F(Screenshots, NameEntryPromptAndCursor)
     expectLettering(frame, tableHeading(StateNameEntry), TableScoreFirstSlot, TableHeadingBottom,
                     1.0f, Untinted);
     EXPECT_EQ(tableHeading(StateNameEntry), "a new best score: type your name");
+    // The cursor is a block filling the next slot, from the letters' foot to their top, that
+    // stands out from the band round it by at least 4.5 to 1.
     const float rowBase = TableTopRowBase - TableRowPitch * 5.0f;
-    const float cursorMiddle = rowBase - CursorBelow + CursorHeight / 2.0f;
     const float slotMiddle = TableNameFirstSlot + GlyphPitch * 3.5f;
-    EXPECT_TRUE(colourNear(frameAt(frame, slotMiddle, cursorMiddle), pixelOf(Untinted), 3));
-    EXPECT_FALSE(
-        colourNear(frameAt(frame, slotMiddle - GlyphPitch, cursorMiddle), pixelOf(Untinted), 40))
-        << "the cursor is under the next slot only";
-    // Under the blue letters a dark edge: darker than the water beside the row.
+    const Rgb band = frameAt(frame, slotMiddle + GlyphPitch * 2.0f, rowBase + TextHeight / 2.0f);
+    for (float up : {0.08f, TextHeight / 2.0f, TextHeight - 0.08f}) {
+        const Rgb block = frameAt(frame, slotMiddle, rowBase + up);
+        EXPECT_GE(contrastRatio(block, band), 4.5) << "at " << up << " up the slot";
+        EXPECT_FALSE(colourNear(frameAt(frame, slotMiddle + GlyphPitch, rowBase + up), block, 40))
+            << "the cursor fills the next slot only";
+    }
     world.game.gameOverTimer = 2.5f; // cursor hidden
     ASSERT_TRUE(blinkOn(world.game.gameOverTimer, CursorBlinkSeconds));
     const Frame blinked = draw();
-    EXPECT_FALSE(colourNear(frameAt(blinked, slotMiddle, cursorMiddle), pixelOf(Untinted), 40));
+    EXPECT_LT(contrastRatio(frameAt(blinked, slotMiddle, rowBase + TextHeight / 2.0f), band), 1.5)
+        << "blinked off, the slot is the band again";
+
+    // Over the darkest water there is, black, the band stays light enough for the block.
+    world.game.gameOverTimer = 2.1f;
+    beginFrame();
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    drawNameEntryScreen(
+        NameEntryView{world.game, scoreBook.highScores, 5, 3, {"return"}, {"escape"}});
+    const Frame overBlack{readFrameRgb()};
+    const float middle = rowBase + TextHeight / 2.0f;
+    EXPECT_GE(contrastRatio(frameAt(overBlack, slotMiddle, middle),
+                            frameAt(overBlack, slotMiddle + GlyphPitch * 2.0f, middle)),
+              4.5);
 }
 
 // Under PAUSED, the keys that go on as they are bound.
@@ -891,6 +1013,240 @@ TEST_F(Screenshots, SplashAtDiveStart)
         brighter += seen ? 1 : 0;
     }
     EXPECT_GE(brighter, Points * 3 / 4);
+}
+
+} // namespace
+
+namespace {
+
+// The lowest row of the area with a lit pixel, in pixels; -1 for none.
+int lowestLitRow(const Frame &frame, const Area &area)
+{
+    for (int py = pixelRow(area.bottom); py < pixelRow(area.top); ++py)
+        for (int px = pixelColumn(area.left); px < pixelColumn(area.right); ++px)
+            if (!isBlack(frame.at(px, py)))
+                return py;
+    return -1;
+}
+
+// The colon and the full stop stand on the letters' baseline, not below it, where they would
+// read as a semicolon and a comma; the dash of an empty row lies level with a letter's middle.
+TEST_F(Screenshots, MarksStandOnTheLettersBaseline)
+{
+    constexpr float Scale = 3.0f, Left = -5.0f, Bottom = 0.0f;
+    beginFrame();
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); // as every scene draws its lettering
+    setColour({1.0f, 1.0f, 1.0f});
+    drawLettering("x:x.", Left, Bottom, Scale, 4);
+    const Frame frame{readFrameRgb()};
+    auto slot = [&](int i) {
+        const float left = Left + GlyphPitch * Scale * static_cast<float>(i);
+        return Area{left, left + GlyphPitch * Scale, Bottom - 0.5f, Bottom + TextHeight * Scale};
+    };
+    const int baseline = lowestLitRow(frame, slot(0));
+    ASSERT_GE(baseline, 0);
+    EXPECT_NEAR(lowestLitRow(frame, slot(1)), baseline, 1) << "the colon";
+    EXPECT_NEAR(lowestLitRow(frame, slot(3)), baseline, 1) << "the full stop";
+}
+
+// Words that trunks and stones may drift under sit on a dark band a little larger than they
+// are: the REPLAY mark and a note along the top edge, the extra life's words by the lives.
+struct BandCase {
+    const char *what;
+    void (*show)(); // puts the words on screen
+    float x;        // world units: a point of the band just outside the letters
+    float y;
+};
+
+void showReplayMark() { switchScreen(ScreenReplay); }
+void showNote()
+{
+    shell.extras.note = ScreenNote{"window", -1.0f, 0.0f};
+    shell.extras.noteShownAt = loopHooks.readClockMs() * SecondsPerMs;
+}
+void showExtraLife() { world.game.extraLifeTimer = 0.3f; }
+
+const BandCase bandCases[] = {
+    {"replay mark", showReplayMark, -1.65f, 6.45f},
+    {"note", showNote, 9.5f, 6.5f},
+    {"extra life", showExtraLife, -8.8f, -5.3f},
+};
+
+class WordsOnABand : public Screenshots, public ::testing::WithParamInterface<BandCase> {};
+
+TEST_P(WordsOnABand, DarkensTheRiverRoundTheWords)
+{
+    const BandCase &c = GetParam();
+    world.run.gameState = StatePlaying;
+    const Frame open = draw();
+    c.show();
+    const Frame banded = save((std::string("band-") + caseName(c.what)).c_str());
+    const Rgb before = frameAt(open, c.x, c.y), after = frameAt(banded, c.x, c.y);
+    EXPECT_LT(after.r + after.g + after.b, (before.r + before.g + before.b) / 2)
+        << c.what << ": (" << before.r << ", " << before.g << ", " << before.b << ") to ("
+        << after.r << ", " << after.g << ", " << after.b << ")";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screenshots, WordsOnABand, ::testing::ValuesIn(bandCases),
+                         [](const ::testing::TestParamInfo<BandCase> &info) {
+                             return caseName(info.param.what);
+                         });
+
+// A life won: for as long as its square blinks, the words say what it is, beside the lives.
+TEST_F(Screenshots, ExtraLifeWords)
+{
+    world.run.gameState = StatePlaying;
+    world.game.lives = 5;
+    world.game.extraLifeTimer = 0.3f;
+    const Frame frame = save("extra-life");
+    const float wordsBottom = HudLabelBottom - 0.5f + 1.75f; // above the heart, the lives' row
+    expectLettering(frame, "extra life", LifeFirstSlot, wordsBottom, 0.6f, Yellow);
+    world.game.extraLifeTimer = ExtraLifeBlinkSeconds;
+    const Frame later = draw();
+    EXPECT_EQ(pixelsNear(later,
+                         {LifeFirstSlot, LifeFirstSlot + 3.0f, wordsBottom,
+                          wordsBottom + TextHeight * 0.6f},
+                         pixelOf(Yellow), 60),
+              0);
+}
+
+} // namespace
+
+namespace {
+
+// The controls screen after Return was given to fullscreen: the cursor a band across its row,
+// the rows the choice changed marked by a stripe of their own, and the key start lost named
+// with the action it went to for as long as the screen is open.
+struct ControlsScreenshot : Screenshots {
+    TempDir dir;
+    std::string previousPath = settingsPath();
+    void SetUp() override
+    {
+        Screenshots::SetUp();
+        setSettingsPath(dir.file(SettingsFileName));
+        chooseControls(ControlBindings{});
+    }
+    void TearDown() override
+    {
+        chooseControls(ControlBindings{});
+        setSettingsPath(previousPath);
+    }
+    // Lines from 5.0 down to -5.4 at most 0.8 apart, as many as the screen has.
+    static float lineY(int32_t line)
+    {
+        const float lines = static_cast<float>(controlsScreenView().lines.size());
+        return 5.0f - std::min(0.8f, 10.4f / (lines - 1.0f)) * static_cast<float>(line);
+    }
+};
+
+TEST_F(ControlsScreenshot, CursorBandChangedStripeAndTakenKey)
+{
+    world.run.gameState = StateTitle;
+    pressBoundKey(SDLK_c, 0u);
+    ASSERT_EQ(world.run.gameState, StateControls);
+    for (ControlAction a = 0; a < ActionFullscreen; ++a)
+        pressBoundKey(SDLK_DOWN, 0u);
+    ASSERT_EQ(shell.controls.row, ActionFullscreen);
+    pressBoundKey(SDLK_RETURN, 0u);
+    pressBoundKey(SDLK_RETURN, 0u);
+    ASSERT_EQ(keysInForce(controlBindings(), ActionFullscreen), std::vector<std::string>{"return"});
+    pressBoundKey(SDLK_UP, 0u); // off the changed row, so that the band and the stripe part
+    const ControlsView view = controlsScreenView();
+    ASSERT_EQ(view.taken.size(), 1u);
+    EXPECT_EQ(view.taken[0].key, "return");
+    EXPECT_EQ(view.taken[0].from, "start");
+    EXPECT_EQ(view.taken[0].to, "fullscreen");
+    const Frame frame = save("controls-taken");
+
+    const float aboveLetters = 0.52f, bandX = 0.0f, stripeX = -9.73f;
+    const Rgb cursorBand = frameAt(frame, bandX, lineY(ActionFullscreen - 1) + aboveLetters);
+    const Rgb plainLine = frameAt(frame, bandX, lineY(ActionFullscreen - 3) + aboveLetters);
+    EXPECT_GT(cursorBand.b, plainLine.b + 40) << "the cursor's band";
+    const Rgb green{77, 255, 102};
+    for (ControlAction a : {ActionStart, ActionFullscreen})
+        EXPECT_TRUE(colourNear(frameAt(frame, stripeX, lineY(a) + 0.2f), green, 3))
+            << "changed: " << actionInfo(a).name;
+    EXPECT_FALSE(colourNear(frameAt(frame, stripeX, lineY(ActionFullscreen - 1) + 0.2f), green, 40))
+        << "the cursor's row, unchanged, has no stripe";
+    EXPECT_GT(pixelsNear(frame, {-9.3f, 0.0f, -6.1f, -5.7f}, {255, 166, 51}, 20), 40)
+        << "the taken key's line";
+
+    // Still there after the cursor moves and another choice is made; gone when the screen is.
+    pressBoundKey(SDLK_UP, 0u);
+    EXPECT_EQ(controlsScreenView().taken.size(), 1u);
+    pressBoundKey(SDLK_ESCAPE, 0u);
+    pressBoundKey(SDLK_c, 0u);
+    EXPECT_TRUE(controlsScreenView().taken.empty());
+}
+
+// The hint fits the row under the cursor: the reset line has nothing to change.
+TEST(ControlsHint, FitsTheRowUnderTheCursor)
+{
+    ControlsView view{{ControlsLine{"dive", {"x"}, "a"}, ControlsLine{}},
+                      0,
+                      false,
+                      0u,
+                      "return",
+                      "escape",
+                      "",
+                      {}};
+    EXPECT_EQ(controlsHint(view), "return: change   escape: back");
+    view.cursor = 1;
+    EXPECT_EQ(controlsHint(view), "return: reset all   escape: back");
+    view.capturing = true;
+    EXPECT_EQ(controlsHint(view), "escape cancels");
+}
+
+} // namespace
+
+namespace {
+
+// A crash has weight: a white flash where it struck, water sprayed wide round it, and the score
+// shaken aside for a moment before it settles where it stands.
+TEST_F(Screenshots, CrashFlashesSpraysAndShakesTheScore)
+{
+    world.run.gameState = StatePlaying;
+    placeGameObjects();
+    resetSplashes();
+    const Frame before = draw();
+    const float hitX = -1.5f, hitY = 2.0f;
+    spawnEffect(hitX, hitY, 0.3f, 0.4f, 1.5f, EffectHit, 0);
+    world.run.effects[0].age = 2.0f * TickSeconds; // seen two ticks late, the score swung out
+    world.run.waterPhaseU += 2.0f * WaterDriftU;
+    const Frame frame = save("crash");
+    // Pixels round the hit far brighter than the same pixels before it.
+    auto flashed = [&before](const Frame &f, float x, float y) {
+        int count = 0;
+        for (int py = pixelRow(y - 0.5f); py < pixelRow(y + 0.5f); ++py)
+            for (int px = pixelColumn(x - 0.5f); px < pixelColumn(x + 0.5f); ++px) {
+                const Rgb now = f.at(px, py), then = before.at(px, py);
+                count += now.r + now.g + now.b > then.r + then.g + then.b + 200 ? 1 : 0;
+            }
+        return count;
+    };
+    EXPECT_GT(flashed(frame, hitX, hitY), 800) << "the flash";
+    int spray = 0;
+    for (const SplashParticle &particle : splashPool().particles)
+        spray += particle.active && particle.kind == SplashSpray ? 1 : 0;
+    EXPECT_GE(spray, 12) << "the spray";
+    const float shake = scoreShakeX(splashPool());
+    EXPECT_GT(std::fabs(shake), 0.1f) << "the score swings out at the hit";
+    for (int j = 0; j < 8; ++j)
+        EXPECT_TRUE(showsArt(frame, frame, digitArt(world.game.scoreText[j] - '0'),
+                             glyphSlot(ScoreFirstSlot + shake, j, HudGlyphBottom, HudGlyphTop),
+                             Yellow))
+            << "score digit " << j << ", shaken by " << shake;
+
+    // Half a second on, the flash is gone and the score stands where it always does.
+    for (int tick = 0; tick < 25; ++tick) {
+        world.run.effects[0].age += TickSeconds;
+        world.run.waterPhaseU += WaterDriftU;
+        draw();
+    }
+    EXPECT_EQ(scoreShakeX(splashPool()), 0.0f);
+    const Frame settled = draw();
+    EXPECT_LT(flashed(settled, hitX, hitY), 20) << "the flash is gone";
+    expectScoreShown(settled);
 }
 
 } // namespace

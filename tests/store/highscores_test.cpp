@@ -199,6 +199,13 @@ TEST_F(HighScores, NameKeysBuildTheRowName)
         {"thirteenth letter dropped",
          {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm'},
          "abcdefghijkl"},
+        {"leading spaces dropped",
+         {KeySpace, KeySpace, 'l', 'e', 'a', 'd'},
+         std::string("lead") + std::string(8, '\0')},
+        {"spaces alone are no name", {KeySpace, KeySpace, KeySpace}, none},
+        {"a space after backspace to the start",
+         {'a', KeyBackspace, KeySpace, 'b'},
+         std::string("b") + std::string(11, '\0')},
         {"backspace with none", {KeyBackspace}, none},
         {"backspace removes the last",
          {'a', 'b', KeyBackspace, 'c'},
@@ -232,6 +239,8 @@ TEST_F(HighScores, EnterWithoutLettersDoesNothing)
     EXPECT_FALSE(handleNameEntryKey('x'));
     EXPECT_FALSE(handleNameEntryKey(KeyBackspace));
     EXPECT_FALSE(handleNameEntryKey(KeyReturn)) << "no name to confirm";
+    EXPECT_FALSE(handleNameEntryKey(KeySpace));
+    EXPECT_FALSE(handleNameEntryKey(KeyReturn)) << "spaces alone are no name";
     EXPECT_EQ(readWholeFile(highScorePath()), atGameOver);
 }
 

@@ -295,11 +295,33 @@ static std::vector<float> diveCue()
     return out;
 }
 
+// A life won: the marimba climbs the whole chord, A, C sharp, E and the A above, with the strings
+// doubling it an octave up and the bass holding the root under the last note, so that it rings
+// as a gain where the eat's fifth is only a bite.
+static std::vector<float> extraLifeCue()
+{
+    std::vector<float> out = silence(1.0f); // a cue, not a tune: no longer than a second
+    const int notes[] = {0, 4, 7, 12};      // semitones from A4
+    const float step = 0.085f;
+    for (int i = 0; i < 4; ++i) {
+        const float f = noteFrequency(notes[i]), start = step * static_cast<float>(i);
+        addVoice(out, start, 0.7f, false, [f](float t) { return 0.45f * marimbaTone(t, f); });
+        addPluck(out, start + 0.005f, notes[i] + 12, 0.18f, 0.6f, 0.5f,
+                 501u + static_cast<uint32_t>(i));
+    }
+    const float lastStart = 3.0f * step, bassSeconds = 0.7f;
+    addVoice(out, lastStart, bassSeconds, false, [bassSeconds](float t) {
+        return 0.4f * bassTone(t, noteFrequency(-24), bassSeconds) * std::exp(-t / 0.4f); // A2
+    });
+    return out;
+}
+
 bool makeSounds(const std::string &folder)
 {
     bool ok = finishCue(folder, "bite.ogg", biteCue(), 0x5A7B0001u);
     ok = finishCue(folder, "crash.ogg", crashCue(), 0x5A7B0002u) && ok;
     ok = finishCue(folder, "death.ogg", deathCue(), 0x5A7B0003u) && ok;
     ok = finishCue(folder, "eat.ogg", eatCue(), 0x5A7B0004u) && ok;
+    ok = finishCue(folder, "extralife.ogg", extraLifeCue(), 0x5A7B0006u) && ok;
     return finishCue(folder, "dive.ogg", diveCue(), 0x5A7B0005u) && ok;
 }
