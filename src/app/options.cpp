@@ -19,7 +19,7 @@ static const char UsageHead[] =
     "  --verify-replay FILE  check the replay in FILE with no window and no sound:\n"
     "                          exit status 0 when it ends as recorded, else 1 and why\n"
     "  --record FILE         write every game's replay to FILE too (the last wins);\n"
-    "                          a FILE that holds something else than a replay is refused\n"
+    "                          (refused if FILE holds something else)\n"
     "  --record-over FILE    the same, replacing whatever FILE holds\n"
     "  --no-interpolation    draw only the ticks' own pictures, 50 a second\n"
     "  --fps                 print the frames drawn per second, once a second\n"
