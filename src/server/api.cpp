@@ -54,12 +54,12 @@ std::string isoTimeOfMicros(int64_t micros)
     return text;
 }
 
-std::string escapedForLog(const std::string &text, size_t maxBytes)
+std::string escapedForLog(const std::string &text, size_t maxBytes, bool keepSpaces)
 {
     std::string out;
     for (size_t i = 0; i < text.size() && i < maxBytes; ++i) {
         const unsigned char byte = static_cast<unsigned char>(text[i]);
-        if (byte > ' ' && byte < 0x7F && byte != '\\') {
+        if ((byte > ' ' || (keepSpaces && byte == ' ')) && byte < 0x7F && byte != '\\') {
             out += static_cast<char>(byte);
             continue;
         }
@@ -273,8 +273,8 @@ static void logRequest(const httplib::Request &req, const httplib::Response &res
 {
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - requestStart);
-    std::fprintf(stderr, "%s %s %d %lldms\n", escapedForLog(req.method, 16).c_str(),
-                 escapedForLog(req.path, LoggedPathBytes).c_str(), res.status,
+    std::fprintf(stderr, "%s %s %d %lldms\n", escapedForLog(req.method, 16, false).c_str(),
+                 escapedForLog(req.path, LoggedPathBytes, false).c_str(), res.status,
                  static_cast<long long>(elapsed.count()));
 }
 

@@ -119,9 +119,16 @@ static bool runSql(Database &database, const std::string &sql, const std::vector
 
 static bool runStatement(Database &database, const std::string &sql, std::string &why)
 {
-    SqlRows rows;
-    if (database.kind == DatabasePostgres)
-        return runPostgres(database, sql, {}, rows, why);
+    if (database.kind == DatabasePostgres) {
+        // Without parameters, so that a migration may hold several statements.
+        PGresult *result = PQexec(database.pg, sql.c_str());
+        const ExecStatusType status = PQresultStatus(result);
+        const bool ok = status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK;
+        if (!ok)
+            why = PQresultErrorMessage(result);
+        PQclear(result);
+        return ok;
+    }
     char *error = nullptr;
     if (sqlite3_exec(database.lite, sql.c_str(), nullptr, nullptr, &error) == SQLITE_OK)
         return true;

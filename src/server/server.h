@@ -143,7 +143,8 @@ int64_t takeSubmission(RateLimiter &limiter, const std::string &address,
 
 std::string sha256Hex(const std::string &bytes);
 std::string isoTimeOfMicros(int64_t micros);
-// Bytes from a request made safe for a log line: printable ASCII as it is, the rest as \xHH.
-std::string escapedForLog(const std::string &text, size_t maxBytes);
+// Bytes from a request made safe for a log line: printable ASCII as it is, the rest as \xHH;
+// spaces too where they would split the line's fields.
+std::string escapedForLog(const std::string &text, size_t maxBytes, bool keepSpaces = true);
 // Runs the server until SIGTERM or SIGINT, then drains; the process's exit status.
 int runServer(const ServerOptions &options);

@@ -51,11 +51,14 @@ expected_install_files() {
   local bindir=$1 datadir=$2 share=$3 manual=$4 size file
   {
     echo "$bindir/zathrowe"
+    echo "$bindir/zathrowe-server"
+    echo "lib/systemd/system/zathrowe-server.service"
     for file in "${ZATHROWE_SOURCE_DIR:?}"/data/*; do echo "$datadir/zathrowe/$(basename "$file")"; done
     echo "$share/applications/$app_id.desktop"
     echo "$share/metainfo/$app_id.metainfo.xml"
     for size in $icon_sizes; do echo "$share/icons/hicolor/${size}x${size}/apps/zathrowe.png"; done
     echo "$share/man/man6/$manual"
+    echo "$share/man/man6/${manual/zathrowe/zathrowe-server}"
   } | sort
 }
 
