@@ -217,8 +217,12 @@ struct Refusal {
     const char *what;
     int status;
     std::string (*bytes)(const TempDir &folder);
-    std::string (*says)(); // words the answer's error must hold
+    std::string (*says)();                 // words the answer's error must hold
+    std::vector<std::string> options = {}; // the server's, where a limit is made small
 };
+
+// Named by its words in the test's listing, not by its bytes.
+static void PrintTo(const Refusal &refusal, std::ostream *out) { *out << refusal.what; }
 
 static std::string raisedScore(const TempDir &)
 {
@@ -247,6 +251,11 @@ static std::string overTheLimit(const TempDir &)
     return bytes;
 }
 static std::string notAReplay(const TempDir &) { return "score: 999999\n"; }
+static std::string longGame(const TempDir &) { return referenceGame("long.zrp").bytes; }
+static std::string ticksOfLongGame()
+{
+    return std::to_string(referenceGame("long.zrp").ticks) + " ticks";
+}
 
 static const Refusal refusals[] = {
     {"raised score", 422, raisedScore, atTheLastTick},
@@ -255,6 +264,13 @@ static const Refusal refusals[] = {
     {"control character in name", 422, controlInName, [] { return std::string("name"); }},
     {"over the size limit", 413, overTheLimit, [] { return std::string("larger"); }},
     {"not a replay", 400, notAReplay, [] { return std::string("not a replay"); }},
+    {"longer than the tick limit", 422, longGame, ticksOfLongGame, {"--max-ticks", "1000"}},
+    // Killed when its time is up: the server was too busy for it, so it may be sent again.
+    {"check past its time",
+     503,
+     longGame,
+     [] { return std::string("longer than its limit"); },
+     {"--verify-seconds", "0.001"}},
 };
 
 class RefusalTest : public ::testing::TestWithParam<std::tuple<StoreKind, Refusal>> {};
@@ -267,7 +283,7 @@ TEST_P(RefusalTest, IsRefusedWithItsReasonAndLeavesTheTableEmpty)
     if (store.empty())
         GTEST_SKIP() << postgresCluster().why;
     const std::string bytes = refusal.bytes(folder);
-    RunningServer server = startServer(store, folder.file("server.log"));
+    RunningServer server = startServer(store, folder.file("server.log"), refusal.options);
     ASSERT_GT(server.port, 0);
     auto client = clientOf(server);
     const auto answer = postReplay(*client, bytes);
