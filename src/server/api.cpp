@@ -290,6 +290,9 @@ static void route(Server &server)
     });
     http.set_logger(logRequest);
     http.set_payload_max_length(server.options.maxBytes);
+    // An answer's headers and body go out in two writes: without this the second waits for the
+    // client's delayed acknowledgement, some 40 ms a request.
+    http.set_tcp_nodelay(true);
     http.Options(R"(/api/v1/.*)", [](const httplib::Request &, httplib::Response &res) {
         res.status = 204;
         res.set_header("Access-Control-Allow-Methods", "GET, POST, OPTIONS");
