@@ -354,7 +354,7 @@ static std::string databaseWhere(const ServerOptions &options, std::string &why)
 {
     if (!options.database.empty())
         return options.database;
-    const std::string path = defaultDatabasePath(why);
+    std::string path = defaultDatabasePath(why);
     if (!path.empty())
         makeFolderFor(path);
     return path;

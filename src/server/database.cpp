@@ -84,9 +84,11 @@ static bool runPostgres(Database &database, const std::string &sql,
                         const std::vector<SqlValue> &values, SqlRows &rows, std::string &why)
 {
     std::vector<std::string> texts;
+    texts.reserve(values.size());
     for (const SqlValue &value : values)
         texts.push_back(value.isNumber ? std::to_string(value.number) : value.text);
     std::vector<const char *> pointers;
+    pointers.reserve(texts.size());
     for (const std::string &text : texts)
         pointers.push_back(text.c_str());
     PGresult *result = PQexecParams(database.pg, sql.c_str(), static_cast<int>(pointers.size()),
@@ -97,6 +99,7 @@ static bool runPostgres(Database &database, const std::string &sql,
         why = PQresultErrorMessage(result);
     for (int row = 0; ok && row < PQntuples(result); ++row) {
         std::vector<std::string> cells;
+        cells.reserve(static_cast<size_t>(PQnfields(result)));
         for (int column = 0; column < PQnfields(result); ++column)
             cells.emplace_back(PQgetvalue(result, row, column),
                                static_cast<size_t>(PQgetlength(result, row, column)));
