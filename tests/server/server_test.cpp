@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <regex>
@@ -442,6 +443,24 @@ TEST_P(ServerTest, AnyOriginMayAskAndEachRequestIsOneEscapedLogLine)
     EXPECT_TRUE(std::regex_search(log, std::regex(R"(GET /api/v1/\\x01\\x1b\[31mred 404 \d+ms\n)")))
         << log;
     EXPECT_TRUE(std::regex_search(log, std::regex(R"(OPTIONS /api/v1/scores 204 \d+ms\n)"))) << log;
+}
+
+// One command serves the browser game with its world table.
+TEST_P(ServerTest, ServesTheSiteBesideTheApi)
+{
+    const std::string site = folder.file("site");
+    std::filesystem::create_directory(site);
+    const std::string page = "<!doctype html><title>river</title>\n";
+    writeWholeFile(site + "/index.html", page);
+    start({"--site", site});
+    const auto index = client->Get("/");
+    ASSERT_TRUE(index);
+    EXPECT_EQ(index->status, 200);
+    EXPECT_EQ(index->body, page);
+    EXPECT_EQ(table()["total"], 0);
+    const auto outside = client->Get("/../server.log");
+    ASSERT_TRUE(outside);
+    EXPECT_NE(outside->status, 200);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ServerTest, ::testing::Values(StoreSqlite, StorePostgres),
