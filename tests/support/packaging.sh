@@ -76,6 +76,9 @@ check_desktop_parts() {
     { echo "appstreamcli validate: $output"; problems=1; }
   output=$(mandoc -Tlint "$root/$share/man/man6/$manual" 2>&1) && [ -z "$output" ] ||
     { echo "mandoc -Tlint: $output"; problems=1; }
+  # The server's page names the game's, which a staged installation's man path does not reach.
+  output=$(mandoc -Tlint -Wwarning "$root/$share/man/man6/${manual/zathrowe/zathrowe-server}" 2>&1) &&
+    [ -z "$output" ] || { echo "mandoc -Tlint: $output"; problems=1; }
   local exec icon
   exec=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
   icon=$(sed -n 's/^Icon=//p' "$desktop")
