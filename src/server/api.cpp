@@ -402,10 +402,12 @@ int runServer(const ServerOptions &options)
     std::fprintf(stderr, "%s: listening on http://%s:%d/\n", ServerName, options.host.c_str(),
                  port);
     std::thread stopper(awaitStopSignal, std::ref(*server), signals);
-    server->http.listen_after_bind();
+    const bool listened = server->http.listen_after_bind();
+    // Ended by a signal, the waiter is done; ended otherwise, it is woken to let go.
+    pthread_kill(stopper.native_handle(), SIGTERM);
     stopper.join();
     drainVerifyPool(server->pool);
     closeDatabase(server->database);
     std::fprintf(stderr, "%s: stopped\n", ServerName);
-    return 0;
+    return listened ? 0 : 1;
 }
