@@ -210,6 +210,11 @@ TEST_P(ServerTest, EqualScoresRankByTheTimeTheyWereTaken)
     EXPECT_EQ(second["scores"][0]["id"], byId[1].first);
     EXPECT_EQ(second["scores"][0]["rank"], 2);
     EXPECT_EQ(second["total"], byId.size());
+    for (const char *query : {"?limit=0", "?limit=101", "?limit=8x", "?offset=-1"}) {
+        const auto refused = client->Get((std::string("/api/v1/scores") + query).c_str());
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->status, 400) << query;
+    }
 }
 
 // ---- what it refuses ---------------------------------------------------------------------------
