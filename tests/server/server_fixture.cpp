@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <thread>
 
 extern char **environ;
@@ -157,13 +156,13 @@ RunningServer startServer(const std::string &store, const std::string &logPath,
     arguments.insert(arguments.end(), extra.begin(), extra.end());
     const size_t logStart = std::filesystem::exists(logPath) ? readWholeFile(logPath).size() : 0;
     server.pid = spawnProgram(arguments, logPath);
-    const std::regex listening("listening on http://127\\.0\\.0\\.1:([0-9]+)/");
+    const std::string listening = "listening on http://127.0.0.1:";
     const auto deadline = std::chrono::steady_clock::now() + StartWait;
     while (server.pid > 0 && std::chrono::steady_clock::now() < deadline) {
-        std::smatch found;
         const std::string log = readWholeFile(logPath).substr(logStart);
-        if (std::regex_search(log, found, listening)) {
-            server.port = std::stoi(found[1]);
+        const size_t found = log.find(listening);
+        if (found != std::string::npos && log.find('\n', found) != std::string::npos) {
+            server.port = std::atoi(log.c_str() + found + listening.size());
             break;
         }
         if (waitpid(server.pid, nullptr, WNOHANG) == server.pid) {

@@ -7,10 +7,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <future>
-#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -32,14 +33,15 @@ static std::vector<ReferenceGame> referenceGames()
 {
     std::vector<ReferenceGame> games;
     std::istringstream lines(readWholeFile(sourcePath("tests/replays/expected.txt")));
-    const std::regex form(R"(^(\S+\.zrp): score (\d+) in (\d+) ticks, as recorded$)");
     for (std::string line; std::getline(lines, line);) {
-        std::smatch found;
-        if (!std::regex_match(line, found, form))
+        char file[256] = {};
+        unsigned score = 0;
+        unsigned ticks = 0;
+        if (std::sscanf(line.c_str(), "%255[^:]: score %u in %u ticks, as recorded", file, &score,
+                        &ticks) != 3)
             continue;
-        games.push_back({found[1], readWholeFile(sourcePath("tests/replays/" + found[1].str())),
-                         static_cast<uint32_t>(std::stoul(found[2])),
-                         static_cast<uint32_t>(std::stoul(found[3]))});
+        games.push_back(
+            {file, readWholeFile(sourcePath(std::string("tests/replays/") + file)), score, ticks});
     }
     return games;
 }
@@ -421,6 +423,19 @@ TEST_P(ServerTest, SigtermFinishesTheChecksUnderWayAndEnds)
     EXPECT_EQ(table()["total"], kept);
 }
 
+// A whole line: the start given, then the milliseconds.
+static bool hasLogLine(const std::string &log, const std::string &start)
+{
+    const size_t found = log.find(start);
+    if (found == std::string::npos || (found > 0 && log[found - 1] != '\n'))
+        return false;
+    size_t at = found + start.size();
+    const size_t digits = at;
+    while (at < log.size() && std::isdigit(static_cast<unsigned char>(log[at])))
+        ++at;
+    return at > digits && log.compare(at, 3, "ms\n") == 0;
+}
+
 TEST_P(ServerTest, AnyOriginMayAskAndEachRequestIsOneEscapedLogLine)
 {
     start();
@@ -445,9 +460,8 @@ TEST_P(ServerTest, AnyOriginMayAskAndEachRequestIsOneEscapedLogLine)
     }
     EXPECT_EQ(log.find('\x1b'), std::string::npos);
     EXPECT_EQ(log.find('\x01'), std::string::npos);
-    EXPECT_TRUE(std::regex_search(log, std::regex(R"(GET /api/v1/\\x01\\x1b\[31mred 404 \d+ms\n)")))
-        << log;
-    EXPECT_TRUE(std::regex_search(log, std::regex(R"(OPTIONS /api/v1/scores 204 \d+ms\n)"))) << log;
+    EXPECT_TRUE(hasLogLine(log, R"(GET /api/v1/\x01\x1b[31mred 404 )")) << log;
+    EXPECT_TRUE(hasLogLine(log, "OPTIONS /api/v1/scores 204 ")) << log;
 }
 
 // One command serves the browser game with its world table.
