@@ -404,7 +404,7 @@ int runServer(const ServerOptions &options)
     std::thread stopper(awaitStopSignal, std::ref(*server), signals);
     const bool listened = server->http.listen_after_bind();
     // Ended by a signal, the waiter is done; ended otherwise, it is woken to let go.
-    pthread_kill(stopper.native_handle(), SIGTERM);
+    pthread_kill(stopper.native_handle(), SIGINT);
     stopper.join();
     drainVerifyPool(server->pool);
     closeDatabase(server->database);
