@@ -12,6 +12,7 @@ set(work "${CPACK_ZATHROWE_BINARY_DIR}/debian-depends")
 file(MAKE_DIRECTORY "${work}/debian")
 file(WRITE "${work}/debian/control" "") # dpkg-shlibdeps wants to be in a source package
 execute_process(COMMAND dpkg-shlibdeps --ignore-missing-info -O "${CPACK_ZATHROWE_PROGRAM}"
+    "${CPACK_ZATHROWE_SERVER_PROGRAM}"
   WORKING_DIRECTORY "${work}"
   OUTPUT_VARIABLE shlibdeps OUTPUT_STRIP_TRAILING_WHITESPACE
   ERROR_VARIABLE shlibdeps_errors

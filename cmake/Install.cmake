@@ -20,6 +20,12 @@ option(ZATHROWE_DEBIAN_PACKAGE
 set(ZATHROWE_INSTALL_SHARE_DIR ${CMAKE_INSTALL_DATAROOTDIR})
 
 install(TARGETS zathrowe RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The world's score table beside the game, and its service for systemd, which names the program
+# where this installation puts it.
+install(TARGETS zathrowe-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+configure_file(${CMAKE_SOURCE_DIR}/packaging/zathrowe-server.service.in
+  ${CMAKE_BINARY_DIR}/packaging/zathrowe-server.service @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/zathrowe-server.service DESTINATION lib/systemd/system)
 
 # The files the data check knows; nothing else of the source tree is read at run time.
 file(GLOB ZATHROWE_DATA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*.png ${CMAKE_SOURCE_DIR}/data/*.ogg)
@@ -39,22 +45,27 @@ if(ZATHROWE_DEBIAN_PACKAGE)
   # Stripped as dh_strip strips: the compiler's notes and version comments go too.
   install(CODE "execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded --remove-section=.comment
     --remove-section=.note \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/zathrowe\"
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/zathrowe-server\"
     COMMAND_ERROR_IS_FATAL ANY)")
   # Debian ships manual pages and changelogs compressed, without a time stamp in the gzip header
   # (-n) so that the same sources give the same package.
   find_program(GZIP_PROGRAM gzip REQUIRED)
   set(compressed ${CMAKE_BINARY_DIR}/packaging)
-  add_custom_command(OUTPUT ${compressed}/zathrowe.6.gz ${compressed}/changelog.gz
+  add_custom_command(OUTPUT ${compressed}/zathrowe.6.gz ${compressed}/zathrowe-server.6.gz ${compressed}/changelog.gz
     COMMAND ${CMAKE_COMMAND} -E make_directory ${compressed}
     COMMAND ${GZIP_PROGRAM} -9n -c ${CMAKE_SOURCE_DIR}/packaging/zathrowe.6 > ${compressed}/zathrowe.6.gz
+    COMMAND ${GZIP_PROGRAM} -9n -c ${CMAKE_SOURCE_DIR}/packaging/zathrowe-server.6 > ${compressed}/zathrowe-server.6.gz
     COMMAND ${GZIP_PROGRAM} -9n -c ${CMAKE_SOURCE_DIR}/packaging/debian/changelog > ${compressed}/changelog.gz
-    DEPENDS ${CMAKE_SOURCE_DIR}/packaging/zathrowe.6 ${CMAKE_SOURCE_DIR}/packaging/debian/changelog)
-  add_custom_target(zathrowe_compressed_docs ALL DEPENDS ${compressed}/zathrowe.6.gz ${compressed}/changelog.gz)
-  install(FILES ${compressed}/zathrowe.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+    DEPENDS ${CMAKE_SOURCE_DIR}/packaging/zathrowe.6 ${CMAKE_SOURCE_DIR}/packaging/zathrowe-server.6
+      ${CMAKE_SOURCE_DIR}/packaging/debian/changelog)
+  add_custom_target(zathrowe_compressed_docs ALL DEPENDS ${compressed}/zathrowe.6.gz
+    ${compressed}/zathrowe-server.6.gz ${compressed}/changelog.gz)
+  install(FILES ${compressed}/zathrowe.6.gz ${compressed}/zathrowe-server.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
   install(FILES ${compressed}/changelog.gz ${CMAKE_SOURCE_DIR}/packaging/debian/copyright
     DESTINATION ${ZATHROWE_INSTALL_SHARE_DIR}/doc/zathrowe)
 else()
-  install(FILES ${CMAKE_SOURCE_DIR}/packaging/zathrowe.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+  install(FILES ${CMAKE_SOURCE_DIR}/packaging/zathrowe.6 ${CMAKE_SOURCE_DIR}/packaging/zathrowe-server.6
+    DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 endif()
 
 # ---- the Debian package ----------------------------------------------------------------------
@@ -81,7 +92,9 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${ZATHROWE_HOMEPAGE})
 # OpenGL context only at run time, out of dpkg-shlibdeps's sight.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS libgl1)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/cmake/DebianDepends.cmake)
-set(CPACK_ZATHROWE_PROGRAM ${CMAKE_BINARY_DIR}/zathrowe) # where the build puts the game
+# Where the build puts the game and the server, both of whose libraries the package needs.
+set(CPACK_ZATHROWE_PROGRAM ${CMAKE_BINARY_DIR}/zathrowe)
+set(CPACK_ZATHROWE_SERVER_PROGRAM ${CMAKE_BINARY_DIR}/zathrowe-server)
 set(CPACK_ZATHROWE_BINARY_DIR ${CMAKE_BINARY_DIR})
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

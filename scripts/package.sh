@@ -24,11 +24,12 @@ CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $cppflags"
 LDFLAGS=$(dpkg-buildflags --get LDFLAGS)
 export CFLAGS CXXFLAGS LDFLAGS
 
-# Only what the package holds is built: the game, not the tests, benchmarks or tools.
+# Only what the package holds is built: the game and its server, not the tests, benchmarks or
+# tools.
 cmake -S "$source_dir" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
   -DCMAKE_INSTALL_BINDIR=games -DCMAKE_INSTALL_DATADIR=share/games -DZATHROWE_DEBIAN_PACKAGE=ON \
   -DZATHROWE_TESTS=OFF -DZATHROWE_BENCH=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
-cmake --build "$build" -j "$(nproc)" --target zathrowe zathrowe_compressed_docs >/dev/null
+cmake --build "$build" -j "$(nproc)" --target zathrowe zathrowe-server zathrowe_compressed_docs >/dev/null
 rm -f "$build"/zathrowe_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls "$build"/zathrowe_*.deb)

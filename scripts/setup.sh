@@ -5,6 +5,8 @@ set -euo pipefail
 
 game_packages=(build-essential cmake pkg-config libsdl1.2-compat-dev libgl-dev libx11-dev libxtst-dev
   libopenal-dev libalut-dev libvorbis-dev libpng-dev libgl1-mesa-dri)
+# The world's score server: HTTP, JSON, its two databases and the hash of a replay's bytes.
+game_packages+=(libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libssl-dev)
 test_packages=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick sox ffmpeg
   clang libclang-rt-14-dev libfreetype-dev fonts-dejavu-core)
 # The format check and the static analysis that ./test.sh runs before the tests.
@@ -16,6 +18,8 @@ test_packages+=(desktop-file-utils appstream lintian mandoc dpkg-dev file)
 test_packages+=(openbox libsdl2-2.0-0)
 # The game drawn natively on Wayland: a headless compositor, its screenshots and typed keys.
 test_packages+=(sway grim wtype)
+# The server's tests run against a real PostgreSQL of their own, as well as SQLite.
+test_packages+=(postgresql-15 curl)
 
 wanted=("${game_packages[@]}")
 if [ "${1:-test}" = test ]; then

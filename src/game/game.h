@@ -504,6 +504,17 @@ ReplayStep stepReplayRun(ReplayRun &run);
 // Runs the file as fast as it can: true with "score S in N ticks, as recorded", else false with
 // why. The world is as it was before.
 bool verifyReplay(const std::string &path, std::string &line);
+// The same check of a replay's bytes, for whoever must tell a file that is no replay from one
+// its own run disproves, and needs the run's own result rather than the file's claim.
+enum ReplayCheckOutcome { ReplayUnreadable, ReplayDisproved, ReplayProved };
+struct ReplayVerdict {
+    ReplayCheckOutcome outcome = ReplayUnreadable;
+    std::string line;        // as --verify-replay says it: the reason, or "score S in N ticks..."
+    uint32_t score = 0;      // the run's, once it ran
+    uint32_t ticks = 0;      // the ticks the run took
+    bool handedOver = false; // the run reached the hand-off of its final score: the game ended
+};
+ReplayVerdict verifyReplayBytes(const std::string &bytes);
 
 // ---- between.cpp: the world between two ticks, for drawing ---------------------------------
 

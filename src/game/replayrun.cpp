@@ -161,11 +161,8 @@ ReplayStep stepReplayRun(ReplayRun &run)
     return run.ticksRun >= run.replay.tickCount ? ReplayFinished : ReplayRunning;
 }
 
-bool verifyReplay(const std::string &path, std::string &line)
+static ReplayVerdict verifyDecodedReplay(ReplayRun &run)
 {
-    ReplayRun run;
-    if (!loadReplayFile(path, run.replay, line))
-        return false;
     const World before = world;
     const RandomSource sourceBefore = randomSource;
     world = worldAtProgramStart();
@@ -173,13 +170,38 @@ bool verifyReplay(const std::string &path, std::string &line)
     ReplayStep step = ReplayRunning;
     while (step == ReplayRunning)
         step = stepReplayRun(run);
+    ReplayVerdict verdict;
+    verdict.score = world.game.score;
+    verdict.ticks = run.ticksRun;
+    verdict.handedOver = world.game.gameOverHandled;
     world = before;
     randomSource = sourceBefore;
     if (step == ReplayDesync) {
-        line = run.problem;
-        return false;
+        verdict.outcome = ReplayDisproved;
+        verdict.line = run.problem;
+        return verdict;
     }
-    line = "score " + std::to_string(run.replay.finalScore) + " in " +
-           std::to_string(run.replay.tickCount) + " ticks, as recorded";
-    return true;
+    verdict.outcome = ReplayProved;
+    verdict.line = "score " + std::to_string(run.replay.finalScore) + " in " +
+                   std::to_string(run.replay.tickCount) + " ticks, as recorded";
+    return verdict;
+}
+
+bool verifyReplay(const std::string &path, std::string &line)
+{
+    ReplayRun run;
+    if (!loadReplayFile(path, run.replay, line))
+        return false;
+    const ReplayVerdict verdict = verifyDecodedReplay(run);
+    line = verdict.line;
+    return verdict.outcome == ReplayProved;
+}
+
+ReplayVerdict verifyReplayBytes(const std::string &bytes)
+{
+    ReplayRun run;
+    ReplayVerdict verdict;
+    if (!decodeReplay(bytes, run.replay, verdict.line))
+        return verdict;
+    return verifyDecodedReplay(run);
 }

@@ -483,3 +483,15 @@ std::string nameAsText(const HighScoreEntry &entry, char space)
     }
     return text;
 }
+
+bool isTableName(const uint8_t (&name)[NameBytes])
+{
+    bool ended = false;
+    for (uint8_t byte : name) {
+        if (byte == 0)
+            ended = true;
+        else if (ended || !(byte == NameSpaceByte || (byte >= 'a' && byte <= 'z')))
+            return false;
+    }
+    return true;
+}

@@ -157,6 +157,9 @@ bool handleNameEntryKey(int32_t symbol);
 // A row's name as text, up to its first zero byte: letters as they are, a space byte as the
 // given character, any other byte (a damaged file) as '?'.
 std::string nameAsText(const HighScoreEntry &entry, char space);
+// A name as the editor writes it: letters and space bytes, then zeros to the end (a row not yet
+// named is all zeros). Anything else came from no table and is never shown.
+bool isTableName(const uint8_t (&name)[NameBytes]);
 
 // ---- datacheck.cpp ----------------------------------------------------------------------------
 

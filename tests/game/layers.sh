@@ -1,12 +1,12 @@
-# The layers hold at link and at compile time: the headless runner, the score reader and the
-# rules' and store's test programs link no window, sound or drawing library and run with no
-# display; a source of a lower layer cannot even include a higher layer's header.
+# The layers hold at link and at compile time: the headless runner, the score reader, the score
+# server and the rules' and store's test programs link no window, sound or drawing library and
+# run with no display; a source of a lower layer cannot even include a higher layer's header.
 set -u
 build="${ZATHROWE_BINARY_DIR:?}"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 forbidden='libSDL|libGL|libX11|libopenal|libalut|libvorbis|libogg'
-for program in tools/zathrowe-sim tools/zathrowe-scores tests/test_game tests/test_store; do
+for program in tools/zathrowe-sim tools/zathrowe-scores tests/test_game tests/test_store zathrowe-server; do
   [ -x "$build/$program" ] || fail "$program is not built"
   needed=$(readelf -d "$build/$program" | grep NEEDED)
   echo "$needed" | grep -Eq "$forbidden" && fail "$program links $(echo "$needed" | grep -Eo "$forbidden[^]]*")"
@@ -24,6 +24,7 @@ compiles() { # layer, then the header it includes
   case $layer in
     store) flags=(-I "$build/include/store") ;;
     game) flags=(-I "$build/include/game" -I "$build/include/store") ;;
+    server) flags=(-I "$build/include/server" -I "$build/include/game" -I "$build/include/store") ;;
     render|audio) flags=(-I "$build/include/$layer" -I "$build/include/game" -I "$build/include/store" -I "$build/include/png") ;;
   esac
   echo "#include \"$header\"" > "$probe"
@@ -41,6 +42,11 @@ game store/store.h yes
 game render/render.h no
 game audio/audio.h no
 game app/app.h no
+game server/server.h no
+server server/server.h yes
+server render/render.h no
+server audio/audio.h no
+server app/app.h no
 render render/render.h yes
 render audio/audio.h no
 render app/app.h no

@@ -51,11 +51,14 @@ expected_install_files() {
   local bindir=$1 datadir=$2 share=$3 manual=$4 size file
   {
     echo "$bindir/zathrowe"
+    echo "$bindir/zathrowe-server"
+    echo "lib/systemd/system/zathrowe-server.service"
     for file in "${ZATHROWE_SOURCE_DIR:?}"/data/*; do echo "$datadir/zathrowe/$(basename "$file")"; done
     echo "$share/applications/$app_id.desktop"
     echo "$share/metainfo/$app_id.metainfo.xml"
     for size in $icon_sizes; do echo "$share/icons/hicolor/${size}x${size}/apps/zathrowe.png"; done
     echo "$share/man/man6/$manual"
+    echo "$share/man/man6/${manual/zathrowe/zathrowe-server}"
   } | sort
 }
 
@@ -73,6 +76,9 @@ check_desktop_parts() {
     { echo "appstreamcli validate: $output"; problems=1; }
   output=$(mandoc -Tlint "$root/$share/man/man6/$manual" 2>&1) && [ -z "$output" ] ||
     { echo "mandoc -Tlint: $output"; problems=1; }
+  # The server's page names the game's, which a staged installation's man path does not reach.
+  output=$(mandoc -Tlint -Wwarning "$root/$share/man/man6/${manual/zathrowe/zathrowe-server}" 2>&1) &&
+    [ -z "$output" ] || { echo "mandoc -Tlint: $output"; problems=1; }
   local exec icon
   exec=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
   icon=$(sed -n 's/^Icon=//p' "$desktop")
