@@ -179,6 +179,31 @@ stage.addEventListener('drop', function(event) {
   file.arrayBuffer().then(function(buffer) { watchReplayBytes(new Uint8Array(buffer), file.name); });
 });
 
+// The music comes after the first picture, so that the title does not wait for the largest
+// download: its files are fetched into the data folder, where the game checks them as it checked
+// the rest at start-up (a damaged one stops the game with its words) and starts the music.
+// Module.zathroweMusic says how it went: 'fetching', then 'playing', 'silent' (no sound here),
+// 'refused' or 'missing' (not served: the game plays on without it); zathroweMusicMs when it was
+// checked, counted from the page's start.
+function fetchMusic() {
+  Module.zathroweMusic = 'fetching';
+  var paths = Module.ccall('zathroweMusicFiles', 'string', [], []).split('\n').filter(Boolean);
+  Promise.all(paths.map(function(path) {
+    var url = 'data/' + path.slice(path.lastIndexOf('/') + 1);
+    return fetch(url).then(function(response) {
+      if (!response.ok) throw new Error(url + ': ' + response.status + ' ' + response.statusText);
+      return response.arrayBuffer();
+    }).then(function(buffer) { Module.FS.writeFile(path, new Uint8Array(buffer)); });
+  })).then(function() {
+    var arrived = Module.ccall('zathroweMusicArrived', 'number', [], []);
+    Module.zathroweMusic = arrived > 0 ? 'playing' : arrived === 0 ? 'silent' : 'refused';
+    Module.zathroweMusicMs = performance.now();
+  }, function(error) {
+    console.error('zathrowe: no music: ' + error);
+    Module.zathroweMusic = 'missing';
+  });
+}
+
 var Module = {
   canvas: canvas,
   print: function(text) { console.log(text); },
@@ -214,6 +239,7 @@ var Module = {
                  'and replays will be lost when the tab closes.');
     },
     backingSize: function() { return picture; },
+    firstFrame: fetchMusic,
     lastReplayBytes: lastReplayBytes,
   },
 };
