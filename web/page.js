@@ -185,6 +185,7 @@ stage.addEventListener('drop', function(event) {
 // Module.zathroweMusic says how it went: 'fetching', then 'playing', 'silent' (no sound here),
 // 'refused' or 'missing' (not served: the game plays on without it); zathroweMusicMs when it was
 // checked, counted from the page's start.
+var gameClosed = false;
 function fetchMusic() {
   Module.zathroweMusic = 'fetching';
   var paths = Module.ccall('zathroweMusicFiles', 'string', [], []).split('\n').filter(Boolean);
@@ -195,6 +196,7 @@ function fetchMusic() {
       return response.arrayBuffer();
     }).then(function(buffer) { Module.FS.writeFile(path, new Uint8Array(buffer)); });
   })).then(function() {
+    if (gameClosed) return; // the player left before it came: no music over the closing words
     var arrived = Module.ccall('zathroweMusicArrived', 'number', [], []);
     Module.zathroweMusic = arrived > 0 ? 'playing' : arrived === 0 ? 'silent' : 'refused';
     Module.zathroweMusicMs = performance.now();
@@ -230,7 +232,10 @@ var Module = {
   onAbort: function(what) { showWords('The game stopped: ' + what); },
   zathrowe: {
     showError: function(caption, text) { showWords(caption + '\n\n' + text); },
-    closed: function() { showWords('Thanks for playing. Reload the page to play again.'); },
+    closed: function() {
+      gameClosed = true;
+      showWords('Thanks for playing. Reload the page to play again.');
+    },
     watchReplayBytes: watchReplayBytes,
     // The browser keeps nothing for this page (IndexedDB refused or failing): the game plays on,
     // and the player knows that its scores and settings will not outlast the tab.

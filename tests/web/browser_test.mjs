@@ -425,6 +425,23 @@ const cases = {
     await web.keyUp(tab, 'ArrowRight');
   },
 
+  // A player who leaves from the title before the music came hears none after the closing words.
+  async no_music_after_leaving(tab, base, {server}) {
+    server.holding = (path) => path.startsWith('/data/');
+    await openGame(tab, base);
+    await waitForScreen(tab, StateTitle, 'the title');
+    await web.waitFor('the music to be asked for', 20, () => server.held.length > 0);
+    await web.press(tab, 'Escape');
+    await web.waitFor('the closing words', 10, () => web.evaluate(tab,
+      "(e => !e.hidden && e.textContent.includes('Thanks for playing'))(document.getElementById('error'))"));
+    server.release();
+    // Soon after: nothing feeds a closed game's stream, so music started anyway stops within
+    // its first buffers.
+    await web.sleep(500);
+    check(!(await web.evaluate(tab, MusicPlayingScript)) &&
+          (await web.evaluate(tab, 'Module.zathroweMusic')) !== 'playing', 'the music started after the game closed');
+  },
+
   // A music file damaged on its way is refused when it comes, as the desktop refuses it at
   // start-up: the game's own words with the file's path, after the title had been drawn.
   async damaged_music_refused(tab, base, {server}) {
