@@ -40,13 +40,17 @@ const base = `http://127.0.0.1:${server.address().port}/`;
 const session = await dt.startBrowser();
 const browser = session.tab;
 try {
-  const firsts = [];
+  const firsts = [], musics = [];
   for (let load = 0; load < loads; ++load) {
     await dt.navigate(browser, base + '?load=' + load);
     firsts.push(await dt.waitFor('the first picture', 60, () =>
       dt.evaluate(browser, "typeof Module !== 'undefined' && Module.zathroweFirstFrameMs")));
+    // The music's files come after the first picture; the next load waits for them.
+    musics.push(await dt.waitFor('the music', 60, () =>
+      dt.evaluate(browser, "typeof Module !== 'undefined' && Module.zathroweMusicMs")));
   }
-  console.log(`| browser: page start to first picture (median of ${loads}) | ${median(firsts).toFixed(0)} ms | | | at most 2000 ms |`);
+  console.log(`| browser: page start to first picture (median of ${loads}) | ${median(firsts).toFixed(0)} ms | | | at most 1000 ms |`);
+  console.log(`| browser: page start to the music, fetched after it (median of ${loads}) | ${median(musics).toFixed(0)} ms | | | |`);
 
   await dt.press(browser, 'Enter');
   await dt.sleep(2000);

@@ -29,12 +29,46 @@ zathrowe_web_target(OpenGL::GL "-sLEGACY_GL_EMULATION=1")
 zathrowe_web_target(X11::X11)
 zathrowe_web_target(Threads::Threads)
 
-# The page: the game as zathrowe.js, .wasm and .data (the data folder, preloaded where the
-# game looks for it), beside the page and its script.
+# The music's files, as the table of data files marks them (DataRole::Music): the page fetches
+# them after the first picture, so that the title does not wait for the largest download; the
+# game checks them when they come.
+set(datacheck ${CMAKE_SOURCE_DIR}/src/store/datacheck.cpp)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${datacheck})
+file(STRINGS ${datacheck} music_rows REGEX "^ *{.*\"[^\"]+\".*DataRole::Music")
+set(ZATHROWE_MUSIC_FILES "")
+foreach(row ${music_rows})
+  string(REGEX REPLACE ".*\"([^\"]+)\".*" "\\1" name "${row}")
+  list(APPEND ZATHROWE_MUSIC_FILES ${name})
+endforeach()
+if(NOT ZATHROWE_MUSIC_FILES)
+  message(FATAL_ERROR "no row of ${datacheck} is marked DataRole::Music as this file reads them")
+endif()
+
+# The offline worker keeps the music's files with the rest of the site.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ZATHROWE_WEB}/offline.js)
+file(READ ${ZATHROWE_WEB}/offline.js offline_worker)
+set(music_urls "")
+foreach(name ${ZATHROWE_MUSIC_FILES})
+  list(APPEND music_urls "'data/${name}'")
+endforeach()
+string(REPLACE ";" ", " music_urls "${music_urls}")
+string(REPLACE "/*music*/[]" "[${music_urls}]" offline_worker "${offline_worker}")
+file(WRITE ${CMAKE_BINARY_DIR}/offline.js "${offline_worker}")
+
+# The page: the game as zathrowe.js, .wasm and .data (the data folder but the music, preloaded
+# where the game looks for it), beside the page and its script, and the music in the site's
+# data folder.
 function(zathrowe_web_page target)
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
+  set(music_options "")
+  set(music_paths "")
+  foreach(name ${ZATHROWE_MUSIC_FILES})
+    list(APPEND music_options "SHELL:--exclude-file */data/${name}")
+    list(APPEND music_paths ${CMAKE_SOURCE_DIR}/data/${name})
+  endforeach()
   target_link_options(${target} PRIVATE
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data"
+    ${music_options}
     "SHELL:--js-library ${ZATHROWE_WEB}/library_zathrowe.js"
     "SHELL:--pre-js ${ZATHROWE_WEB}/pre.js"
     -lidbfs.js
@@ -46,14 +80,16 @@ function(zathrowe_web_page target)
   # them links again rather than leave the old copy in the site.
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
     ${ZATHROWE_WEB}/library_zathrowe.js ${ZATHROWE_WEB}/pre.js ${ZATHROWE_WEB}/index.html
-    ${ZATHROWE_WEB}/page.js ${ZATHROWE_WEB}/manifest.webmanifest ${ZATHROWE_WEB}/offline.js)
+    ${ZATHROWE_WEB}/page.js ${ZATHROWE_WEB}/manifest.webmanifest ${ZATHROWE_WEB}/offline.js
+    ${music_paths})
   set(site ${CMAKE_BINARY_DIR}/site)
   # The page, its script, the manifest with the desktop's icons, and the offline worker.
   set(icons ${CMAKE_SOURCE_DIR}/packaging/icons)
   add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${site}/icons
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${site}/icons ${site}/data
+    COMMAND ${CMAKE_COMMAND} -E copy ${music_paths} ${site}/data/
     COMMAND ${CMAKE_COMMAND} -E copy ${ZATHROWE_WEB}/index.html ${ZATHROWE_WEB}/page.js
-      ${ZATHROWE_WEB}/manifest.webmanifest ${ZATHROWE_WEB}/offline.js
+      ${ZATHROWE_WEB}/manifest.webmanifest ${CMAKE_BINARY_DIR}/offline.js
       $<TARGET_FILE_DIR:${target}>/${target}.js $<TARGET_FILE_DIR:${target}>/${target}.wasm
       $<TARGET_FILE_DIR:${target}>/${target}.data ${site}/
     COMMAND ${CMAKE_COMMAND} -E copy ${icons}/64x64/zathrowe.png ${site}/icons/64x64.png

@@ -14,9 +14,11 @@ mergeInto(LibraryManager.library, {
     Module.zathrowe.showError(UTF8ToString(caption), UTF8ToString(text));
   },
 
-  // The first picture is on the canvas: when, counted from the page's start.
+  // The first picture is on the canvas: when, counted from the page's start; the music's files
+  // are fetched from now on.
   zathroweFirstFrame: function() {
     Module.zathroweFirstFrameMs = performance.now();
+    Module.zathrowe.firstFrame();
   },
 
   // The size of the canvas's backing store the page wants: the picture's size on the screen in

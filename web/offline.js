@@ -7,8 +7,10 @@ var Keep = 'zathrowe-site';
 
 // What the game needs to start: kept at once, since the first visit fetched them before
 // there was a worker to see them.
+// The build writes the music's files (fetched after the first picture) into the empty list.
 var SiteFiles = ['./', 'index.html', 'page.js', 'zathrowe.js', 'zathrowe.wasm', 'zathrowe.data',
-                 'manifest.webmanifest', 'icons/64x64.png', 'icons/128x128.png', 'icons/256x256.png'];
+                 'manifest.webmanifest', 'icons/64x64.png', 'icons/128x128.png', 'icons/256x256.png']
+                    .concat(/*music*/[]);
 
 self.addEventListener('install', function(event) {
   event.waitUntil(caches.open(Keep).then(function(kept) {

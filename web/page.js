@@ -179,6 +179,33 @@ stage.addEventListener('drop', function(event) {
   file.arrayBuffer().then(function(buffer) { watchReplayBytes(new Uint8Array(buffer), file.name); });
 });
 
+// The music comes after the first picture, so that the title does not wait for the largest
+// download: its files are fetched into the data folder, where the game checks them as it checked
+// the rest at start-up (a damaged one stops the game with its words) and starts the music.
+// Module.zathroweMusic says how it went: 'fetching', then 'playing', 'silent' (no sound here),
+// 'refused' or 'missing' (not served: the game plays on without it); zathroweMusicMs when it was
+// checked, counted from the page's start.
+var gameClosed = false;
+function fetchMusic() {
+  Module.zathroweMusic = 'fetching';
+  var paths = Module.ccall('zathroweMusicFiles', 'string', [], []).split('\n').filter(Boolean);
+  Promise.all(paths.map(function(path) {
+    var url = 'data/' + path.slice(path.lastIndexOf('/') + 1);
+    return fetch(url).then(function(response) {
+      if (!response.ok) throw new Error(url + ': ' + response.status + ' ' + response.statusText);
+      return response.arrayBuffer();
+    }).then(function(buffer) { Module.FS.writeFile(path, new Uint8Array(buffer)); });
+  })).then(function() {
+    if (gameClosed) return; // the player left before it came: no music over the closing words
+    var arrived = Module.ccall('zathroweMusicArrived', 'number', [], []);
+    Module.zathroweMusic = arrived > 0 ? 'playing' : arrived === 0 ? 'silent' : 'refused';
+    Module.zathroweMusicMs = performance.now();
+  }, function(error) {
+    console.error('zathrowe: no music: ' + error);
+    Module.zathroweMusic = 'missing';
+  });
+}
+
 var Module = {
   canvas: canvas,
   print: function(text) { console.log(text); },
@@ -205,7 +232,10 @@ var Module = {
   onAbort: function(what) { showWords('The game stopped: ' + what); },
   zathrowe: {
     showError: function(caption, text) { showWords(caption + '\n\n' + text); },
-    closed: function() { showWords('Thanks for playing. Reload the page to play again.'); },
+    closed: function() {
+      gameClosed = true;
+      showWords('Thanks for playing. Reload the page to play again.');
+    },
     watchReplayBytes: watchReplayBytes,
     // The browser keeps nothing for this page (IndexedDB refused or failing): the game plays on,
     // and the player knows that its scores and settings will not outlast the tab.
@@ -214,6 +244,7 @@ var Module = {
                  'and replays will be lost when the tab closes.');
     },
     backingSize: function() { return picture; },
+    firstFrame: fetchMusic,
     lastReplayBytes: lastReplayBytes,
   },
 };

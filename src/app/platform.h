@@ -20,6 +20,10 @@ bool platformStartVideo();
 // Shows the caption and the text to the player and returns once they have been seen: a modal
 // dialog on the desktop (standard error without a display), words over the canvas in a browser.
 void showErrorBox(const char *caption, const char *text);
+// Whether the music's files come only after the first picture: the browser fetches them then, so
+// that the title does not wait for the largest download, and checks them when they come (a
+// damaged one is refused as at start-up). The desktop has them all from the start.
+bool platformFetchesMusicLate();
 
 // ---- the window --------------------------------------------------------------------------------
 

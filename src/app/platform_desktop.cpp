@@ -75,6 +75,8 @@ bool platformStartVideo()
     return false;
 }
 
+bool platformFetchesMusicLate() { return false; }
+
 // ---- the window --------------------------------------------------------------------------------
 
 // The X window SDL draws in, with its display; both null where there is none (Wayland, or no

@@ -16,6 +16,8 @@
 
 #include "app/app.h"
 #include "app/platform.h"
+#include "audio/audio.h"
+#include "store/store.h"
 
 extern "C" {
 void zathroweShowError(const char *caption, const char *text);
@@ -46,6 +48,8 @@ void showErrorBox(const char *caption, const char *text)
     std::fprintf(stderr, "%s\n", text);
     zathroweShowError(caption, text);
 }
+
+bool platformFetchesMusicLate() { return true; }
 
 // ---- the window --------------------------------------------------------------------------------
 
@@ -336,6 +340,35 @@ EMSCRIPTEN_KEEPALIVE int zathroweWatchReplay(const char *path)
     if (shell.playback.active)
         endPlayback();
     return startPlayback(path) ? 1 : 0;
+}
+
+// The data files the page fetches after the first picture, one path a line: the music's.
+EMSCRIPTEN_KEEPALIVE const char *zathroweMusicFiles()
+{
+    static std::string paths;
+    paths.clear();
+    for (int i = 0; i < DataFileCount; ++i) {
+        if (dataFileTable[i].role == DataRole::Music)
+            paths += dataFilePath(dataFileTable[i].name) + "\n";
+    }
+    return paths.c_str();
+}
+
+// The page wrote the music's files where the game looks for data: they are checked as the rest
+// was at start-up, and a damaged one stops the game with the same words. 1 once the music
+// plays (or is held by the pause), 0 when it passed but gives no sound (no audio), -1 refused.
+EMSCRIPTEN_KEEPALIVE int zathroweMusicArrived()
+{
+    if (!checkMusicFiles()) {
+        const std::string text =
+            std::string(DataCorruptedMessage) + "\n" + dataCheck.dataCheckFailure;
+        emscripten_cancel_main_loop(); // as the desktop, which never starts on such data
+        showErrorBox("Error", text.c_str());
+        return -1;
+    }
+    const bool playing = startLateMusic();
+    forgetCheckedDataBytes(); // what the music did not take
+    return playing ? 1 : 0;
 }
 
 // The page sized the picture anew (a resized window, fullscreen, another device pixel ratio): a

@@ -123,7 +123,8 @@ static void checkDataOrLeave()
         showErrorBox("Error", report.c_str());
         std::exit(1);
     }
-    if (!checkDataFiles()) {
+    if (!checkDataFiles(platformFetchesMusicLate() ? MusicCheck::WhenItComes
+                                                   : MusicCheck::AtStart)) {
         const std::string text =
             std::string(DataCorruptedMessage) + "\n" + dataCheck.dataCheckFailure;
         showErrorBox("Error", text.c_str());

@@ -101,6 +101,15 @@ void initAudio()
     soundSink = SoundSink{playSoundCue};
 }
 
+bool startLateMusic()
+{
+    if (!audio.running || !startMusic(dataFilePath(musicFile).c_str()))
+        return false;
+    if (audio.musicPlaying) // else the pause's end plays it
+        alSourcePlay(audio.musicSource);
+    return true;
+}
+
 // A decoding error ends the sound there; what was decoded before it is kept.
 static void decodeAll(OggVorbis_File &vorbisFile, std::vector<char> &pcm)
 {

@@ -35,6 +35,10 @@ void playShellCue(SoundCue cue);
 // The music is silent exactly while the game is frozen by the pause; the main loop says which in
 // every pass, and while the music plays this also keeps its stream fed.
 void holdMusic(bool held);
+// The music whose files came after start-up (the browser fetches them after the first picture),
+// started from its first note, silent while the pause holds it: true once its stream runs. False
+// without audio or for a track that cannot be decoded.
+bool startLateMusic();
 void shutdownAudio();
 
 // ---- music.cpp: the music, streamed ------------------------------------------------------------

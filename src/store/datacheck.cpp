@@ -6,16 +6,33 @@
 #include "store/store_local.h"
 
 // CRC-32 of each shipped file; regenerating the data means updating these (a test compares
-// them with the files in data/).
+// them with the files in data/). The music's rows say so on their own line: the browser's build
+// (cmake/Web.cmake) reads them there to fetch those files after the first picture.
 const DataFileEntry dataFileTable[] = {
-    {"az1.png", 0xC92B5075u},    {"az2.png", 0x51C7BD78u},       {"az3.png", 0xF0EB1055u},
-    {"az4.png", 0xE586D7B2u},    {"combo.png", 0xF035E5B0u},     {"croco.png", 0x47ACE27Bu},
-    {"digits.png", 0xE208068Cu}, {"effect.png", 0xF262241Du},    {"heart.png", 0x63EC9688u},
-    {"nonv.png", 0x04467E87u},   {"piranha.png", 0xE2189029u},   {"plus.png", 0x0EA55234u},
-    {"score.png", 0xEC65D7A1u},  {"stone.png", 0xFE4A1024u},     {"title.png", 0x500485F9u},
-    {"trunk.png", 0x99A3954Du},  {"water.png", 0x32A2EE0Bu},     {"bite.ogg", 0x91C53AFDu},
-    {"crash.ogg", 0xCA048FB7u},  {"death.ogg", 0xD79CA567u},     {"dive.ogg", 0x7DB9DEBEu},
-    {"eat.ogg", 0x0EB58608u},    {"extralife.ogg", 0x74DBF787u}, {"jungle.ogg", 0x77FA4A60u},
+    {"az1.png", 0xC92B5075u},
+    {"az2.png", 0x51C7BD78u},
+    {"az3.png", 0xF0EB1055u},
+    {"az4.png", 0xE586D7B2u},
+    {"combo.png", 0xF035E5B0u},
+    {"croco.png", 0x47ACE27Bu},
+    {"digits.png", 0xE208068Cu},
+    {"effect.png", 0xF262241Du},
+    {"heart.png", 0x63EC9688u},
+    {"nonv.png", 0x04467E87u},
+    {"piranha.png", 0xE2189029u},
+    {"plus.png", 0x0EA55234u},
+    {"score.png", 0xEC65D7A1u},
+    {"stone.png", 0xFE4A1024u},
+    {"title.png", 0x500485F9u},
+    {"trunk.png", 0x99A3954Du},
+    {"water.png", 0x32A2EE0Bu},
+    {"bite.ogg", 0x91C53AFDu},
+    {"crash.ogg", 0xCA048FB7u},
+    {"death.ogg", 0xD79CA567u},
+    {"dive.ogg", 0x7DB9DEBEu},
+    {"eat.ogg", 0x0EB58608u},
+    {"extralife.ogg", 0x74DBF787u},
+    {.name = "jungle.ogg", .expectedCrc = 0x77FA4A60u, .role = DataRole::Music},
 };
 const int DataFileCount = static_cast<int>(sizeof dataFileTable / sizeof dataFileTable[0]);
 
@@ -77,18 +94,36 @@ void forgetCheckedDataBytes()
     dataCheck.checkedBytes = {};
 }
 
-bool checkDataFiles()
+// Checks the files of the table the filter lets through, in the table's order.
+static bool checkFilesWhere(bool (*wanted)(const DataFileEntry &))
 {
     dataCheck.dataFilesChecked = 0;
     dataCheck.dataCheckFailure.clear();
-    forgetCheckedDataBytes();
     for (int i = 0; i < DataFileCount; ++i) {
+        if (!wanted(dataFileTable[i]))
+            continue;
         ++dataCheck.dataFilesChecked;
         if (!dataFileIntact(dataFileTable[i])) {
             forgetCheckedDataBytes(); // nothing of a refused folder is ever decoded
             return false;
         }
     }
+    return true;
+}
+
+static bool isMusic(const DataFileEntry &entry) { return entry.role == DataRole::Music; }
+static bool isAnyFile(const DataFileEntry &) { return true; }
+static bool isNotMusic(const DataFileEntry &entry) { return !isMusic(entry); }
+
+bool checkMusicFiles() { return checkFilesWhere(isMusic); }
+
+bool checkDataFiles(MusicCheck music)
+{
+    forgetCheckedDataBytes();
+    if (!checkFilesWhere(music == MusicCheck::AtStart ? isAnyFile : isNotMusic))
+        return false;
+    // The expected values are checked whole, the music's among them, even when its files come
+    // later.
     if (crcOfExpectedValues() == ExpectedTableCrc)
         return true;
     dataCheck.dataCheckFailure = "the program's own table of data files is damaged";

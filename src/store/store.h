@@ -163,9 +163,15 @@ bool isTableName(const uint8_t (&name)[NameBytes]);
 
 // ---- datacheck.cpp ----------------------------------------------------------------------------
 
+// What a data file is for, where it matters: the music is the one part a platform may fetch after
+// the first picture (the browser does, so that the title does not wait for its megabytes), and
+// it is then checked when it comes, as strictly as the rest at start-up.
+enum class DataRole : uint8_t { PictureOrCue, Music };
+
 struct DataFileEntry {
     const char *name; // in the data folder
     uint32_t expectedCrc;
+    DataRole role = DataRole::PictureOrCue;
 };
 
 // The largest file the check reads: every real data file is far smaller, and a link to an
@@ -186,7 +192,15 @@ struct DataCheckReport {
 };
 extern DataCheckReport dataCheck;
 
-bool checkDataFiles();
+// When the music's files are checked: with the rest before anything starts, or when they come.
+enum class MusicCheck : uint8_t { AtStart, WhenItComes };
+
+// Every file of the table, or with MusicCheck::WhenItComes all but the music's, which
+// checkMusicFiles then checks; false with dataCheck.dataCheckFailure saying which and why.
+bool checkDataFiles(MusicCheck music = MusicCheck::AtStart);
+// The music's files once they have come: each checked as at start-up, its bytes kept for the
+// music's loader; false, and nothing kept, at the first that is missing or not the shipped one.
+bool checkMusicFiles();
 // Moves out the bytes the check read from the file at `path`; false when it holds none (the
 // check did not run, or they were taken already): the loader then reads the file itself.
 bool takeCheckedDataBytes(const std::string &path, std::vector<uint8_t> &bytes);

@@ -3,13 +3,15 @@
 # openbox, as SDL's fullscreen changes nothing on an X server without a window manager.
 set -u
 
-# A 16:9 screen rather than the usual 4:3 one, so that fullscreen has bars to show.
-x_screen=1280x720x24
+# A 16:9 screen rather than the usual 4:3 one, so that fullscreen has bars to show beside the
+# picture; fullscreen_tall.sh runs the same on a 5:4 screen, with bars above and below.
+x_screen=${fullscreen_screen:-1280x720}x24
 . "${ZATHROWE_SOURCE_DIR:?}/tests/support/x11.sh"
 make_game_folder
 
-screen_width=1280
-screen_height=720
+screen_width=${x_screen%%x*}
+screen_height=${x_screen#*x}
+screen_height=${screen_height%%x*}
 
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
 openbox --sm-disable >/dev/null 2>&1 &
@@ -184,7 +186,8 @@ expect_running() {
   sleep 0.5
   shoot_screen "$test_dir/run2.png"
   changed=$(compare -metric AE "$test_dir/run1.png" "$test_dir/run2.png" null: 2>&1)
-  [ "${changed%% *}" -gt 1000 ] || fail "$1: the game stands still ($changed pixels changed)"
+  # ImageMagick writes a count past a million as 1.2e+06, which only awk compares.
+  at_least "${changed%% *}" 1001 || fail "$1: the game stands still ($changed pixels changed)"
 }
 keys Return
 expect_running "a game in fullscreen"

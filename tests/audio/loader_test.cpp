@@ -127,3 +127,19 @@ TEST(SoundFiles, EveryLoadedSoundIsACheckedDataFile)
     for (const char *file : cueFiles)
         EXPECT_EQ(checked.count(file), 1u) << file;
 }
+
+// The music's file is marked as music in the table, and no cue's is: the browser fetches the
+// marked rows after the first picture and checks them then, and the cues must be there at once.
+TEST(SoundFiles, OnlyTheMusicIsMarkedToComeLate)
+{
+    auto roleOf = [](const std::string &name) {
+        for (int i = 0; i < DataFileCount; ++i)
+            if (name == dataFileTable[i].name)
+                return dataFileTable[i].role;
+        ADD_FAILURE() << name << " is no data file";
+        return DataRole::PictureOrCue;
+    };
+    EXPECT_EQ(roleOf(musicFile), DataRole::Music) << musicFile;
+    for (const char *file : cueFiles)
+        EXPECT_EQ(roleOf(file), DataRole::PictureOrCue) << file;
+}

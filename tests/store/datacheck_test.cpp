@@ -1,5 +1,6 @@
 // The start-up check of the data files: the shipped folder passes, a damaged, shortened,
 // lengthened or missing file fails after exactly the files before it, extra files do not matter.
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -146,6 +147,101 @@ TEST_P(DamagedDataTest, FailsAtTheDamagedFileAndReadsNoFurther)
 }
 
 INSTANTIATE_TEST_SUITE_P(Data, DamagedDataTest, ::testing::ValuesIn(damages));
+
+// ---- the music checked when it comes (the browser fetches it after the first picture) --------
+
+std::vector<std::string> musicNames()
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < DataFileCount; ++i)
+        if (dataFileTable[i].role == DataRole::Music)
+            names.push_back(dataFileTable[i].name);
+    return names;
+}
+
+// A data folder as the browser has it before the music came: the rest is checked, the music's
+// absence is no failure yet, and every file but the music's is ready for its loader.
+TEST(LateMusicCheck, TheRestPassesWithoutTheMusicWhichIsCheckedWhenItComes)
+{
+    const std::vector<std::string> music = musicNames();
+    ASSERT_FALSE(music.empty()) << "no row of the table is marked as music";
+    TempDir folder;
+    std::filesystem::copy(sourcePath("data"), folder.file("data"));
+    for (const std::string &name : music)
+        std::filesystem::rename(folder.file("data/" + name), folder.file(name));
+    ScopedWorkingDir inFolder(folder.path);
+
+    EXPECT_FALSE(checkDataFiles(MusicCheck::AtStart)) << "the desktop must not start without it";
+    ASSERT_TRUE(checkDataFiles(MusicCheck::WhenItComes)) << dataCheck.dataCheckFailure;
+    EXPECT_EQ(dataCheck.dataFilesChecked, DataFileCount - static_cast<int>(music.size()));
+    std::vector<uint8_t> bytes;
+    for (const std::string &name : music)
+        EXPECT_FALSE(takeCheckedDataBytes(dataFilePath(name.c_str()), bytes)) << name;
+    EXPECT_TRUE(takeCheckedDataBytes(dataFilePath("title.png"), bytes));
+    forgetCheckedDataBytes();
+
+    EXPECT_FALSE(checkMusicFiles()) << "music that has not come yet passed";
+    for (const std::string &name : music)
+        std::filesystem::rename(folder.file(name), folder.file("data/" + name));
+    ASSERT_TRUE(checkMusicFiles()) << dataCheck.dataCheckFailure;
+    EXPECT_EQ(dataCheck.dataFilesChecked, static_cast<int>(music.size()));
+    for (const std::string &name : music) {
+        const std::string path = dataFilePath(name.c_str());
+        ASSERT_TRUE(takeCheckedDataBytes(path, bytes)) << path;
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), readWholeFile(path)) << path;
+    }
+    EXPECT_FALSE(takeCheckedDataBytes(dataFilePath("title.png"), bytes))
+        << "the music's check brought back what the loaders had done with";
+}
+
+struct MusicDamage {
+    const char *what;
+    void (*apply)(const std::string &file);
+    const char *problem; // in the failure's words, after the file's path
+};
+
+const MusicDamage musicDamages[] = {
+    {"one byte changed", [](const std::string &f) { flipByte(f, readWholeFile(f).size() / 2); },
+     "wrong contents"},
+    {"a byte added", [](const std::string &f) { writeWholeFile(f, readWholeFile(f) + "x"); },
+     "wrong contents"},
+    {"cut short", [](const std::string &f) { writeWholeFile(f, readWholeFile(f).substr(0, 4096)); },
+     "wrong contents"},
+    {"missing", [](const std::string &f) { std::filesystem::remove(f); }, ""},
+};
+
+class LateMusicDamageTest : public ::testing::TestWithParam<MusicDamage> {};
+
+// A damaged music file that comes late is refused as at start-up, with its path in the words,
+// and none of its bytes reach the decoder; each of the music's files is tried in turn.
+TEST_P(LateMusicDamageTest, IsRefusedWithItsPathAndNothingKept)
+{
+    for (const std::string &name : musicNames()) {
+        TempDir folder;
+        std::filesystem::copy(sourcePath("data"), folder.file("data"));
+        GetParam().apply(folder.file("data/" + name));
+        ScopedWorkingDir inFolder(folder.path);
+        ASSERT_TRUE(checkDataFiles(MusicCheck::WhenItComes)) << dataCheck.dataCheckFailure;
+        forgetCheckedDataBytes();
+        EXPECT_FALSE(checkMusicFiles()) << name << ", " << GetParam().what;
+        const std::string path = dataFilePath(name.c_str());
+        EXPECT_EQ(dataCheck.dataCheckFailure.rfind(path + ": " + GetParam().problem, 0), 0u)
+            << dataCheck.dataCheckFailure;
+        for (const std::string &other : musicNames()) {
+            std::vector<uint8_t> bytes;
+            EXPECT_FALSE(takeCheckedDataBytes(dataFilePath(other.c_str()), bytes)) << other;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Music, LateMusicDamageTest, ::testing::ValuesIn(musicDamages),
+                         [](const ::testing::TestParamInfo<MusicDamage> &info) {
+                             std::string name = info.param.what;
+                             for (char &c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
 
 TEST(DataFileCheck, EmptyWorkingFolderFailsAtTheFirstFile)
 {

@@ -405,6 +405,61 @@ const cases = {
     await waitForScreen(t, StateTitle, 'the title after the back button');
   },
 
+  // The title does not wait for the music: with the answers to the music's files held back, the
+  // title's lettering is drawn; once they come, the music's stream plays and a game still plays.
+  async title_before_music(tab, base, {server}) {
+    server.holding = (path) => path.startsWith('/data/');
+    await openGame(tab, base);
+    await web.waitFor('the title lettering, the music held back', LoadSeconds,
+      async () => letteringShare(await web.screenshot(tab)) >= 0.1);
+    await web.waitFor('the music to be asked for', 20, () => server.held.length > 0);
+    check(server.held.every((path) => path.endsWith('.ogg')), 'held back: ' + server.held.join(' '));
+    check(await web.evaluate(tab, "Module.zathroweMusic") === 'fetching', 'the music came although held back');
+    server.release();
+    await web.waitFor('the music to start', 20, () => web.evaluate(tab, "Module.zathroweMusic === 'playing'"));
+    await web.waitFor('the music\'s source to play', 10, () => web.evaluate(tab, MusicPlayingScript));
+    await web.press(tab, 'Enter');
+    const start = await waitForScreen(tab, StatePlaying, 'a game after the music came');
+    await web.keyDown(tab, 'ArrowRight');
+    await web.waitFor('the crocodile to swim right', 10, async () => (await gameState(tab)).x > start.x + 1);
+    await web.keyUp(tab, 'ArrowRight');
+  },
+
+  // A player who leaves from the title before the music came hears none after the closing words.
+  async no_music_after_leaving(tab, base, {server}) {
+    server.holding = (path) => path.startsWith('/data/');
+    await openGame(tab, base);
+    await waitForScreen(tab, StateTitle, 'the title');
+    await web.waitFor('the music to be asked for', 20, () => server.held.length > 0);
+    await web.press(tab, 'Escape');
+    await web.waitFor('the closing words', 10, () => web.evaluate(tab,
+      "(e => !e.hidden && e.textContent.includes('Thanks for playing'))(document.getElementById('error'))"));
+    server.release();
+    // Soon after: nothing feeds a closed game's stream, so music started anyway stops within
+    // its first buffers.
+    await web.sleep(500);
+    check(!(await web.evaluate(tab, MusicPlayingScript)) &&
+          (await web.evaluate(tab, 'Module.zathroweMusic')) !== 'playing', 'the music started after the game closed');
+  },
+
+  // A music file damaged on its way is refused when it comes, as the desktop refuses it at
+  // start-up: the game's own words with the file's path, after the title had been drawn.
+  async damaged_music_refused(tab, base, {server}) {
+    server.holding = (path) => path.startsWith('/data/');
+    server.damaging = (path) => path.startsWith('/data/');
+    await openGame(tab, base);
+    await web.waitFor('the first picture', LoadSeconds, async () => (await gameState(tab)).frames > 0);
+    server.release();
+    const words = await web.waitFor('the error words', 20, () => web.evaluate(tab,
+      "(e => !e || e.hidden ? '' : e.textContent)(document.getElementById('error'))"));
+    check(words.includes('Game data corrupted') && /\/data\/[^ ]+\.ogg: wrong contents/.test(words),
+          'the page says: ' + words);
+    check(await web.evaluate(tab, "Module.zathroweMusic") === 'refused', 'the music was not refused');
+    const frames = (await gameState(tab)).frames;
+    await web.sleep(500);
+    check((await gameState(tab)).frames === frames, 'the game goes on with damaged music');
+  },
+
   // One changed byte in the preloaded data: the game's own words, not a blank canvas.
   async corrupted_data(tab, base) {
     await web.navigate(tab, base + 'corrupt/');
@@ -509,6 +564,10 @@ const FirstLoadSizes = [
   {name: 'full HD', width: 1920, height: 1080, ratio: 1},
   {name: 'phone', width: 390, height: 844, ratio: 2},
 ];
+
+// Whether a source of Emscripten's OpenAL plays queued buffers: the title sounds nothing else.
+const MusicPlayingScript = `Object.values(AL.currentCtx.sources).some(
+  (source) => source.state === 0x1012 /* AL_PLAYING */ && source.bufQueue.some((b) => b.length > 0))`;
 
 // IndexedDB as a browser that blocks site data gives it: every open fails.
 const RefuseStorageScript = `

@@ -15,6 +15,9 @@ const MimeTypes = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'app
 // Serves `site`; under /corrupt/ the same files, with one byte of the preloaded data changed.
 // `server.offline = true` makes it answer nothing but a closed connection, as a dead network;
 // `server.changed[path] = text` serves other contents at a path, as a new version of the site.
+// `server.holding = (path) => bool` keeps the answers to such paths back, as a slow network,
+// until `server.release()`; `server.held` lists the paths asked for meanwhile.
+// `server.damaging = (path) => bool` changes one byte of such files.
 export function serveSite(site) {
   const server = createServer((request, response) => {
     if (server.offline) {
@@ -38,15 +41,31 @@ export function serveSite(site) {
       return;
     }
     let body = readFileSync(file);
-    if (corrupt && file.endsWith('.data')) {
+    if ((corrupt && file.endsWith('.data')) || (server.damaging && server.damaging(path))) {
       body = Buffer.from(body);
       body[body.length >> 1] ^= 0x55;
     }
-    response.writeHead(200, {'Content-Type': MimeTypes[extname(file)] || 'application/octet-stream',
-                             'Cache-Control': 'no-store'});
-    response.end(body);
+    const answer = () => {
+      response.writeHead(200, {'Content-Type': MimeTypes[extname(file)] || 'application/octet-stream',
+                               'Cache-Control': 'no-store'});
+      response.end(body);
+    };
+    if (server.holding && server.holding(path)) {
+      server.held.push(path);
+      server.waiting.push(answer);
+      return;
+    }
+    answer();
   });
   server.changed = {};
+  server.holding = null;
+  server.damaging = null;
+  server.held = [];
+  server.waiting = [];
+  server.release = () => {
+    server.holding = null;
+    server.waiting.splice(0).forEach((answer) => answer());
+  };
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
