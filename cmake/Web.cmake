@@ -20,13 +20,12 @@ endfunction()
 zathrowe_web_target(PkgConfig::PNG ${ZATHROWE_WEB_LIBS}/lib/libpng.a ${ZATHROWE_WEB_LIBS}/lib/libz.a)
 zathrowe_web_target(PkgConfig::VORBISFILE ${ZATHROWE_WEB_LIBS}/lib/libvorbisfile.a
   ${ZATHROWE_WEB_LIBS}/lib/libvorbis.a ${ZATHROWE_WEB_LIBS}/lib/libogg.a)
-# OpenAL over WebAudio; ALUT's two calls come from the web folder's own alut.h.
+# OpenAL over WebAudio; the web folder's alext.h names the one extension the game asks for.
 zathrowe_web_target(PkgConfig::OPENAL -lopenal)
 target_include_directories(PkgConfig::OPENAL INTERFACE ${ZATHROWE_WEB}/include)
 zathrowe_web_target(PkgConfig::SDL "-sUSE_SDL=1")
 zathrowe_web_target(OpenGL::GL "-sLEGACY_GL_EMULATION=1")
-# No X11, and no threads: they would need the page served cross-origin isolated.
-zathrowe_web_target(X11::X11)
+# No threads: they would need the page served cross-origin isolated.
 zathrowe_web_target(Threads::Threads)
 
 # The page: the game as zathrowe.js, .wasm and .data (the data folder, preloaded where the

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 game_packages=(build-essential cmake pkg-config libsdl1.2-compat-dev libgl-dev libx11-dev libxtst-dev
-  libopenal-dev libalut-dev libvorbis-dev libpng-dev libgl1-mesa-dri)
+  libopenal-dev libvorbis-dev libpng-dev libgl1-mesa-dri)
 test_packages=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick sox ffmpeg
   clang libclang-rt-14-dev libfreetype-dev fonts-dejavu-core)
 # The format check and the static analysis that ./test.sh runs before the tests.

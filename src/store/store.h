@@ -156,9 +156,39 @@ std::string nameAsText(const HighScoreEntry &entry, char space);
 
 // ---- datacheck.cpp ----------------------------------------------------------------------------
 
+// The shipped data files, rows of dataFileTable. A loader names its file by this id, so a
+// picture or a sound whose file has no row in the check does not build.
+enum DataFileId : int32_t {
+    FileAz1Png,
+    FileAz2Png,
+    FileAz3Png,
+    FileAz4Png,
+    FileComboPng,
+    FileCrocoPng,
+    FileDigitsPng,
+    FileEffectPng,
+    FileHeartPng,
+    FileNonvPng,
+    FilePiranhaPng,
+    FilePlusPng,
+    FileScorePng,
+    FileStonePng,
+    FileTitlePng,
+    FileTrunkPng,
+    FileWaterPng,
+    FileBiteOgg,
+    FileCrashOgg,
+    FileDeathOgg,
+    FileDiveOgg,
+    FileEatOgg,
+    FileJungleOgg,
+    DataFileCount
+};
+
 struct DataFileEntry {
-    const char *name; // in the data folder
-    uint32_t expectedCrc;
+    DataFileId file = DataFileCount; // its own id: the rows stand in the order of DataFileId
+    const char *name = nullptr;      // in the data folder
+    uint32_t expectedCrc = 0;
 };
 
 // The largest file the check reads: every real data file is far smaller, and a link to an
@@ -166,8 +196,7 @@ struct DataFileEntry {
 constexpr uint64_t MaxDataFileBytes = 16u << 20;
 
 // The data files, each with its CRC-32; every picture and sound the game loads is one of them.
-extern const DataFileEntry dataFileTable[];
-extern const int DataFileCount;
+extern const DataFileEntry dataFileTable[DataFileCount];
 // What the last checkDataFiles found.
 struct DataCheckReport {
     int32_t dataFilesChecked;     // files read, for diagnosis
@@ -294,6 +323,7 @@ struct Settings {
     int32_t volumeTenths = MaxVolumeTenths; // music and cues together, 0 to 10
     bool muted = false;
     bool interpolation = true; // frames blended between ticks; off: only the ticks' own frames
+    bool operator==(const Settings &) const = default; // what two files mean, compared
 };
 
 extern Settings settings;

@@ -8,8 +8,10 @@
 #include <fcntl.h>
 #include <initializer_list>
 #include <limits>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "game/game_local.h"
 #include "support/test_support.h"
@@ -74,6 +76,36 @@ static PlayedGame playGame(uint32_t seed, const char *name)
     return {world.game.score, ticks, earnedRow};
 }
 
+// A known game, its keys sent before the ticks they name as the headless runner sends them, up to
+// its hand-off; a row it earns is named.
+static PlayedGame playKnownGame(const std::string &which, const char *name)
+{
+    const KnownGame known = knownGame(which);
+    std::vector<ScriptedKey> script;
+    std::string error;
+    EXPECT_TRUE(parseKeyScript(known.keys, script, error)) << which << ": " << error;
+    seedRandomGenerator(known.seed);
+    size_t next = 0;
+    long ticks = 0;
+    for (long tick = 1; tick <= LongestGameTicks; ++tick) {
+        for (; next < script.size() && script[next].tick <= tick; ++next)
+            sendScriptedKey(script[next]);
+        if (world.run.gameState == StatePlaying)
+            ++ticks;
+        else if (ticks > 0)
+            break;
+        simulationTick();
+    }
+    releaseKey(KeyUp);
+    releaseKey(KeyDown);
+    const bool earnedRow = world.run.gameState == StateNameEntry;
+    for (const char *letter = name; earnedRow && *letter; ++letter)
+        pressKey(*letter, 0);
+    if (earnedRow)
+        pressKey(KeyReturn, 0);
+    return {world.game.score, ticks, earnedRow};
+}
+
 static Replay replayIn(const std::string &path)
 {
     Replay replay;
@@ -84,9 +116,9 @@ static Replay replayIn(const std::string &path)
 
 TEST_F(ReplayTest, AFinishedGamePlaysBackToTheScoreItWroteIntoTheTable)
 {
-    const PlayedGame game = playGame(474, "bob");
+    const PlayedGame game = playKnownGame("row", "bob");
     ASSERT_TRUE(game.earnedRow);
-    ASSERT_GT(game.score, 0u);
+    ASSERT_EQ(game.score, knownGame("row").score);
     std::string line;
     ASSERT_TRUE(verifyReplay(replays() + "/last.zrp", line)) << line;
     EXPECT_EQ(line, "score " + std::to_string(scoreBook.highScores.rows[0].score) + " in " +
