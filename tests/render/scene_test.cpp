@@ -36,6 +36,7 @@ struct WaterPhase {
 TEST_F(WaterDrawing, TwoLayersShowTheirTextureCoordinates)
 {
     textures.frames[PicturesWater][0] = makeCoordinateTexture();
+    world.run.gameState = StateTitle; // no crocodile on the river
     const WaterPhase phases[] = {{0.0f, 0.0f}, {0.25f, 0.1f}, {0.93f, 0.61f}};
     for (const WaterPhase &phase : phases) {
         beginFrame();
