@@ -225,6 +225,15 @@ struct BadFile {
     const char *said; // the start of the one line
 };
 
+// What a file of the next format or rules says, whichever versions this game is at.
+static const std::string newerFormatSaid = "made by a newer version of the game: replay format " +
+                                           std::to_string(ReplayFormatVersion + 1) +
+                                           ", this game reads format " +
+                                           std::to_string(ReplayFormatVersion);
+static const std::string otherRulesSaid =
+    "made with rules version " + std::to_string(RulesVersion + 1) +
+    ", this game plays rules version " + std::to_string(RulesVersion);
+
 static const BadFile badFiles[] = {
     {"half", [](const std::string &g) { return g.substr(0, g.size() / 2); }, "truncated: "},
     {"header only", [](const std::string &g) { return g.substr(0, 50); }, "truncated: 50 bytes"},
@@ -246,14 +255,14 @@ static const BadFile badFiles[] = {
          putU16At(b, 8, ReplayFormatVersion + 1);
          return resealed(b);
      },
-     "made by a newer version of the game: replay format 2, this game reads format 1"},
+     newerFormatSaid.c_str()},
     {"other rules",
      [](const std::string &g) {
          std::string b = g;
          putU16At(b, 10, RulesVersion + 1);
          return resealed(b);
      },
-     "made with rules version 2, this game plays rules version 1"},
+     otherRulesSaid.c_str()},
     {"bytes after the end", [](const std::string &g) { return g + "x"; }, "damaged: 1 bytes"},
     {"event of an unknown key",
      [](const std::string &g) {
