@@ -7,12 +7,11 @@ file(STRINGS ${description_file} description_lines)
 list(GET description_lines 0 ZATHROWE_SUMMARY)
 list(GET description_lines 1 ZATHROWE_DESCRIPTION)
 
-# Manual pages and Debian's synopsis start in lower case; a manual page says one sentence a line.
+# Manual pages and Debian's synopsis start in lower case.
 string(SUBSTRING "${ZATHROWE_SUMMARY}" 0 1 first)
 string(SUBSTRING "${ZATHROWE_SUMMARY}" 1 -1 rest)
 string(TOLOWER "${first}" first)
 set(ZATHROWE_SUMMARY_LOWER "${first}${rest}")
-string(REPLACE ". " ".\n" ZATHROWE_DESCRIPTION_MDOC "${ZATHROWE_DESCRIPTION}")
 
 # A Debian description's lines stay within 79 columns: the paragraph wrapped at word ends.
 function(zathrowe_wrap text width out)
@@ -33,6 +32,17 @@ function(zathrowe_wrap text width out)
   set(${out} "${wrapped}${line}" PARENT_SCOPE)
 endfunction()
 zathrowe_wrap("${ZATHROWE_DESCRIPTION}" 76 ZATHROWE_DESCRIPTION_WRAPPED)
+# The manual page: each sentence on a line of its own, wrapped within 80 columns.
+string(REPLACE ". " ".;" sentences "${ZATHROWE_DESCRIPTION}")
+set(ZATHROWE_DESCRIPTION_MDOC "")
+foreach(sentence ${sentences})
+  zathrowe_wrap("${sentence}" 76 wrapped)
+  if(ZATHROWE_DESCRIPTION_MDOC STREQUAL "")
+    set(ZATHROWE_DESCRIPTION_MDOC "${wrapped}")
+  else()
+    string(APPEND ZATHROWE_DESCRIPTION_MDOC "\n${wrapped}")
+  endif()
+endforeach()
 
 set(ZATHROWE_PACKAGING_DIR ${CMAKE_BINARY_DIR}/packaging)
 configure_file(${CMAKE_SOURCE_DIR}/packaging/zathrowe.desktop.in
