@@ -7,7 +7,7 @@
 #include <cstring>
 #include <ctime>
 
-#include <AL/alut.h>
+#include <AL/alc.h>
 #include <GL/gl.h>
 #include <SDL/SDL.h>
 
@@ -31,7 +31,9 @@ static void openWindowAndSound()
         std::fprintf(stderr, "bench_bare_window: %s\n", SDL_GetError());
         std::exit(1);
     }
-    alutInit(nullptr, nullptr);
+    ALCdevice *device = alcOpenDevice(nullptr);
+    if (device)
+        alcMakeContextCurrent(alcCreateContext(device, nullptr));
 }
 
 static void drawEmptyFrame()
@@ -69,7 +71,12 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: bench_bare_window first-frame | loop SECONDS\n");
         return 2;
     }
-    alutExit();
+    if (ALCcontext *context = alcGetCurrentContext()) {
+        ALCdevice *device = alcGetContextsDevice(context);
+        alcMakeContextCurrent(nullptr);
+        alcDestroyContext(context);
+        alcCloseDevice(device);
+    }
     SDL_Quit();
     return 0;
 }

@@ -19,6 +19,8 @@ option(ZATHROWE_DEBIAN_PACKAGE
 # below share/games, but its desktop entry still in share/applications.
 set(ZATHROWE_INSTALL_SHARE_DIR ${CMAKE_INSTALL_DATAROOTDIR})
 
+include(${CMAKE_SOURCE_DIR}/cmake/Description.cmake)
+
 install(TARGETS zathrowe RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The world's score table beside the game, and its service for systemd, which names the program
 # where this installation puts it.
@@ -32,9 +34,9 @@ file(GLOB ZATHROWE_DATA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*.png $
 install(FILES ${ZATHROWE_DATA_FILES} DESTINATION ${ZATHROWE_INSTALL_DATA_DIR})
 
 # The desktop entry is named by the application's id, which the metainfo's launchable names.
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/zathrowe.desktop
+install(FILES ${ZATHROWE_PACKAGING_DIR}/zathrowe.desktop
   DESTINATION ${ZATHROWE_INSTALL_SHARE_DIR}/applications RENAME ${ZATHROWE_APP_ID}.desktop)
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/${ZATHROWE_APP_ID}.metainfo.xml
+install(FILES ${ZATHROWE_PACKAGING_DIR}/${ZATHROWE_APP_ID}.metainfo.xml
   DESTINATION ${ZATHROWE_INSTALL_SHARE_DIR}/metainfo)
 foreach(size 16 32 48 64 128 256)
   install(FILES ${CMAKE_SOURCE_DIR}/packaging/icons/${size}x${size}/zathrowe.png
@@ -53,10 +55,10 @@ if(ZATHROWE_DEBIAN_PACKAGE)
   set(compressed ${CMAKE_BINARY_DIR}/packaging)
   add_custom_command(OUTPUT ${compressed}/zathrowe.6.gz ${compressed}/zathrowe-server.6.gz ${compressed}/changelog.gz
     COMMAND ${CMAKE_COMMAND} -E make_directory ${compressed}
-    COMMAND ${GZIP_PROGRAM} -9n -c ${CMAKE_SOURCE_DIR}/packaging/zathrowe.6 > ${compressed}/zathrowe.6.gz
+    COMMAND ${GZIP_PROGRAM} -9n -c ${ZATHROWE_PACKAGING_DIR}/zathrowe.6 > ${compressed}/zathrowe.6.gz
     COMMAND ${GZIP_PROGRAM} -9n -c ${CMAKE_SOURCE_DIR}/packaging/zathrowe-server.6 > ${compressed}/zathrowe-server.6.gz
     COMMAND ${GZIP_PROGRAM} -9n -c ${CMAKE_SOURCE_DIR}/packaging/debian/changelog > ${compressed}/changelog.gz
-    DEPENDS ${CMAKE_SOURCE_DIR}/packaging/zathrowe.6 ${CMAKE_SOURCE_DIR}/packaging/zathrowe-server.6
+    DEPENDS ${ZATHROWE_PACKAGING_DIR}/zathrowe.6 ${CMAKE_SOURCE_DIR}/packaging/zathrowe-server.6
       ${CMAKE_SOURCE_DIR}/packaging/debian/changelog)
   add_custom_target(zathrowe_compressed_docs ALL DEPENDS ${compressed}/zathrowe.6.gz
     ${compressed}/zathrowe-server.6.gz ${compressed}/changelog.gz)
@@ -64,7 +66,7 @@ if(ZATHROWE_DEBIAN_PACKAGE)
   install(FILES ${compressed}/changelog.gz ${CMAKE_SOURCE_DIR}/packaging/debian/copyright
     DESTINATION ${ZATHROWE_INSTALL_SHARE_DIR}/doc/zathrowe)
 else()
-  install(FILES ${CMAKE_SOURCE_DIR}/packaging/zathrowe.6 ${CMAKE_SOURCE_DIR}/packaging/zathrowe-server.6
+  install(FILES ${ZATHROWE_PACKAGING_DIR}/zathrowe.6 ${CMAKE_SOURCE_DIR}/packaging/zathrowe-server.6
     DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 endif()
 
@@ -76,13 +78,13 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Zathrowe developers")
 set(CPACK_PACKAGE_CONTACT ${ZATHROWE_MAINTAINER})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "arcade game: steer a crocodile along a river")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${ZATHROWE_SUMMARY_LOWER}")
 # CPack puts the summary first and indents these lines itself.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "A small single-player arcade game. You steer a crocodile along a river that
-flows from right to left: trunks and stones drift in from the right, piranhas
-swim in from the left. Eat piranhas from the front, where quick successive
-eats double the points, and dodge or dive under everything else. Eight lives,
-one more for every thousand points, and a table of the eight best scores.")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${ZATHROWE_DESCRIPTION_WRAPPED}
+.
+Eat piranhas from the front, where quick successive eats double the points,
+and dodge or dive under everything else. Eight lives, one more for every
+thousand points, and a table of the eight best scores.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -20,13 +20,12 @@ endfunction()
 zathrowe_web_target(PkgConfig::PNG ${ZATHROWE_WEB_LIBS}/lib/libpng.a ${ZATHROWE_WEB_LIBS}/lib/libz.a)
 zathrowe_web_target(PkgConfig::VORBISFILE ${ZATHROWE_WEB_LIBS}/lib/libvorbisfile.a
   ${ZATHROWE_WEB_LIBS}/lib/libvorbis.a ${ZATHROWE_WEB_LIBS}/lib/libogg.a)
-# OpenAL over WebAudio; ALUT's two calls come from the web folder's own alut.h.
+# OpenAL over WebAudio; the web folder's alext.h names the one extension the game asks for.
 zathrowe_web_target(PkgConfig::OPENAL -lopenal)
 target_include_directories(PkgConfig::OPENAL INTERFACE ${ZATHROWE_WEB}/include)
 zathrowe_web_target(PkgConfig::SDL "-sUSE_SDL=1")
 zathrowe_web_target(OpenGL::GL "-sLEGACY_GL_EMULATION=1")
-# No X11, and no threads: they would need the page served cross-origin isolated.
-zathrowe_web_target(X11::X11)
+# No threads: they would need the page served cross-origin isolated.
 zathrowe_web_target(Threads::Threads)
 
 # The music's files, as the table of data files marks them (DataRole::Music): the page fetches
@@ -34,10 +33,12 @@ zathrowe_web_target(Threads::Threads)
 # game checks them when they come.
 set(datacheck ${CMAKE_SOURCE_DIR}/src/store/datacheck.cpp)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${datacheck})
-file(STRINGS ${datacheck} music_rows REGEX "^ *{.*\"[^\"]+\".*DataRole::Music")
+# A row is read whole, between its braces, so that the formatter may wrap it where it likes.
+file(READ ${datacheck} datacheck_text)
+string(REGEX MATCHALL "{[^{}]*\\.name = \"[^\"]+\"[^{}]*DataRole::Music[^{}]*}" music_rows "${datacheck_text}")
 set(ZATHROWE_MUSIC_FILES "")
 foreach(row ${music_rows})
-  string(REGEX REPLACE ".*\"([^\"]+)\".*" "\\1" name "${row}")
+  string(REGEX REPLACE ".*\\.name = \"([^\"]+)\".*" "\\1" name "${row}")
   list(APPEND ZATHROWE_MUSIC_FILES ${name})
 endforeach()
 if(NOT ZATHROWE_MUSIC_FILES)

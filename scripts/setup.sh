@@ -4,7 +4,7 @@
 set -euo pipefail
 
 game_packages=(build-essential cmake pkg-config libsdl1.2-compat-dev libgl-dev libx11-dev libxtst-dev
-  libopenal-dev libalut-dev libvorbis-dev libpng-dev libgl1-mesa-dri)
+  libopenal-dev libvorbis-dev libpng-dev libgl1-mesa-dri)
 # The world's score server: HTTP, JSON, its two databases and the hash of a replay's bytes.
 game_packages+=(libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libssl-dev)
 test_packages=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick sox ffmpeg

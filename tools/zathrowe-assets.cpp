@@ -1,6 +1,7 @@
 // Makes every picture and sound of the game's data folder, and the desktop icons, the same
 // bytes on every run.
 // Usage: zathrowe-assets FOLDER | zathrowe-assets --icons FOLDER
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -18,6 +19,22 @@ static const Maker makers[] = {
     makePlus,      makeLetters, makeLabels, makeTitle, makeNonv,  makeSounds, makeMusic,
 };
 
+// A file's id as the table names it: "trunk.png" is FileTrunkPng.
+static std::string dataFileIdName(DataFileId file)
+{
+    std::string id = "File";
+    bool capital = true;
+    for (const char *c = dataFileTable[file].name; *c; ++c) {
+        if (*c == '.' || *c == '_' || *c == '-') {
+            capital = true;
+            continue;
+        }
+        id += capital ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
+        capital = false;
+    }
+    return id;
+}
+
 // Prints the expected CRC-32 values of the fresh files in the form the data check holds them,
 // so that a regenerated folder and the check can be brought back into step at once.
 static void printCrcTable(const std::string &folder)
@@ -29,7 +46,8 @@ static void printCrcTable(const std::string &folder)
     for (int i = 0; i < DataFileCount; ++i) {
         const DataFileEntry &entry = dataFileTable[i];
         uint32_t crc = crcOfFile(table, (folder + "/" + entry.name).c_str());
-        std::printf("    {\"%s\", 0x%08Xu},\n", entry.name, static_cast<unsigned>(crc));
+        std::printf("    {.file = %s, .name = \"%s\", .expectedCrc = 0x%08Xu},\n",
+                    dataFileIdName(entry.file).c_str(), entry.name, static_cast<unsigned>(crc));
         for (int b = 0; b < 4; ++b)
             values.push_back(static_cast<uint8_t>(crc >> (8 * b)));
     }

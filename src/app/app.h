@@ -16,6 +16,7 @@
 
 union SDL_Event;
 struct SDL_Surface;
+struct _SDL_Joystick; // NOLINT(bugprone-reserved-identifier): SDL 1.2's name of SDL_Joystick
 
 // ---- options.cpp: the command line ------------------------------------------------------------
 
@@ -338,6 +339,25 @@ constexpr int PadStickDeadZone = 8000; // of 32767: a worn stick at rest does no
 constexpr int PadControlsButton = 3; // Y: the controls screen, from the title
 constexpr int PadScoresButton = 2;   // X: the score table, from the title
 
+struct PadDirections {
+    bool up = false;
+    bool down = false;
+    bool left = false;
+    bool right = false;
+};
+
+// The pad as the shell last saw it. The d-pad and the stick each hold directions; the game hears
+// the two together, as one keyboard, so that letting go of one while the other still points
+// keeps the crocodile going.
+struct GamepadState {
+    bool joystickStarted = false;
+    _SDL_Joystick *firstPad = nullptr;
+    GameState stateSeen = StateTitle; // the rules' state at the last look, to see the title come
+    PadDirections hatHeld;
+    PadDirections stickHeld;
+    PadDirections directionsSent;
+};
+
 // Starts SDL's joystick part and opens the first pad; without one (or without joystick
 // support) the game plays from the keyboard alone.
 void startGamepad();
@@ -492,5 +512,6 @@ struct Shell {
     KeyLookup keys;
     HeldKeys held;
     ExtrasState extras;
+    GamepadState gamepad;
 };
 extern Shell shell;

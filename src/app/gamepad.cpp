@@ -7,37 +7,24 @@
 
 constexpr int FirstPadIndex = 0;
 
-struct PadDirections {
-    bool up;
-    bool down;
-    bool left;
-    bool right;
-};
-
-static bool joystickStarted = false;
-static SDL_Joystick *firstPad = nullptr;
-static GameState stateSeen = StateTitle;
-// The d-pad and the stick each hold directions; the game hears the two together, as one
-// keyboard, so that letting go of one while the other still points keeps the crocodile going.
-static PadDirections hatHeld{}, stickHeld{}, directionsSent{};
-
 static void openFirstPad()
 {
-    if (!joystickStarted || firstPad || SDL_NumJoysticks() <= FirstPadIndex)
+    if (!shell.gamepad.joystickStarted || shell.gamepad.firstPad ||
+        SDL_NumJoysticks() <= FirstPadIndex)
         return;
-    firstPad = SDL_JoystickOpen(FirstPadIndex);
+    shell.gamepad.firstPad = SDL_JoystickOpen(FirstPadIndex);
     SDL_JoystickEventState(SDL_ENABLE);
 }
 
 void startGamepad()
 {
     // A system without joystick support plays from the keyboard: no reason to stop.
-    joystickStarted = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
-    stateSeen = world.run.gameState;
+    shell.gamepad.joystickStarted = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
+    shell.gamepad.stateSeen = world.run.gameState;
     openFirstPad();
 }
 
-bool gamepadOpen() { return firstPad != nullptr; }
+bool gamepadOpen() { return shell.gamepad.firstPad != nullptr; }
 
 static void sendDirection(bool &sent, bool held, ControlAction direction)
 {
@@ -52,22 +39,24 @@ static void sendDirection(bool &sent, bool held, ControlAction direction)
 
 static void sendDirections()
 {
-    sendDirection(directionsSent.up, hatHeld.up || stickHeld.up, ActionUp);
-    sendDirection(directionsSent.down, hatHeld.down || stickHeld.down, ActionDown);
-    sendDirection(directionsSent.left, hatHeld.left || stickHeld.left, ActionLeft);
-    sendDirection(directionsSent.right, hatHeld.right || stickHeld.right, ActionRight);
+    GamepadState &pad = shell.gamepad;
+    PadDirections &sent = pad.directionsSent;
+    sendDirection(sent.up, pad.hatHeld.up || pad.stickHeld.up, ActionUp);
+    sendDirection(sent.down, pad.hatHeld.down || pad.stickHeld.down, ActionDown);
+    sendDirection(sent.left, pad.hatHeld.left || pad.stickHeld.left, ActionLeft);
+    sendDirection(sent.right, pad.hatHeld.right || pad.stickHeld.right, ActionRight);
 }
 
 void stopGamepad()
 {
-    hatHeld = stickHeld = PadDirections{};
+    shell.gamepad.hatHeld = shell.gamepad.stickHeld = PadDirections{};
     sendDirections();
-    if (firstPad)
-        SDL_JoystickClose(firstPad);
-    firstPad = nullptr;
-    if (joystickStarted)
+    if (shell.gamepad.firstPad)
+        SDL_JoystickClose(shell.gamepad.firstPad);
+    shell.gamepad.firstPad = nullptr;
+    if (shell.gamepad.joystickStarted)
         SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
-    joystickStarted = false;
+    shell.gamepad.joystickStarted = false;
 }
 
 // SDL 1.2 lists the pads once, when its joystick part starts, so a pad plugged in later, or
@@ -75,9 +64,9 @@ void stopGamepad()
 // every arrival at the title, where the short scan costs no game anything.
 void lookForGamepadOnTitle()
 {
-    const bool arrived = world.run.gameState == StateTitle && stateSeen != StateTitle;
-    stateSeen = world.run.gameState;
-    if (!arrived || !joystickStarted)
+    const bool arrived = world.run.gameState == StateTitle && shell.gamepad.stateSeen != StateTitle;
+    shell.gamepad.stateSeen = world.run.gameState;
+    if (!arrived || !shell.gamepad.joystickStarted)
         return;
     stopGamepad();
     startGamepad();
@@ -88,11 +77,11 @@ static void moveStick(uint8_t axis, int16_t value)
     const bool low = value < -PadStickDeadZone;
     const bool high = value > PadStickDeadZone;
     if (axis == PadStickAxisX) {
-        stickHeld.left = low;
-        stickHeld.right = high;
+        shell.gamepad.stickHeld.left = low;
+        shell.gamepad.stickHeld.right = high;
     } else if (axis == PadStickAxisY) {
-        stickHeld.up = low;
-        stickHeld.down = high;
+        shell.gamepad.stickHeld.up = low;
+        shell.gamepad.stickHeld.down = high;
     }
     sendDirections();
 }
@@ -101,8 +90,10 @@ static void moveHat(uint8_t hat, uint8_t value)
 {
     if (hat != 0)
         return;
-    hatHeld = PadDirections{(value & SDL_HAT_UP) != 0, (value & SDL_HAT_DOWN) != 0,
-                            (value & SDL_HAT_LEFT) != 0, (value & SDL_HAT_RIGHT) != 0};
+    shell.gamepad.hatHeld = PadDirections{.up = (value & SDL_HAT_UP) != 0,
+                                          .down = (value & SDL_HAT_DOWN) != 0,
+                                          .left = (value & SDL_HAT_LEFT) != 0,
+                                          .right = (value & SDL_HAT_RIGHT) != 0};
     sendDirections();
 }
 

@@ -101,6 +101,7 @@ struct WindowPlace {
     bool known;
     int x, y; // of the window manager's frame around it, where a move request places it
 };
+// The platform part's own: only this file may know of the window manager's frame.
 static WindowPlace windowPlace{};
 
 static bool showsFullscreen()
@@ -230,6 +231,8 @@ int platformRunLoop(bool (*pass)())
 
 // ---- work run beside the game ------------------------------------------------------------------
 
+// The one thread the platform runs beside the game; the platform owns it, not the shell, so that
+// no other file starts or joins a thread.
 static std::thread besideJob;
 
 void platformStartBeside(void (*job)())

@@ -35,6 +35,8 @@ struct WebPlatform {
     uint32_t framesShown = 0;        // likewise
     uint8_t dpadHeld = 0;            // the hat the d-pad's buttons make
 };
+// The browser's platform part is one per page and no other file may see it (its differences stay
+// behind platform.h), so it is this file's own record rather than a field of the shell.
 static WebPlatform web;
 
 // ---- start-up and the error words --------------------------------------------------------------
@@ -328,6 +330,7 @@ extern "C" {
 // The last game's replay, for the page's download; "" while the table lives in memory only.
 EMSCRIPTEN_KEEPALIVE const char *zathroweLastReplayPath()
 {
+    // The page reads the text after the call returns, so it must outlive the call.
     static std::string path;
     path = lastReplayPath();
     return path.c_str();
@@ -415,6 +418,7 @@ EMSCRIPTEN_KEEPALIVE int zathroweTouchAction(const char *name, int down)
 // run and the frames shown since the start.
 EMSCRIPTEN_KEEPALIVE const char *zathroweState()
 {
+    // The page reads the text after the call returns, so it must outlive the call.
     static char text[128];
     std::snprintf(text, sizeof text, "%d %d %u %.3f %.3f %u %u",
                   static_cast<int>(world.run.gameState), world.run.paused ? 1 : 0,

@@ -1,11 +1,10 @@
-// Audio engine: OpenAL through ALUT, the cues decoded whole at start-up with vorbisfile, the
-// streamed music's source and a ring of cue sources taken in turn.
+// Audio engine: OpenAL on the default device, the cues decoded whole at start-up with vorbisfile,
+// the streamed music's source and a ring of cue sources taken in turn.
 #include "audio/audio_local.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
-#include <AL/alut.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
@@ -82,11 +81,37 @@ void holdMusic(bool held)
     feedMusic();
 }
 
-// Without a device or context ALUT fails quietly; every later OpenAL call is then a no-op and
-// the game runs on in silence.
+bool openAudioDevice()
+{
+    ALCdevice *device = alcOpenDevice(nullptr);
+    if (!device)
+        return false;
+    ALCcontext *context = alcCreateContext(device, nullptr);
+    if (!context || !alcMakeContextCurrent(context)) {
+        if (context)
+            alcDestroyContext(context);
+        alcCloseDevice(device);
+        return false;
+    }
+    return true;
+}
+
+void closeAudioDevice()
+{
+    ALCcontext *context = alcGetCurrentContext();
+    if (!context)
+        return;
+    ALCdevice *device = alcGetContextsDevice(context);
+    alcMakeContextCurrent(nullptr);
+    alcDestroyContext(context);
+    alcCloseDevice(device);
+}
+
+// Without a device or context there is no current context: every later OpenAL call is then a
+// no-op and the game runs on in silence.
 void initAudio()
 {
-    alutInit(nullptr, nullptr);
+    openAudioDevice();
     audio.running = true;
     audio.deviceHeld = false;
     alGenSources(CueSourceCount, audio.cueSources);
@@ -197,6 +222,6 @@ void resumeMusic()
 void shutdownAudio()
 {
     stopMusicStream();
-    alutExit();
+    closeAudioDevice();
     audio.running = false;
 }

@@ -1,6 +1,6 @@
-// Audio engine: OpenAL through ALUT, the cues decoded whole at start-up with vorbisfile, the
-// music streamed through a few queued buffers, and a ring of cue sources. No OpenAL header here.
-// The rules reach it only through the game's sound sink, which initAudio fills.
+// Audio engine: OpenAL on the default device, the cues decoded whole at start-up with vorbisfile,
+// the music streamed through a few queued buffers, and a ring of cue sources. No OpenAL header
+// here. The rules reach it only through the game's sound sink, which initAudio fills.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +26,10 @@ extern AudioEngine audio;
 extern const char *const cueFiles[SoundCueCount];
 extern const char *const musicFile;
 
+// The default device and a context on it, made current; false, with nothing left open, where
+// there is none. Closing takes down the current context and its device.
+bool openAudioDevice();
+void closeAudioDevice();
 void initAudio();
 uint32_t loadOggBuffer(const char *path);
 void playCue(uint32_t buffer, float gain);

@@ -21,6 +21,8 @@ struct MusicStream {
     int queued; // buffers handed to the source so far; all of them once the stream runs
     std::vector<char> pcm;
 };
+// Only the music's streaming reads or writes it, and it holds vorbisfile's and OpenAL's own
+// types, which the audio header keeps out of sight.
 static MusicStream stream;
 
 // Decodes the next stretch of the track into the buffer, going round to the start at its end.

@@ -4,6 +4,7 @@
 // sound and pictures only through the identifiers and the sink below.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -213,10 +214,10 @@ constexpr int SpawnDrawSteps = 5;
 
 // One of the spawner's independent attempts per tick; its chance grows with the seconds played.
 struct SpawnStream {
-    double baseChance;      // per tick at 0 seconds played
-    double chancePerSecond; // growth per second played
-    float chanceCap;        // the chance never exceeds this
-    SpawnDraw draws[SpawnDrawSteps];
+    double baseChance = 0.0;      // per tick at 0 seconds played
+    double chancePerSecond = 0.0; // growth per second played
+    float chanceCap = HUGE_VALF;  // the chance never exceeds this; unbounded unless a row says
+    SpawnDraw draws[SpawnDrawSteps] = {};
 };
 extern const SpawnStream spawnStreams[SpawnStreamCount];
 

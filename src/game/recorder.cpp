@@ -38,6 +38,8 @@ struct Recorder {
     std::atomic<bool> failureSaid{false}; // said from the game's thread or the replays' own
 };
 
+// Not part of the world: a copy of the world (the loop's blend, a replay's "before") must not
+// copy the recording, and a replay played must not record itself.
 static Recorder recorder;
 
 void recordGamesAlsoTo(const std::string &path) { recorder.alsoTo = path; }

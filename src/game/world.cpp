@@ -99,8 +99,13 @@ KindTable kindTable = {actorKinds, ActorKindCount};
 // The piranha chance is capped at 0.04, reached at 195 seconds played; the obstacle chance keeps
 // growing. A piranha's speed is drawn before its row, an obstacle's row before its kind.
 constexpr SpawnStream spawnStreams[SpawnStreamCount] = {
-    {0.012, 0.000144, 0.04f, {SpawnDrawSpeed, SpawnDrawRow}},
-    {0.015, 0.000096, HUGE_VALF, {SpawnDrawRow, SpawnDrawKind, SpawnDrawVariant, SpawnDrawSpeed}},
+    {.baseChance = 0.012,
+     .chancePerSecond = 0.000144,
+     .chanceCap = 0.04f,
+     .draws = {SpawnDrawSpeed, SpawnDrawRow}},
+    {.baseChance = 0.015,
+     .chancePerSecond = 0.000096,
+     .draws = {SpawnDrawRow, SpawnDrawKind, SpawnDrawVariant, SpawnDrawSpeed}},
 };
 // An attempt that could never succeed is a missing row.
 static_assert(std::all_of(std::begin(spawnStreams), std::end(spawnStreams),

@@ -28,11 +28,11 @@ enum PictureLoad : int32_t {
 // One picture file of the data folder and the frames of a set it fills: strips from the bottom
 // of the picture up, frame firstFrame first.
 struct PictureFile {
-    PictureSet set;
-    const char *file;
-    int32_t firstFrame;
-    int32_t frames;
-    PictureLoad load;
+    PictureSet set = PicturesNone;
+    DataFileId file = DataFileCount; // its row in the data check: a file never checked is no row
+    int32_t firstFrame = 0;
+    int32_t frames = 1;
+    PictureLoad load = LoadRgba;
 };
 
 // Every set's textures, frame 0 first; texture name 0 where nothing was loaded.

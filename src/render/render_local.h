@@ -176,3 +176,7 @@ std::string keysInWords(const std::vector<std::string> &keys);
 // The caps the panel shows, line by line, as lettered.
 std::vector<std::string> titleKeyCaps(const std::vector<TitleKeyLine> &lines);
 void drawTitleKeyPanel(const std::vector<TitleKeyLine> &lines);
+// The panel's frame, drawn under the title picture, and where its bottom edge stands for so
+// many lines (world units): it grows downwards with them.
+void drawTitleFrame(size_t lines);
+float titleFrameBottom(size_t lines);

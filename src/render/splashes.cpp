@@ -39,6 +39,8 @@ static const SplashLook splashLooks[SplashKindCount] = {
 static_assert(sizeof splashLooks / sizeof splashLooks[0] == SplashKindCount,
               "one look for each kind of splash particle");
 
+// The drawing's own particles: never part of the world, reached elsewhere only through
+// splashPool(), so that the rules cannot touch it.
 static SplashPool pool;
 
 void resetSplashes() { pool = SplashPool{}; }

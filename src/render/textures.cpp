@@ -228,24 +228,24 @@ void loadSheetKeyed(TextureName *destination, int32_t count, const char *path, u
 
 // The order is the game's loading order; the crocodile's red frames are its green ones turned.
 constexpr PictureFile pictureFiles[] = {
-    {PicturesEffect, "effect.png", 0, 1, LoadRgba},
-    {PicturesWater, "water.png", 0, 1, LoadRgb},
-    {PicturesCroco, "croco.png", 0, 5, LoadRgba},
-    {PicturesCrocoRed, "croco.png", 0, 5, LoadRedShifted},
-    {PicturesPiranha, "piranha.png", 0, 3, LoadAlpha},
-    {PicturesDigits, "digits.png", 0, 10, LoadRgba},
-    {PicturesPlus, "plus.png", 0, 1, LoadRgba},
-    {PicturesCombo, "combo.png", 0, 1, LoadRgba},
-    {PicturesScore, "score.png", 0, 1, LoadRgba},
-    {PicturesHeart, "heart.png", 0, 1, LoadRgba},
-    {PicturesStone, "stone.png", 0, 3, LoadRgba},
-    {PicturesTrunk, "trunk.png", 0, 3, LoadRgba},
-    {PicturesLetters, "az1.png", 0, 8, LoadAlpha},
-    {PicturesLetters, "az2.png", 8, 8, LoadAlpha},
-    {PicturesLetters, "az3.png", 16, 8, LoadAlpha},
-    {PicturesLetters, "az4.png", 24, 2, LoadAlpha},
-    {PicturesTitle, "title.png", 0, 1, LoadRgba},
-    {PicturesTable, "nonv.png", 0, 1, LoadRgba},
+    {.set = PicturesEffect, .file = FileEffectPng},
+    {.set = PicturesWater, .file = FileWaterPng, .load = LoadRgb},
+    {.set = PicturesCroco, .file = FileCrocoPng, .frames = 5},
+    {.set = PicturesCrocoRed, .file = FileCrocoPng, .frames = 5, .load = LoadRedShifted},
+    {.set = PicturesPiranha, .file = FilePiranhaPng, .frames = 3, .load = LoadAlpha},
+    {.set = PicturesDigits, .file = FileDigitsPng, .frames = 10},
+    {.set = PicturesPlus, .file = FilePlusPng},
+    {.set = PicturesCombo, .file = FileComboPng},
+    {.set = PicturesScore, .file = FileScorePng},
+    {.set = PicturesHeart, .file = FileHeartPng},
+    {.set = PicturesStone, .file = FileStonePng, .frames = 3},
+    {.set = PicturesTrunk, .file = FileTrunkPng, .frames = 3},
+    {.set = PicturesLetters, .file = FileAz1Png, .frames = 8, .load = LoadAlpha},
+    {.set = PicturesLetters, .file = FileAz2Png, .firstFrame = 8, .frames = 8, .load = LoadAlpha},
+    {.set = PicturesLetters, .file = FileAz3Png, .firstFrame = 16, .frames = 8, .load = LoadAlpha},
+    {.set = PicturesLetters, .file = FileAz4Png, .firstFrame = 24, .frames = 2, .load = LoadAlpha},
+    {.set = PicturesTitle, .file = FileTitlePng},
+    {.set = PicturesTable, .file = FileNonvPng},
 };
 const int PictureFileCount = static_cast<int>(std::size(pictureFiles));
 
@@ -262,11 +262,14 @@ static constexpr bool everySetHasItsFile()
     return true;
 }
 static_assert(everySetHasItsFile(), "pictureFiles needs a file for every PictureSet");
+static_assert(std::all_of(std::begin(pictureFiles), std::end(pictureFiles),
+                          [](const PictureFile &picture) { return picture.file < DataFileCount; }),
+              "every row of pictureFiles names its file's row of dataFileTable");
 
 static bool fitsTheStore(const PictureFile &picture)
 {
-    return picture.set > PicturesNone && picture.set < PictureSetCapacity &&
-           picture.firstFrame >= 0 && picture.frames >= 1 &&
+    return picture.set > PicturesNone && picture.set < PictureSetCapacity && picture.file >= 0 &&
+           picture.file < DataFileCount && picture.firstFrame >= 0 && picture.frames >= 1 &&
            picture.firstFrame + picture.frames <= MaxFramesPerSet;
 }
 
@@ -276,7 +279,7 @@ void loadPictureFile(const PictureFile &picture)
     if (!fitsTheStore(picture))
         return;
     TextureName *frames = textures.frames[picture.set] + picture.firstFrame;
-    const std::string path = dataFilePath(picture.file);
+    const std::string path = dataFilePath(dataFileTable[picture.file].name);
     switch (picture.load) {
     case LoadRgb: frames[0] = loadTextureRgb(path.c_str()); break;
     case LoadRgba:

@@ -1,5 +1,9 @@
 // The title's key panel, lettered live from the bindings in force: each line one or two key caps
-// and what they do, so that what it shows is always what the keys do.
+// and what they do, so that what it shows is always what the keys do. Its frame is drawn here
+// too, under the title picture, and reaches below the last line however many there are.
+#include <GL/gl.h>
+
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -22,6 +26,71 @@ constexpr float DoesLeft = 0.75f; // and what they do starts here
 constexpr float FirstBaseline = -1.3f;
 constexpr float LineStep = 0.68f;
 constexpr size_t MostCapsPerLine = 2;
+
+// The frame: a dark, see-through rounded box with a thin green edge, from the top of the title
+// picture down to a little below the last line's baseline. World units.
+constexpr float FrameHalfWidth = 5.75f;
+constexpr float FrameTop = 5.75f;
+constexpr float FrameBelowLastLine = 0.37f;
+constexpr float FrameCornerRadius = 0.6f;
+constexpr float FrameEdgeWidth = 0.08f; // inside the box's outline
+constexpr int FrameCornerSteps = 12;    // straight pieces per rounded corner
+constexpr float FrameFill[4] = {0.02f, 0.08f, 0.05f, 0.72f};
+constexpr float FrameEdge[4] = {0.55f, 0.75f, 0.25f, 0.9f};
+
+struct FramePoint {
+    float x;
+    float y;
+};
+
+// The outline of a rounded box, corner by corner anticlockwise from the lower right; `inset`
+// moves it inwards, corners and all, so that two outlines pair point for point.
+static std::vector<FramePoint> roundedOutline(float bottom, float inset)
+{
+    const float radius = FrameCornerRadius - inset;
+    const float right = FrameHalfWidth - FrameCornerRadius, left = -right;
+    const float low = bottom + FrameCornerRadius, high = FrameTop - FrameCornerRadius;
+    const FramePoint centres[4] = {{right, low}, {right, high}, {left, high}, {left, low}};
+    constexpr float QuarterTurn = 1.57079633f;
+    std::vector<FramePoint> outline;
+    for (int corner = 0; corner < 4; ++corner)
+        for (int step = 0; step <= FrameCornerSteps; ++step) {
+            const float angle = QuarterTurn * (static_cast<float>(corner) - 1.0f +
+                                               static_cast<float>(step) / FrameCornerSteps);
+            outline.push_back({centres[corner].x + radius * std::cos(angle),
+                               centres[corner].y + radius * std::sin(angle)});
+        }
+    return outline;
+}
+
+float titleFrameBottom(size_t lines)
+{
+    const size_t below = lines > 0 ? lines - 1 : 0;
+    return FirstBaseline - LineStep * static_cast<float>(below) - FrameBelowLastLine;
+}
+
+void drawTitleFrame(size_t lines)
+{
+    const float bottom = titleFrameBottom(lines);
+    const std::vector<FramePoint> outer = roundedOutline(bottom, 0.0f);
+    const std::vector<FramePoint> inner = roundedOutline(bottom, FrameEdgeWidth);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glColor4fv(FrameFill);
+    glBegin(GL_POLYGON); // a rounded box is convex
+    for (const FramePoint &point : outer)
+        glVertex2f(point.x, point.y);
+    glEnd();
+    glColor4fv(FrameEdge);
+    glBegin(GL_TRIANGLE_STRIP);
+    for (size_t i = 0; i <= outer.size(); ++i) {
+        const size_t at = i % outer.size();
+        glVertex2f(outer[at].x, outer[at].y);
+        glVertex2f(inner[at].x, inner[at].y);
+    }
+    glEnd();
+    glDisable(GL_BLEND);
+}
 
 // At most this many caps a line, the first keys in force.
 static std::vector<std::string> capsOfLine(const TitleKeyLine &line)

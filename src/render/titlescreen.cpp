@@ -3,6 +3,7 @@
 
 void drawTitleScreen(const TitleView &view)
 {
+    drawTitleFrame(view.lines.size());
     drawTitlePicture();
     drawTitleKeyPanel(view.lines);
 }

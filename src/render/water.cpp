@@ -20,6 +20,7 @@ constexpr double WaterRepeatsUp = 1.5;
 constexpr float UpperWaterOpacity = 0.5f;
 constexpr float UpperWaterTurnDegrees = 180.0f;
 
+// A test's or the options' choice of water passes over the driver's; this file alone reads it.
 static WaterPasses forcedPasses = WaterPassesByDriver;
 
 void setWaterPasses(WaterPasses passes) { forcedPasses = passes; }

@@ -6,39 +6,49 @@
 #include "store/store_local.h"
 
 // CRC-32 of each shipped file; regenerating the data means updating these (a test compares
-// them with the files in data/). The music's rows say so on their own line: the browser's build
-// (cmake/Web.cmake) reads them there to fetch those files after the first picture.
-const DataFileEntry dataFileTable[] = {
-    {"az1.png", 0xC92B5075u},
-    {"az2.png", 0x51C7BD78u},
-    {"az3.png", 0xF0EB1055u},
-    {"az4.png", 0xE586D7B2u},
-    {"combo.png", 0xF035E5B0u},
-    {"croco.png", 0x47ACE27Bu},
-    {"digits.png", 0xE208068Cu},
-    {"effect.png", 0xF262241Du},
-    {"heart.png", 0x63EC9688u},
-    {"nonv.png", 0x04467E87u},
-    {"piranha.png", 0xE2189029u},
-    {"plus.png", 0x0EA55234u},
-    {"score.png", 0xEC65D7A1u},
-    {"stone.png", 0xFE4A1024u},
-    {"title.png", 0x500485F9u},
-    {"trunk.png", 0x99A3954Du},
-    {"water.png", 0x32A2EE0Bu},
-    {"bite.ogg", 0x91C53AFDu},
-    {"crash.ogg", 0xCA048FB7u},
-    {"death.ogg", 0xD79CA567u},
-    {"dive.ogg", 0x7DB9DEBEu},
-    {"eat.ogg", 0x0EB58608u},
-    {"extralife.ogg", 0x74DBF787u},
-    {.name = "jungle.ogg", .expectedCrc = 0x77FA4A60u, .role = DataRole::Music},
+// them with the files in data/). The browser's build (cmake/Web.cmake) finds the music's rows by
+// their role, to fetch those files after the first picture.
+constexpr DataFileEntry dataFileTable[DataFileCount] = {
+    {.file = FileAz1Png, .name = "az1.png", .expectedCrc = 0xC92B5075u},
+    {.file = FileAz2Png, .name = "az2.png", .expectedCrc = 0x51C7BD78u},
+    {.file = FileAz3Png, .name = "az3.png", .expectedCrc = 0xF0EB1055u},
+    {.file = FileAz4Png, .name = "az4.png", .expectedCrc = 0xE586D7B2u},
+    {.file = FileComboPng, .name = "combo.png", .expectedCrc = 0xF035E5B0u},
+    {.file = FileCrocoPng, .name = "croco.png", .expectedCrc = 0x47ACE27Bu},
+    {.file = FileDigitsPng, .name = "digits.png", .expectedCrc = 0xE208068Cu},
+    {.file = FileEffectPng, .name = "effect.png", .expectedCrc = 0xF262241Du},
+    {.file = FileHeartPng, .name = "heart.png", .expectedCrc = 0x63EC9688u},
+    {.file = FileNonvPng, .name = "nonv.png", .expectedCrc = 0x04467E87u},
+    {.file = FilePiranhaPng, .name = "piranha.png", .expectedCrc = 0xE2189029u},
+    {.file = FilePlusPng, .name = "plus.png", .expectedCrc = 0x0EA55234u},
+    {.file = FileScorePng, .name = "score.png", .expectedCrc = 0xEC65D7A1u},
+    {.file = FileStonePng, .name = "stone.png", .expectedCrc = 0xFE4A1024u},
+    {.file = FileTitlePng, .name = "title.png", .expectedCrc = 0x75960185u},
+    {.file = FileTrunkPng, .name = "trunk.png", .expectedCrc = 0x99A3954Du},
+    {.file = FileWaterPng, .name = "water.png", .expectedCrc = 0x32A2EE0Bu},
+    {.file = FileBiteOgg, .name = "bite.ogg", .expectedCrc = 0x91C53AFDu},
+    {.file = FileCrashOgg, .name = "crash.ogg", .expectedCrc = 0xCA048FB7u},
+    {.file = FileDeathOgg, .name = "death.ogg", .expectedCrc = 0xD79CA567u},
+    {.file = FileDiveOgg, .name = "dive.ogg", .expectedCrc = 0x7DB9DEBEu},
+    {.file = FileEatOgg, .name = "eat.ogg", .expectedCrc = 0x0EB58608u},
+    {.file = FileExtralifeOgg, .name = "extralife.ogg", .expectedCrc = 0x74DBF787u},
+    {.file = FileJungleOgg,
+     .name = "jungle.ogg",
+     .expectedCrc = 0x77FA4A60u,
+     .role = DataRole::Music},
 };
-const int DataFileCount = static_cast<int>(sizeof dataFileTable / sizeof dataFileTable[0]);
+static_assert(
+    [] {
+        for (int32_t i = 0; i < DataFileCount; ++i)
+            if (dataFileTable[i].file != i || dataFileTable[i].name == nullptr)
+                return false;
+        return true;
+    }(),
+    "dataFileTable needs a row for every DataFileId, in its order");
 
 // CRC-32 of the expected values above, each as 4 little-endian bytes: a table damaged in
 // the program itself is caught as well as a damaged file.
-constexpr uint32_t ExpectedTableCrc = 0xAE2217F9u;
+constexpr uint32_t ExpectedTableCrc = 0xF2AEFC69u;
 
 DataCheckReport dataCheck = {0, {}, {}, {}};
 

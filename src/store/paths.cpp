@@ -7,12 +7,14 @@
 
 OncePerRunMessages messagesSaid;
 
+// Made on first use: the command line sets it before any other file asks.
 static std::string &dataFolderSetting()
 {
     static std::string folder = "./data";
     return folder;
 }
 
+// Made on first use, as the data folder.
 static std::string &highScorePathSetting()
 {
     static std::string path = "hiscores.dat";

@@ -114,6 +114,7 @@ struct ControlsInForce {
     uint32_t generation = 0;
 };
 
+// Made on first use, so that no other file's start-up can see it unset.
 static ControlsInForce &controlsInForce()
 {
     static ControlsInForce controls;

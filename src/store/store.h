@@ -168,9 +168,40 @@ bool isTableName(const uint8_t (&name)[NameBytes]);
 // it is then checked when it comes, as strictly as the rest at start-up.
 enum class DataRole : uint8_t { PictureOrCue, Music };
 
+// The shipped data files, rows of dataFileTable. A loader names its file by this id, so a
+// picture or a sound whose file has no row in the check does not build.
+enum DataFileId : int32_t {
+    FileAz1Png,
+    FileAz2Png,
+    FileAz3Png,
+    FileAz4Png,
+    FileComboPng,
+    FileCrocoPng,
+    FileDigitsPng,
+    FileEffectPng,
+    FileHeartPng,
+    FileNonvPng,
+    FilePiranhaPng,
+    FilePlusPng,
+    FileScorePng,
+    FileStonePng,
+    FileTitlePng,
+    FileTrunkPng,
+    FileWaterPng,
+    FileBiteOgg,
+    FileCrashOgg,
+    FileDeathOgg,
+    FileDiveOgg,
+    FileEatOgg,
+    FileExtralifeOgg,
+    FileJungleOgg,
+    DataFileCount
+};
+
 struct DataFileEntry {
-    const char *name; // in the data folder
-    uint32_t expectedCrc;
+    DataFileId file = DataFileCount; // its own id: the rows stand in the order of DataFileId
+    const char *name = nullptr;      // in the data folder
+    uint32_t expectedCrc = 0;
     DataRole role = DataRole::PictureOrCue;
 };
 
@@ -179,8 +210,7 @@ struct DataFileEntry {
 constexpr uint64_t MaxDataFileBytes = 16u << 20;
 
 // The data files, each with its CRC-32; every picture and sound the game loads is one of them.
-extern const DataFileEntry dataFileTable[];
-extern const int DataFileCount;
+extern const DataFileEntry dataFileTable[DataFileCount];
 // What the last checkDataFiles found.
 struct DataCheckReport {
     int32_t dataFilesChecked;     // files read, for diagnosis
@@ -323,6 +353,7 @@ struct Settings {
     int32_t volumeTenths = MaxVolumeTenths; // music and cues together, 0 to 10
     bool muted = false;
     bool interpolation = true; // frames blended between ticks; off: only the ticks' own frames
+    bool operator==(const Settings &) const = default; // what two files mean, compared
 };
 
 extern Settings settings;

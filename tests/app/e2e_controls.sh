@@ -10,8 +10,10 @@ settings_file="$game_dir/home/.config/zathrowe/settings"
 cues="$test_dir/cues.log"
 game_log="$test_dir/game.log"
 printf '' >"$test_dir/empty.keys"
+actions="$test_dir/actions.txt"
 set_game_command ZATHROWE_TEST_SEED=5 ZATHROWE_TEST_SCRIPT="$test_dir/empty.keys" \
-  ZATHROWE_TEST_LOG="$game_log" ZATHROWE_TEST_CUES="$cues" "$scripted_binary"
+  ZATHROWE_TEST_LOG="$game_log" ZATHROWE_TEST_CUES="$cues" ZATHROWE_TEST_ACTIONS="$actions" \
+  "$scripted_binary"
 launch_game "${game_command[@]}"
 
 # Lettering is yellow, white for the row under the cursor, green for rows a choice changed. The
@@ -19,9 +21,23 @@ launch_game "${game_command[@]}"
 lettering='((r>0.75 && g>0.75 && b<0.35) || (r>0.9 && g>0.9 && b>0.9) || (r<0.45 && g>0.75 && b<0.6)) ? 1 : 0'
 green='(r<0.45 && g>0.75 && b<0.6) ? 1 : 0'
 band='(b>0.3 && b-r>0.15) ? 1 : 0'
-# Fourteen actions and the reset line stand 29.7 pixels apart, lettered 16 pixels high: row R's
-# lettering runs 17 pixels high from y = 84.4 + 29.7 R; the keys column from x = 216.
-row_top() { echo $(((844 + 297 * $1) / 10)); }
+# The screen's rows are the actions in the order of their table, which the game wrote out, and
+# the reset line after them.
+action_row() { awk -v name="$1" '$0 == name { print NR - 1; found = 1 } END { exit !found }' "$actions"; }
+reset_row() { wc -l <"$actions"; }
+# Presses Down to go from one row to another below it.
+down_from_to() { local n; for ((n = $1; n < $2; ++n)); do keys Down; done; }
+# The rows stand closer the more there are, so where they are is found on the screen: the action
+# column's capitals, all of one height, lit in runs of pixel rows, the heading's run first; a
+# row's lettering runs 17 pixels high from the top of its run. The keys column from x = 216.
+find_rows() {
+  mapfile -t line_tops < <(convert "$1" -crop "180x600+28+0" +repage -fx "$lettering" \
+    -scale '1x600!' -threshold 0 -depth 8 txt:- |
+    awk -F'[,: ]+' 'NR > 1 { lit = $0 ~ /#FFFFFF|gray\(255\)|white/
+      if (lit && !was) print $2; was = lit }')
+  [ "${#line_tops[@]}" -ge $(($(reset_row) + 2)) ] || fail "found ${#line_tops[@]} lettered lines, not a heading, $(reset_row) actions and the reset line"
+}
+row_top() { echo "${line_tops[$(($1 + 1))]}"; }
 # How far right the lettering of the keys column of row R reaches, in pixels from its start.
 keys_reach() {
   local box
@@ -49,9 +65,12 @@ keys c
 wait_for_state controls 10
 sleep 0.3
 shoot "$test_dir/controls.png"
-reach=$(keys_reach "$test_dir/controls.png" 4)
+find_rows "$test_dir/controls.png"
+dive=$(action_row dive) && pause=$(action_row pause) && controls=$(action_row controls) ||
+  fail "the game names no dive, pause or controls action: $(cat "$actions")"
+reach=$(keys_reach "$test_dir/controls.png" "$dive")
 [ "$reach" -gt 180 ] || fail "dive's row shows ${reach} pixels of keys, not right ctrl and space"
-reach=$(keys_reach "$test_dir/controls.png" 12)
+reach=$(keys_reach "$test_dir/controls.png" "$controls")
 [ "$reach" -gt 5 ] && [ "$reach" -le 14 ] || fail "the controls row shows ${reach} pixels of keys, not c"
 cursor_on "$test_dir/controls.png" 0 || fail "no cursor on the first row"
 cursor_on "$test_dir/controls.png" 1 && fail "the cursor's band is on the second row too"
@@ -59,23 +78,26 @@ marked "$test_dir/controls.png" 0 && fail "the cursor is marked as a changed row
 # Down, left, right and pause are both the action's name and its key's: the key column letters
 # SDL's key name exactly as the action column letters the name, glyph for glyph (the lettering's
 # pixels compared, not the river behind them).
-for row in 1 2 3 5; do
+for name in down left right pause; do
+  row=$(action_row "$name") || fail "the game names no $name action"
+
   convert "$test_dir/controls.png" -crop "64x17+28+$(row_top $row)" +repage -fx "$lettering" "$test_dir/name.png"
   convert "$test_dir/controls.png" -crop "64x17+216+$(row_top $row)" +repage -fx "$lettering" "$test_dir/key.png"
   same=$(compare -metric AE "$test_dir/name.png" "$test_dir/key.png" null: 2>&1)
   [ "${same%% *}" -lt 20 ] || fail "row $row's key is not lettered as its name ($same pixels differ)"
 done
 
-keys Down Down Down Down Return
+down_from_to 0 "$dive"
+keys Return
 sleep 0.3
 shoot "$test_dir/capture.png"
-[ "$(keys_reach "$test_dir/capture.png" 4)" -gt 300 ] || fail "no word that a key is awaited"
+[ "$(keys_reach "$test_dir/capture.png" "$dive")" -gt 300 ] || fail "no word that a key is awaited"
 keys x
 wait_until 5 settings_hold "dive = x" || fail "the settings file does not hold dive = x:
 $(cat "$settings_file" 2>/dev/null)"
 sleep 0.3
 shoot "$test_dir/bound.png"
-reach=$(keys_reach "$test_dir/bound.png" 4)
+reach=$(keys_reach "$test_dir/bound.png" "$dive")
 [ "$reach" -gt 5 ] && [ "$reach" -le 14 ] || fail "dive's row shows ${reach} pixels of keys, not one letter"
 
 keys Escape
@@ -98,22 +120,25 @@ wait_for_state title 10
 keys c
 wait_for_state controls 10
 # Pause takes x from dive; dive takes pause's keys in exchange.
-keys Down Down Down Down Down Return x
+down_from_to 0 "$pause"
+keys Return x
 wait_until 5 settings_hold "pause = x" || fail "no swap: $(cat "$settings_file")"
 settings_hold "dive = pause, p" || fail "dive did not take pause's keys: $(cat "$settings_file")"
 sleep 0.3
 shoot "$test_dir/swapped.png"
-at_least "$(region_share "$test_dir/swapped.png" 60 17 29 "$(row_top 4)" "$green")" 0.1 ||
+at_least "$(region_share "$test_dir/swapped.png" 60 17 29 "$(row_top "$dive")" "$green")" 0.1 ||
   fail "the row that gave its key up is not marked"
-marked "$test_dir/swapped.png" 4 && marked "$test_dir/swapped.png" 5 || fail "the swapped rows are not both marked"
-marked "$test_dir/swapped.png" 3 && fail "a row the choice left alone is marked"
-cursor_on "$test_dir/swapped.png" 5 || fail "no cursor band on the row just chosen"
+marked "$test_dir/swapped.png" "$dive" && marked "$test_dir/swapped.png" "$pause" ||
+  fail "the swapped rows are not both marked"
+marked "$test_dir/swapped.png" "$((dive - 1))" && fail "a row the choice left alone is marked"
+cursor_on "$test_dir/swapped.png" "$pause" || fail "no cursor band on the row just chosen"
 
-keys Down Down Down Down Down Down Down Down Down Return # past the last action to the reset line
+down_from_to "$pause" "$(reset_row)" # past the last action to the reset line
+keys Return
 wait_until 5 controls_part_gone || fail "the reset left: $(cat "$settings_file")"
 sleep 0.3
 shoot "$test_dir/reset.png"
-[ "$(keys_reach "$test_dir/reset.png" 4)" -gt 180 ] || fail "dive's row does not show its defaults after the reset"
+[ "$(keys_reach "$test_dir/reset.png" "$dive")" -gt 180 ] || fail "dive's row does not show its defaults after the reset"
 
 keys Escape
 wait_for_state title 10

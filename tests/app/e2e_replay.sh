@@ -14,11 +14,13 @@ replay_mark_shown() {
 }
 
 # ---- a game with real keys, recorded ----
-# Seed 9 from the first tick, Enter on tick 5, then Down held from whenever xdotool gets to it:
-# the crocodile waits at the bottom and eats 20 or 30 points' worth, however late it got there.
+# The known bottom_row game's seed from the first tick, Enter on tick 5, then Down held from
+# whenever xdotool gets to it: the crocodile waits at the bottom and eats its way to a row,
+# however late it got there.
 printf '5 down return\n6 up return\n' >"$test_dir/enter.keys"
 game_log="$test_dir/played.log"
-set_game_command ZATHROWE_TEST_SEED=9 ZATHROWE_TEST_SCRIPT="$test_dir/enter.keys" \
+set_game_command ZATHROWE_TEST_SEED="$(known_game_field bottom_row 2)" \
+  ZATHROWE_TEST_SCRIPT="$test_dir/enter.keys" \
   ZATHROWE_TEST_SPEED=4 ZATHROWE_TEST_LOG="$game_log" "$scripted_binary"
 launch_game "${game_command[@]}"
 wait_for_state playing 10

@@ -107,14 +107,16 @@ TEST_F(PlaybackTest, AReplayWatchedToItsEndEndsOnItsScoreAndGoesBack)
     ASSERT_TRUE(startPlayback(row));
     press(SDLK_RIGHT);
     press(SDLK_RIGHT);
+    const ReferenceOutcome recorded = referenceOutcome("row.zrp");
     uint32_t lastScore = 0;
-    for (int i = 0; i < 1000 && shell.playback.active; ++i) {
+    // At four times the speed it ends well within as many loop ticks as it has ticks.
+    for (uint32_t i = 0; i < recorded.ticks && shell.playback.active; ++i) {
         lastScore = world.game.score;
         loopTicks(1);
     }
     EXPECT_FALSE(shell.playback.active);
-    EXPECT_EQ(lastScore, 10u);
-    EXPECT_EQ(shell.playback.run.ticksRun, 993u);
+    EXPECT_EQ(lastScore, recorded.score);
+    EXPECT_EQ(shell.playback.run.ticksRun, recorded.ticks);
     EXPECT_EQ(world.run.gameState, StateScoreList);
     EXPECT_EQ(world.game.score, 4321u);
     EXPECT_EQ(scoreBook.highScores.rows[0].score, 0u) << "the replay touched the table";

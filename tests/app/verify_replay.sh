@@ -8,8 +8,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# What it must print is what scripts/record-replays.sh found when it recorded the file.
+recorded=$(grep '^row.zrp: ' "${ZATHROWE_SOURCE_DIR:?}/tests/replays/expected.txt")
 out=$(env -u DISPLAY "$game" --verify-replay "$good" 2>"$work/err")
-[ $? -eq 0 ] && [ "$out" = "$good: score 10 in 993 ticks, as recorded" ] && [ ! -s "$work/err" ] ||
+[ $? -eq 0 ] && [ "$out" = "$(dirname "$good")/$recorded" ] && [ ! -s "$work/err" ] ||
   fail "a good replay: '$out', '$(cat "$work/err")'"
 
 size=$(stat -c %s "$good")

@@ -8,9 +8,17 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 [ -w /dev/full ] || fail "no /dev/full to write to"
 
-# A lost game (seed 15, "z" for the name) writes a valid score file for zathrowe-scores to read.
-printf '1 down return\n3000 down z\n3000 up z\n3002 down return\n' >"$work/lose.script"
-sim_game=(--ticks 3010 --every 3010 --seed 15 --script "$work/lose.script")
+# A lost game (the known idle_row game, "z" for the name) writes a valid score file for
+# zathrowe-scores to read.
+source "${ZATHROWE_SOURCE_DIR:?}/tests/support/known_games.sh"
+named=$(($(known_game_field idle_row 3) + 10))
+{
+  cat "$known_games/idle_row.keys"
+  printf '%d down z\n%d up z\n%d down return\n' "$named" "$named" "$((named + 2))"
+} >"$work/lose.script"
+ticks=$((named + 10))
+sim_game=(--ticks $ticks --every $ticks --seed "$(known_game_field idle_row 2)"
+  --script "$work/lose.script")
 export HOME="$work" ZATHROWE_SCORES="$work/hiscores.dat"
 
 # Runs a program with standard output on $1 (a file or /dev/full) and no display; sets status, err.
@@ -38,7 +46,7 @@ the game's --version|zathrowe|--version|zathrowe 0.9
 the game's --help|zathrowe|--help|Usage: zathrowe [OPTION]...
 the game's --help after another option|zathrowe|--nosound --help|Usage: zathrowe [OPTION]...
 zathrowe-sim's --help|tools/zathrowe-sim|--help|usage: zathrowe-sim --ticks N [--every K] [--seed S | --random FILE] [--script FILE] [--record FILE] | zathrowe-sim --help
-zathrowe-sim playing a game|tools/zathrowe-sim|${sim_game[*]}|{"tick":3010,"gameState":2,
+zathrowe-sim playing a game|tools/zathrowe-sim|${sim_game[*]}|{"tick":$ticks,"gameState":2,
 zathrowe-scores's --help|tools/zathrowe-scores|--help|usage: zathrowe-scores [--scores FILE]
 zathrowe-scores reading the game's file|tools/zathrowe-scores|--scores $work/hiscores.dat|valid
 zathrowe-png's --help|tools/zathrowe-png|--help|usage: zathrowe-png MODE IN.png OUT.png   (MODE: 0, 1, 3, 4 or 9)

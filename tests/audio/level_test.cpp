@@ -5,7 +5,6 @@
 #include "support/test_support.h"
 
 #include <AL/al.h>
-#include <AL/alut.h>
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -152,7 +151,7 @@ TEST_F(SoundLevel, WithoutAudioTheChangesAreRememberedAndTouchNoOpenAL)
 {
     // A context the engine did not open, as --nosound leaves none: its listener must keep the
     // gain set here.
-    ASSERT_TRUE(alutInit(nullptr, nullptr)) << "needs ALSOFT_DRIVERS=null or a device";
+    ASSERT_TRUE(openAudioDevice()) << "needs ALSOFT_DRIVERS=null or a device";
     ASSERT_FALSE(audio.running);
     alListenerf(AL_GAIN, 0.25f);
     for (const LevelStep &step : levelSteps) {
@@ -166,7 +165,7 @@ TEST_F(SoundLevel, WithoutAudioTheChangesAreRememberedAndTouchNoOpenAL)
     EXPECT_EQ(saved.settings.volumeTenths, levelSteps[std::size(levelSteps) - 1].volume);
     applySoundLevel();
     EXPECT_FLOAT_EQ(listenerGain(), 0.25f) << "applying the level needs the engine running";
-    alutExit();
+    closeAudioDevice();
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 #include "support/test_support.h"
 
 #include <AL/al.h>
-#include <AL/alut.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,9 +16,9 @@ struct OggLoader : ::testing::Test {
     TempDir dir;
     void SetUp() override
     {
-        ASSERT_TRUE(alutInit(nullptr, nullptr)) << "needs ALSOFT_DRIVERS=null or a device";
+        ASSERT_TRUE(openAudioDevice()) << "needs ALSOFT_DRIVERS=null or a device";
     }
-    void TearDown() override { alutExit(); }
+    void TearDown() override { closeAudioDevice(); }
 };
 
 ALint bufferValue(uint32_t buffer, ALenum what)

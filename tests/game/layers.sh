@@ -5,7 +5,7 @@ set -u
 build="${ZATHROWE_BINARY_DIR:?}"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-forbidden='libSDL|libGL|libX11|libopenal|libalut|libvorbis|libogg'
+forbidden='libSDL|libGL|libX11|libopenal|libvorbis|libogg'
 for program in tools/zathrowe-sim tools/zathrowe-scores tests/test_game tests/test_store zathrowe-server; do
   [ -x "$build/$program" ] || fail "$program is not built"
   needed=$(readelf -d "$build/$program" | grep NEEDED)

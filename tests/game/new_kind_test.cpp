@@ -11,16 +11,20 @@ struct NewKind : GameTest {
     ScopedLeafKind leafInForce;
 };
 
-// Generator values: randomBelow(10000) of 0 sends an obstacle, row 75 is y = 0, and a kind
-// draw of 10 out of the 15 shares falls to the leaf.
+// Generator values: randomBelow(10000) of 0 sends an obstacle, row 75 is y = 0, and the first
+// kind draw past the game's own shares falls to the leaf.
 constexpr int32_t SpawnNow = 0;
 constexpr int32_t MiddleRowValue = 75 * (RandomMax / 150);
-constexpr int32_t LeafDrawValue = 10 * (RandomMax / 15);
+int32_t leafDrawValue()
+{
+    const int32_t gameShares = gameSharesIn(LeafStream);
+    return gameShares * (RandomMax / (gameShares + LeafShare));
+}
 
 TEST_F(NewKind, SpawnsByItsShareFromItsSide)
 {
     world.game.player.y = 6.0f; // out of the way
-    scriptDraws({QuietDraw, SpawnNow, MiddleRowValue, LeafDrawValue});
+    scriptDraws({QuietDraw, SpawnNow, MiddleRowValue, leafDrawValue()});
     simulationTick();
     // One picture and one speed: nothing more is drawn for it.
     EXPECT_EQ(drawsTaken(), 4u);
@@ -35,11 +39,11 @@ TEST_F(NewKind, SpawnsByItsShareFromItsSide)
     EXPECT_EQ(leaf.drawWidth, 2.0f);
     EXPECT_FALSE(leaf.grounded);
 
-    // The old kinds keep their draws: a kind draw below 3 shares is still a trunk.
+    // The old kinds keep their draws: a kind draw of 0 still sends the attempt's first kind.
     scriptDraws({QuietDraw, SpawnNow, 0, 0, 0});
     world.run.riverObjects[0].active = false;
     simulationTick();
-    EXPECT_EQ(world.run.riverObjects[0].kind, KindTrunk);
+    EXPECT_EQ(world.run.riverObjects[0].kind, firstKindIn(LeafStream));
 }
 
 // A standing leaf on the crocodile.
@@ -81,7 +85,7 @@ TEST_F(NewKind, AnimatesWhileTravellingLeft)
     row.animSequence = piranhaSequence;
     row.animLength = 4;
     world.game.player.y = 6.0f; // out of the way
-    scriptDraws({QuietDraw, SpawnNow, MiddleRowValue, LeafDrawValue});
+    scriptDraws({QuietDraw, SpawnNow, MiddleRowValue, leafDrawValue()});
     simulationTick();
     const Actor &leaf = world.run.riverObjects[0];
     ASSERT_TRUE(leaf.active);

@@ -9,8 +9,10 @@
 #include <functional>
 #include <initializer_list>
 #include <limits>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "game/game_local.h"
 #include "support/test_support.h"
@@ -81,6 +83,36 @@ static PlayedGame playGame(uint32_t seed, const char *name)
     return {world.game.score, ticks, earnedRow};
 }
 
+// A known game, its keys sent before the ticks they name as the headless runner sends them, up to
+// its hand-off; a row it earns is named.
+static PlayedGame playKnownGame(const std::string &which, const char *name)
+{
+    const KnownGame known = knownGame(which);
+    std::vector<ScriptedKey> script;
+    std::string error;
+    EXPECT_TRUE(parseKeyScript(known.keys, script, error)) << which << ": " << error;
+    seedRandomGenerator(known.seed);
+    size_t next = 0;
+    long ticks = 0;
+    for (long tick = 1; tick <= LongestGameTicks; ++tick) {
+        for (; next < script.size() && script[next].tick <= tick; ++next)
+            sendScriptedKey(script[next]);
+        if (world.run.gameState == StatePlaying)
+            ++ticks;
+        else if (ticks > 0)
+            break;
+        simulationTick();
+    }
+    releaseKey(KeyUp);
+    releaseKey(KeyDown);
+    const bool earnedRow = world.run.gameState == StateNameEntry;
+    for (const char *letter = name; earnedRow && *letter; ++letter)
+        pressKey(*letter, 0);
+    if (earnedRow)
+        pressKey(KeyReturn, 0);
+    return {world.game.score, ticks, earnedRow};
+}
+
 static Replay replayIn(const std::string &path)
 {
     Replay replay;
@@ -91,9 +123,9 @@ static Replay replayIn(const std::string &path)
 
 TEST_F(ReplayTest, AFinishedGamePlaysBackToTheScoreItWroteIntoTheTable)
 {
-    const PlayedGame game = playGame(474, "bob");
+    const PlayedGame game = playKnownGame("row", "bob");
     ASSERT_TRUE(game.earnedRow);
-    ASSERT_GT(game.score, 0u);
+    ASSERT_EQ(game.score, knownGame("row").score);
     std::string line;
     ASSERT_TRUE(verifyReplay(replays() + "/last.zrp", line)) << line;
     EXPECT_EQ(line, "score " + std::to_string(scoreBook.highScores.rows[0].score) + " in " +
@@ -256,6 +288,15 @@ struct BadFile {
     const char *said; // the start of the one line
 };
 
+// What a file of the next format or rules says, whichever versions this game is at.
+static const std::string newerFormatSaid = "made by a newer version of the game: replay format " +
+                                           std::to_string(ReplayFormatVersion + 1) +
+                                           ", this game reads format " +
+                                           std::to_string(ReplayFormatVersion);
+static const std::string otherRulesSaid =
+    "made with rules version " + std::to_string(RulesVersion + 1) +
+    ", this game plays rules version " + std::to_string(RulesVersion);
+
 static const BadFile badFiles[] = {
     {"half", [](const std::string &g) { return g.substr(0, g.size() / 2); }, "truncated: "},
     {"header only", [](const std::string &g) { return g.substr(0, 50); }, "truncated: 50 bytes"},
@@ -277,14 +318,14 @@ static const BadFile badFiles[] = {
          putU16At(b, 8, ReplayFormatVersion + 1);
          return resealed(b);
      },
-     "made by a newer version of the game: replay format 2, this game reads format 1"},
+     newerFormatSaid.c_str()},
     {"other rules",
      [](const std::string &g) {
          std::string b = g;
          putU16At(b, 10, RulesVersion + 1);
          return resealed(b);
      },
-     "made with rules version 2, this game plays rules version 1"},
+     otherRulesSaid.c_str()},
     {"bytes after the end", [](const std::string &g) { return g + "x"; }, "damaged: 1 bytes"},
     {"event of an unknown key",
      [](const std::string &g) {

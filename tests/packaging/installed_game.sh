@@ -11,7 +11,7 @@ trap '[ -n "$game_pid" ] && kill $game_pid 2>/dev/null; rm -rf "$work"' EXIT
 install_build "$work/stage" /usr/local || fail "cmake --install failed"
 mkdir "$work/home"
 root_before=$(ls -A /)
-wm_class=$(sed -n 's/^StartupWMClass=//p' "$ZATHROWE_SOURCE_DIR/packaging/zathrowe.desktop")
+wm_class=$(sed -n 's/^StartupWMClass=//p' "$ZATHROWE_SOURCE_DIR/packaging/zathrowe.desktop.in")
 
 # Starts the installed program, checks the title screen, the icon and the window class, and
 # quits with Escape.

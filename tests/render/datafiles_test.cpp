@@ -41,7 +41,7 @@ std::vector<PictureFile> loadedPictures()
 // Named by set and file: the crocodile's file fills two sets, the letters' set four files.
 std::string pictureTestName(const PictureFile &picture)
 {
-    const std::string file = picture.file;
+    const std::string file = dataFileTable[picture.file].name;
     return std::string(pictureSetNames[picture.set]) + "_" + file.substr(0, file.find('.'));
 }
 
@@ -60,7 +60,7 @@ TEST_P(PictureRuleTest, MeetsTheFormatAndLoadsInItsLoadersMode)
 {
     const PictureFile picture = GetParam();
     const int32_t mode = readModeOf(picture.load);
-    std::string path = sourcePath(std::string("data/") + picture.file);
+    std::string path = sourcePath(std::string("data/") + dataFileTable[picture.file].name);
     EXPECT_EQ(headerBitDepth(readWholeFile(path)), 8);
 
     PngImage image{};
@@ -125,7 +125,7 @@ TEST_P(PictureBorderTest, KeepsAClearBorder)
 {
     const PictureFile picture = GetParam();
     PngImage image{};
-    std::string path = sourcePath(std::string("data/") + picture.file);
+    std::string path = sourcePath(std::string("data/") + dataFileTable[picture.file].name);
     ASSERT_NE(readPngFile(image, path.c_str(), readModeOf(picture.load)), 0);
     EXPECT_EQ(opaqueFrameEdges(image, picture.frames), 0u);
     releasePngImage(image);
@@ -239,13 +239,12 @@ TEST(DataFolder, StaysSmall)
 
 } // namespace
 
-// Every picture the renderer loads is a checked data file: a picture added to the loading table
-// but forgotten in the data list would be loaded unchecked.
-TEST(DataFolder, EveryLoadedPictureIsACheckedDataFile)
+// A picture names its file by the data check's row, so it is always a checked file; the row it
+// names must be a picture, not a sound that happens to sit next to it in the list.
+TEST(DataFolder, EveryLoadedPictureNamesAPictureFile)
 {
-    std::set<std::string> checked;
-    for (int i = 0; i < DataFileCount; ++i)
-        checked.insert(dataFileTable[i].name);
-    for (int i = 0; i < PictureFileCount; ++i)
-        EXPECT_EQ(checked.count(pictureFiles[i].file), 1u) << pictureFiles[i].file;
+    for (int i = 0; i < PictureFileCount; ++i) {
+        const std::string name = dataFileTable[pictureFiles[i].file].name;
+        EXPECT_TRUE(name.ends_with(".png")) << name;
+    }
 }

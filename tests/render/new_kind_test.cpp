@@ -1,6 +1,7 @@
 // A kind of river object the game does not have, added as one row of a copy of the kind table
 // with a picture made here: it is drawn in its own pass, in its tint, above the passes below it.
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "app/app.h"
@@ -11,14 +12,19 @@
 
 namespace {
 
-// A 4 x 4 yellow picture in data/leaf.png of a fresh working folder.
+// The game loads only files its data check knows, so the leaf's picture stands in one of their
+// places in a fresh working folder's data/; the file's own set is not loaded here.
+constexpr DataFileId LeafFile = FileTrunkPng;
+
+// A 4 x 4 yellow picture in the leaf's file.
 void writeLeafPicture(const TempDir &folder)
 {
     std::vector<uint8_t> pixels;
     for (int i = 0; i < 16; ++i)
         pixels.insert(pixels.end(), {255, 255, 0, 255});
     const PngImage image{4, 4, 4, pixels.data()};
-    ASSERT_EQ(writePngFile(image, folder.file("data/leaf.png").c_str()) & PngResultOk, PngResultOk);
+    const std::string path = folder.file(std::string("data/") + dataFileTable[LeafFile].name);
+    ASSERT_EQ(writePngFile(image, path.c_str()) & PngResultOk, PngResultOk);
 }
 
 struct NewKindDrawing : DrawingTest {
@@ -30,7 +36,7 @@ struct NewKindDrawing : DrawingTest {
         std::filesystem::create_directory(folder.file("data"));
         writeLeafPicture(folder);
         ScopedWorkingDir inFolder(folder.path);
-        loadPictureFile(PictureFile{LeafPictures, "leaf.png", 0, 1, LoadRgba});
+        loadPictureFile(PictureFile{.set = LeafPictures, .file = LeafFile});
         textures.frames[PicturesWater][0] = makeSolidTexture(0, 0, 0);
     }
 };

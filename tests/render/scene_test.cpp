@@ -36,15 +36,13 @@ struct WaterPhase {
 TEST_F(WaterDrawing, TwoLayersShowTheirTextureCoordinates)
 {
     textures.frames[PicturesWater][0] = makeCoordinateTexture();
-    world.run.gameState = StateTitle;
-    textures.frames[PicturesTitle][0] =
-        makeSolidTexture(0, 0, 0, 0); // keep the title out of the water's way
+    world.run.gameState = StateTitle; // no crocodile on the river
     const WaterPhase phases[] = {{0.0f, 0.0f}, {0.25f, 0.1f}, {0.93f, 0.61f}};
     for (const WaterPhase &phase : phases) {
         beginFrame();
         world.run.waterPhaseU = phase.u;
         world.run.waterPhaseV = phase.v;
-        drawFrame();
+        drawRiverScene(world); // the river alone: no screen over it across the middle
         int checked = 0;
         for (int px : {0, 61, 233, 399, 517, 702, 799}) {
             for (int py : {0, 77, 301, 450, 599}) {

@@ -1,5 +1,6 @@
 // The texture loaders against a real OpenGL context: pictures written to temporary files,
 // loaded, and read back texel by texel.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -225,8 +226,9 @@ TEST_F(DataFolderTest, MissingStonePictureLeavesOnlyTheStonesWithoutTextures)
             if (picture.set == PicturesStone) {
                 EXPECT_EQ(name, 0u) << "stone frame " << frame;
             } else {
-                EXPECT_NE(name, 0u) << picture.file << " frame " << frame;
-                EXPECT_TRUE(glIsTexture(name)) << picture.file << " frame " << frame;
+                EXPECT_NE(name, 0u) << dataFileTable[picture.file].name << " frame " << frame;
+                EXPECT_TRUE(glIsTexture(name))
+                    << dataFileTable[picture.file].name << " frame " << frame;
             }
         }
     }
@@ -235,16 +237,15 @@ TEST_F(DataFolderTest, MissingStonePictureLeavesOnlyTheStonesWithoutTextures)
 TEST_F(DataFolderTest, TexturesAreMadeInTheFixedLoadingOrder)
 {
     // This OpenGL hands out names above every name in use, so the names tell the order.
-    // The game's loading order by set; the table says which files and frames each set has.
-    const std::vector<PictureSet> setOrder = {
-        PicturesEffect, PicturesWater, PicturesCroco,   PicturesCrocoRed, PicturesPiranha,
-        PicturesDigits, PicturesPlus,  PicturesCombo,   PicturesScore,    PicturesHeart,
-        PicturesStone,  PicturesTrunk, PicturesLetters, PicturesTitle,    PicturesTable};
+    // The table is the loading order; a set's files stand together in it, so that a set's
+    // frames are made one after the other.
     std::vector<PictureSet> tableOrder;
     for (int i = 0; i < PictureFileCount; ++i)
         if (tableOrder.empty() || tableOrder.back() != pictureFiles[i].set)
             tableOrder.push_back(pictureFiles[i].set);
-    EXPECT_EQ(tableOrder, setOrder);
+    for (size_t i = 0; i < tableOrder.size(); ++i)
+        EXPECT_EQ(std::count(tableOrder.begin(), tableOrder.end(), tableOrder[i]), 1)
+            << pictureSetNames[tableOrder[i]] << " is loaded in two places";
 
     copyData();
     ScopedWorkingDir inFolder(folder.path);

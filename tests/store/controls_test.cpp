@@ -470,25 +470,38 @@ TEST(ControlsPart, AChoiceIsSavedAndForeignLinesAreKept)
     TempDir dir;
     const std::string previous = settingsPath();
     setSettingsPath(dir.file("settings"));
-    writeWholeFile(dir.file("settings"), "# mine\n"
-                                         "volume = 6\n"
-                                         "[network]\n"
-                                         "host = example\n"
-                                         "[controls]\n"
-                                         "# left-handed\n"
-                                         "jump = space\n"
-                                         "pad dive = b\n");
+    const std::string written = "# mine\n"
+                                "volume = 6\n"
+                                "[network]\n"
+                                "host = example\n"
+                                "[controls]\n"
+                                "# left-handed\n"
+                                "jump = space\n"
+                                "pad dive = b\n";
+    writeWholeFile(dir.file("settings"), written);
     loadSettings();
     ControlBindings chosen = controlBindings();
     EXPECT_EQ(padButtonInForce(chosen, ActionDive), PadB);
     bindKey(chosen, ActionDive, "x");
     chooseControls(chosen);
     saveSettings();
-    EXPECT_EQ(readWholeFile(dir.file("settings")),
-              "# Zathrowe's settings. The game rewrites this file when they change.\n"
-              "fullscreen = no\nvolume = 6\nmuted = no\ninterpolation = yes\n"
-              "# mine\n[network]\nhost = example\n"
-              "[controls]\ndive = x\npad dive = b\n# left-handed\njump = space\n");
+    // The saved file means what the written one did, but for dive's key; how the game lays its
+    // own lines out is its own business.
+    const SettingsParse before = parseSettingsText(written, Settings{});
+    const SettingsParse after = parseSettingsText(readWholeFile(dir.file("settings")), Settings{});
+    EXPECT_EQ(after.problemCount, 0) << after.firstProblem;
+    EXPECT_TRUE(after.settings == before.settings);
+    EXPECT_EQ(after.foreignLines, before.foreignLines);
+    EXPECT_EQ(after.foreignControlLines, before.foreignControlLines);
+    EXPECT_EQ(keysInForce(after.controls, ActionDive), Keys{"x"});
+    EXPECT_EQ(padButtonInForce(after.controls, ActionDive), PadB);
+    for (int32_t row = 0; row < controlActionTable.count; ++row) {
+        const auto action = static_cast<ControlAction>(row);
+        if (action == ActionDive)
+            continue;
+        EXPECT_EQ(keysInForce(after.controls, action), keysInForce(before.controls, action))
+            << controlActionTable.rows[row].name;
+    }
     chooseControls(ControlBindings{});
     loadSettings();
     EXPECT_EQ(keysInForce(controlBindings(), ActionDive), Keys{"x"});

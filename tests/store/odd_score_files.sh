@@ -16,10 +16,18 @@ fail() {
 warning="zathrowe: high scores will not be saved: "
 kept_warning="zathrowe: the high-score file hiscores.dat was damaged: kept it as hiscores.dat.damaged and began a new table"
 
-# Seed 15 loses its last life with 10 points in tick 2969; "z" and Enter then name the row and
-# show the list. A table that cannot be read counts as empty, so the 10 points always earn a row.
-printf '1 down return\n3000 down z\n3000 up z\n3002 down return\n' >"$work/lose.script"
-ticks=3010
+# The known idle_row game loses its last life with a few points; "z" and Enter then name the row
+# and show the list. A table that cannot be read counts as empty, so the points always earn a
+# row.
+source "${ZATHROWE_SOURCE_DIR:?}/tests/support/known_games.sh"
+seed=$(known_game_field idle_row 2)
+score=$(known_game_field idle_row 5)
+named=$(($(known_game_field idle_row 3) + 10))
+{
+  cat "$known_games/idle_row.keys"
+  printf '%d down z\n%d up z\n%d down return\n' "$named" "$named" "$((named + 2))"
+} >"$work/lose.script"
+ticks=$((named + 10))
 
 # Root reads whatever the mode says: as root, the unreadable file's owner plays as nobody.
 as_player() {
@@ -32,7 +40,7 @@ play() {
   local name=$1 who=${2:-} run=()
   cp "$work/lose.script" "$work/$name/lose.script"
   [ "$who" = player ] && run=(as_player)
-  (cd "$work/$name" && "${run[@]}" timeout 120 "$sim" --ticks $ticks --every $ticks --seed 15 \
+  (cd "$work/$name" && "${run[@]}" timeout 120 "$sim" --ticks $ticks --every $ticks --seed "$seed" \
     --script lose.script >"$work/$name.jsonl" 2>"$work/$name.err")
   echo $? >"$work/$name.rc"
   rm -f "$work/$name/lose.script"
@@ -62,8 +70,8 @@ mkdir "$work/first"
 play first
 [ "$(cat "$work/first.rc")" = 0 ] || fail "first game exited $(cat "$work/first.rc")"
 read_scores first
-[ "$(head -n 1 "$work/first.out")" = valid ] && grep -qx '0 10 z' "$work/first.out" ||
-  fail "the first game wrote no valid file holding '0 10 z'"
+[ "$(head -n 1 "$work/first.out")" = valid ] && grep -qx "0 $score z" "$work/first.out" ||
+  fail "the first game wrote no valid file holding '0 $score z'"
 [ "$(cat "$work/first.tool-rc")" = 0 ] || fail "an intact file: the tool exited $(cat "$work/first.tool-rc")"
 valid="$work/valid.dat"
 cp "$work/first/hiscores.dat" "$valid"

@@ -11,29 +11,38 @@ fail() {
   exit 1
 }
 
-source "${ZATHROWE_SOURCE_DIR:?}/tests/support/keyscripts.sh"
+source "${ZATHROWE_SOURCE_DIR:?}/tests/support/known_games.sh"
 
-# A sweeping game, then the name typed and confirmed from the given tick on.
-sweep_and_name() {
-  local leg=$1 key=$2 name=$3 at=$4
-  sweep_script "$leg" "$key"
+# A known game's keys, then the name typed and confirmed from the given tick on.
+known_and_name() {
+  local game=$1 name=$2 at=$3
+  cat "$known_games/$game.keys"
   printf '%d down %s\n%d up %s\n%d down return\n%d up return\n' "$at" "$name" "$at" "$name" \
     "$((at + 1))" "$((at + 1))"
 }
-# Seed 474 loses with 10 points and names itself late; seed 414 loses with 30 and names itself
-# soon after.
-sweep_and_name 100 down a 2900 >"$work/first.keys"
-sweep_and_name 100 up b 1400 >"$work/second.keys"
+# The row game loses with fewer points than the higher_row game, and names itself late; the
+# higher_row game names itself soon after its game over.
+first_seed=$(known_game_field row 2)
+first_score=$(known_game_field row 5)
+second_seed=$(known_game_field higher_row 2)
+second_score=$(known_game_field higher_row 5)
+second_named=$(($(known_game_field higher_row 3) + 100))
+first_named=$((second_named + 1500))
+known_and_name row a "$first_named" >"$work/first.keys"
+known_and_name higher_row b "$second_named" >"$work/second.keys"
 
 # The first game writes a line every tick into a pipe that is read only up to its game over:
 # with the pipe full it can go no further, so it is in name entry for as long as the second game
 # takes, however fast either runs.
 mkfifo "$work/first.out"
-(cd "$work" && exec "$sim" --ticks 3000 --seed 474 --script first.keys >first.out 2>first.err) &
+(cd "$work" && exec "$sim" --ticks "$((first_named + 100))" --seed "$first_seed" \
+  --script first.keys >first.out 2>first.err) &
 first=$!
 exec 3<"$work/first.out"
 grep -m 1 -q '"gameState":3,' <&3 || fail "the first game reached no name entry"
-(cd "$work" && "$sim" --ticks 1500 --every 1500 --seed 414 --script second.keys >second.out 2>second.err) ||
+second_ticks=$((second_named + 100))
+(cd "$work" && "$sim" --ticks "$second_ticks" --every "$second_ticks" --seed "$second_seed" \
+  --script second.keys >second.out 2>second.err) ||
   fail "the second game failed: $(cat "$work/second.err")"
 grep -q '"gameState":2,' "$work/second.out" || fail "the second game did not go on to the list"
 cat <&3 >/dev/null
@@ -43,8 +52,8 @@ wait "$first" || fail "the first game failed: $(cat "$work/first.err")"
 
 "$tool" --scores "$work/hiscores.dat" >"$work/table" || fail "no valid file: $(cat "$work/table")"
 expected="valid
-0 30 b
-1 10 a"
+0 $second_score b
+1 $first_score a"
 [ "$(head -n 3 "$work/table")" = "$expected" ] || fail "the file holds
 $(cat "$work/table")"
 [ "$(awk 'NR > 3 && $2 != 0' "$work/table" | wc -l)" = 0 ] || fail "more rows: $(cat "$work/table")"

@@ -9,7 +9,7 @@
 constexpr ActorKind LeafKind = static_cast<ActorKind>(ActorKindCount);
 constexpr PictureSet LeafPictures = static_cast<PictureSet>(PictureSetCount);
 constexpr SpawnStreamId LeafStream = StreamObstacles; // the attempt that sends trunks and stones
-constexpr int32_t LeafShare = 5; // with trunks 3 and stones 7: a kind draw of 10 to 14
+constexpr int32_t LeafShare = 5; // after the shares of the game's own kinds in its attempt
 constexpr int32_t LeafLayer = 4; // drawn above the trunks
 
 // A crash like any obstacle, slow, not held by stones; drawn with green halved.
@@ -26,6 +26,25 @@ inline const ActorKindInfo leafRow = {.name = "leaf",
                                       .layer = LeafLayer,
                                       .tint = Tint{1.0f, 0.5f, 1.0f, 1.0f},
                                       .pictures = LeafPictures};
+
+// The shares the game's own kinds hold in an attempt's kind draw; the leaf's row comes after
+// them, so its share starts here.
+inline int32_t gameSharesIn(SpawnStreamId stream)
+{
+    int32_t shares = 0;
+    for (const ActorKindInfo &row : actorKinds)
+        shares += row.spawnStream == stream ? row.spawnShare : 0;
+    return shares;
+}
+
+// The kind a draw of 0 sends in an attempt: the first of the game's rows it sends.
+inline ActorKind firstKindIn(SpawnStreamId stream)
+{
+    for (int32_t kind = 0; kind < ActorKindCount; ++kind)
+        if (actorKinds[kind].spawnStream == stream && actorKinds[kind].spawnShare > 0)
+            return static_cast<ActorKind>(kind);
+    return ActorKindCount;
+}
 
 // The game's kinds and the leaf are in force for the record's lifetime.
 struct ScopedLeafKind {

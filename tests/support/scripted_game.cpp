@@ -13,6 +13,8 @@
 //   ZATHROWE_TEST_LOG     file that gets a line "TICK STATE SCORE ROW" for every change of state,
 //                         with the tick it happened on, once a frame on the screen shows it
 //   ZATHROWE_TEST_CUES    file that gets a line "TICK CUE" (the cue's number) for every sound cue
+//   ZATHROWE_TEST_ACTIONS file that gets the names of the actions the player can bind, one a
+//                         line in the order of their rows, which is the controls screen's order
 //   ZATHROWE_TEST_FRAMES  file that holds the number of frames drawn so far, rewritten with each
 // The command line goes to the game unchanged.
 
@@ -215,6 +217,16 @@ static void openStateLog(const char *path)
     std::fflush(stateLog);
 }
 
+static void writeActionNames(const char *path)
+{
+    FILE *names = std::fopen(path, "w");
+    if (!names)
+        fail(std::string("cannot write ") + path + ": " + std::strerror(errno));
+    for (const ControlActionInfo &row : actionRows)
+        std::fprintf(names, "%s\n", row.name);
+    std::fclose(names);
+}
+
 int main(int argc, char **argv)
 {
     seed = static_cast<uint32_t>(numberFromEnvironment("ZATHROWE_TEST_SEED", 0, 4294967295L, 1));
@@ -225,6 +237,9 @@ int main(int argc, char **argv)
     const char *logPath = std::getenv("ZATHROWE_TEST_LOG");
     if (logPath && logPath[0] != '\0')
         openStateLog(logPath);
+    const char *actionsPath = std::getenv("ZATHROWE_TEST_ACTIONS");
+    if (actionsPath && actionsPath[0] != '\0')
+        writeActionNames(actionsPath);
     const char *framesPath = std::getenv("ZATHROWE_TEST_FRAMES");
     if (framesPath && framesPath[0] != '\0' && !(frameCount = std::fopen(framesPath, "w")))
         fail(std::string("cannot write ") + framesPath + ": " + std::strerror(errno));

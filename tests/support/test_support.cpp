@@ -57,6 +57,41 @@ std::string readWholeFile(const std::string &path)
     return bytes.str();
 }
 
+KnownGame knownGame(const std::string &name)
+{
+    std::istringstream table(readWholeFile(sourcePath("tests/known_games/games.txt")));
+    std::string line;
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string first;
+        KnownGame game;
+        if (fields >> first && first == name &&
+            fields >> game.seed >> game.endTick >> game.endState >> game.score) {
+            game.keys = readWholeFile(sourcePath("tests/known_games/" + name + ".keys"));
+            return game;
+        }
+    }
+    throw std::runtime_error("no known game " + name + " in tests/known_games/games.txt");
+}
+
+// Lines of the form "row.zrp: score 10 in 993 ticks, as recorded".
+ReferenceOutcome referenceOutcome(const std::string &file)
+{
+    std::istringstream expected(readWholeFile(sourcePath("tests/replays/expected.txt")));
+    std::string line;
+    while (std::getline(expected, line)) {
+        ReferenceOutcome outcome;
+        std::string in;
+        std::istringstream fields(line);
+        std::string name, scoreWord, ticksWord;
+        if (fields >> name && name == file + ":" &&
+            fields >> scoreWord >> outcome.score >> in >> outcome.ticks >> ticksWord &&
+            scoreWord == "score" && in == "in")
+            return outcome;
+    }
+    throw std::runtime_error("no line for " + file + " in tests/replays/expected.txt");
+}
+
 void writeWholeFile(const std::string &path, const std::string &bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

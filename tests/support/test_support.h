@@ -1,6 +1,7 @@
 // Helpers shared by the test programs: temporary folders and paths of the source tree.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // A fresh empty folder under the system's temporary folder, removed with its contents on
@@ -25,6 +26,25 @@ std::string sourcePath(const std::string &relative); // below the repository roo
 // A case's words as a parameterised test's name: letters and digits, the rest as '_'.
 std::string caseName(const std::string &what);
 std::string readWholeFile(const std::string &path);
+
+// A known game of tests/known_games (found by scripts/find-known-games.sh): its seed, its key
+// script's text, and how it ends. A name not in the table is a failed test, not a crash.
+struct KnownGame {
+    uint32_t seed = 0;
+    std::string keys;
+    long endTick = 0;     // of its game over
+    std::string endState; // nameEntry or scoreList
+    uint32_t score = 0;
+};
+KnownGame knownGame(const std::string &name);
+
+// What --verify-replay prints for a reference replay of tests/replays (expected.txt, written by
+// scripts/record-replays.sh).
+struct ReferenceOutcome {
+    uint32_t score = 0;
+    uint32_t ticks = 0;
+};
+ReferenceOutcome referenceOutcome(const std::string &file);
 void writeWholeFile(const std::string &path, const std::string &bytes);
 
 // Another program's lock on a folder: a child process takes flock's exclusive lock on it and

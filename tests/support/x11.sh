@@ -31,6 +31,7 @@ if [ -z "${ZATHROWE_OWN_X:-}" ]; then
 fi
 
 source "${ZATHROWE_SOURCE_DIR:?}/tests/support/keyscripts.sh"
+source "${ZATHROWE_SOURCE_DIR:?}/tests/support/known_games.sh"
 
 game_binary="${ZATHROWE_BINARY_DIR:?}/zathrowe"
 scripted_binary="${ZATHROWE_BINARY_DIR:?}/tests/zathrowe-scripted"
@@ -212,23 +213,16 @@ $expected"
 game_speed=16
 
 
-# Enter only: the crocodile waits where it starts until trunks, stones and piranhas have taken
-# its eight lives.
-idle_script() { printf '5 down return\n6 up return\n'; }
-
-# Sets known_seed and writes known_script for a known game:
-#   row         eats one piranha, its last life gone at tick 997 with 10 points
-#   higher_row  eats two in one combo, its last life gone at tick 1206 with 10 + 20 points
-#   no_eats     eats nothing, its last life gone at tick 1288 with 0 points, which never earns
-#               a row
+# Sets known_seed and known_script for a known game of tests/known_games (games.txt says how
+# each ends; scripts/find-known-games.sh finds them):
+#   row         sweeps down and up, eats one piranha and earns a row
+#   higher_row  sweeps up and down, eats two in one combo and earns a row above row's
+#   no_eats     waits where it starts, eats nothing and never earns a row
 known_game() {
+  known_seed=$(known_game_field "$1" 2)
+  [ -n "$known_seed" ] || fail "no known game $1"
   known_script="$test_dir/$1.keys"
-  case $1 in
-    row) known_seed=474 && sweep_script 100 down ;;
-    higher_row) known_seed=414 && sweep_script 100 up ;;
-    no_eats) known_seed=61 && idle_script ;;
-    *) fail "no known game $1" ;;
-  esac >"$known_script"
+  cp "$known_games/$1.keys" "$known_script"
 }
 
 games_started=0

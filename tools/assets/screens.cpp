@@ -1,5 +1,6 @@
-// The two big pictures: the title (its name and crocodile; the game letters the keys below them
-// from the bindings in force) and the picture beside the high-score table.
+// The two big pictures: the title (its name and crocodile on nothing; the game draws the panel
+// under them, as tall as its lines of keys need, and letters the keys from the bindings in
+// force) and the picture beside the high-score table.
 #include <algorithm>
 
 #include "assets/assets.h"
@@ -12,25 +13,10 @@ constexpr float TitleSize = 12.0f; // world units
 static const Colour Gold{1.0f, 0.84f, 0.3f, 1.0f};
 static const Colour White{1.0f, 1.0f, 1.0f, 1.0f};
 
-static void drawPanel(Canvas &canvas, Point centre, float halfWidth, float halfHeight, float radius,
-                      Colour fill, Colour border, float borderWidth)
-{
-    float span = pixelSpan(canvas);
-    paint(canvas, [&](float x, float y) {
-        float d = roundedBoxDistance(Point{x, y}, centre, halfWidth, halfHeight, radius);
-        Colour c = withAlpha(fill, edgeCoverage(d, span));
-        float ring = std::fabs(d + borderWidth / 2) - borderWidth / 2;
-        blendPixel(c, withAlpha(border, edgeCoverage(ring, span)));
-        return c;
-    });
-}
-
 bool makeTitle(const std::string &folder)
 {
     const float half = TitleSize / 2;
     Canvas canvas = makeCanvas(512, 512, -half, half, -half, half);
-    drawPanel(canvas, Point{0, 0}, half - 0.25f, half - 0.25f, 0.6f,
-              Colour{0.02f, 0.08f, 0.05f, 0.72f}, Colour{0.55f, 0.75f, 0.25f, 0.9f}, 0.08f);
     float nameCap = 1.15f;
     float nameWidth = textWidth(canvas, "ZATHROWE", nameCap);
     if (nameWidth > 10.0f)
