@@ -46,8 +46,9 @@ static void printCrcTable(const std::string &folder)
     for (int i = 0; i < DataFileCount; ++i) {
         const DataFileEntry &entry = dataFileTable[i];
         uint32_t crc = crcOfFile(table, (folder + "/" + entry.name).c_str());
-        std::printf("    {.file = %s, .name = \"%s\", .expectedCrc = 0x%08Xu},\n",
-                    dataFileIdName(entry.file).c_str(), entry.name, static_cast<unsigned>(crc));
+        std::printf("    {.file = %s, .name = \"%s\", .expectedCrc = 0x%08Xu%s},\n",
+                    dataFileIdName(entry.file).c_str(), entry.name, static_cast<unsigned>(crc),
+                    entry.role == DataRole::Music ? ", .role = DataRole::Music" : "");
         for (int b = 0; b < 4; ++b)
             values.push_back(static_cast<uint8_t>(crc >> (8 * b)));
     }
