@@ -15,13 +15,13 @@ const DataFileEntry dataFileTable[] = {
     {"score.png", 0xEC65D7A1u},  {"stone.png", 0xFE4A1024u},     {"title.png", 0x500485F9u},
     {"trunk.png", 0x99A3954Du},  {"water.png", 0x32A2EE0Bu},     {"bite.ogg", 0x91C53AFDu},
     {"crash.ogg", 0xCA048FB7u},  {"death.ogg", 0xD79CA567u},     {"dive.ogg", 0x7DB9DEBEu},
-    {"eat.ogg", 0x0EB58608u},    {"extralife.ogg", 0x74DBF787u}, {"jungle.ogg", 0x77FA4A60u},
+    {"eat.ogg", 0x0EB58608u},    {"extralife.ogg", 0x74DBF787u}, {"jungle.ogg", 0x89803BA9u},
 };
 const int DataFileCount = static_cast<int>(sizeof dataFileTable / sizeof dataFileTable[0]);
 
 // CRC-32 of the expected values above, each as 4 little-endian bytes: a table damaged in
 // the program itself is caught as well as a damaged file.
-constexpr uint32_t ExpectedTableCrc = 0xAE2217F9u;
+constexpr uint32_t ExpectedTableCrc = 0x7F81FA75u;
 
 DataCheckReport dataCheck = {0, {}, {}, {}};
 
