@@ -52,6 +52,9 @@ void shutdownAudio();
 constexpr int MusicStreamBuffers = 4;
 constexpr int MusicChunkFrames = 22050; // sample frames per buffer: half a second at 44.1 kHz
 constexpr int MusicBuffersAtStart = 2;  // decoded before the music starts: all it waits for
+// The music's comment naming the sample frame its loop starts at: the opening before it plays
+// once, and the end leads back there (a track without it loops whole).
+constexpr const char *MusicLoopStartTag = "LOOPSTART";
 
 // Opens the track (from the bytes the data check read, else the file) and queues its first
 // buffers on the music source; false, and silence, for a track that cannot be decoded.

@@ -1,8 +1,13 @@
 // The music, streamed: decoded a second ahead into a few queued OpenAL buffers and refilled
 // from the main loop, so that the game neither waits at start-up for the whole track to be
-// decoded nor holds all of it in memory. At the track's end the decoder starts it again.
+// decoded nor holds all of it in memory. At the track's end the decoder goes back to the loop's
+// start, which the track names in a comment: its opening plays once.
 #include <AL/al.h>
 
+#include <strings.h>
+
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +22,7 @@ struct MusicStream {
     MemoryFile memory;
     ALenum format;
     ALsizei rate;
+    ogg_int64_t loopStart; // the sample frame the end leads back to
     ALuint buffers[MusicStreamBuffers];
     int queued; // buffers handed to the source so far; all of them once the stream runs
     std::vector<char> pcm;
@@ -25,7 +31,30 @@ struct MusicStream {
 // types, which the audio header keeps out of sight.
 static MusicStream stream;
 
-// Decodes the next stretch of the track into the buffer, going round to the start at its end.
+// The frame the track's comment names as its loop's start; 0 (the whole track loops) when it
+// names none, or one outside the track.
+static ogg_int64_t loopStartOf(OggVorbis_File &file)
+{
+    const vorbis_comment *comment = ov_comment(&file, -1);
+    const size_t nameLength = std::strlen(MusicLoopStartTag);
+    const ogg_int64_t length = ov_pcm_total(&file, -1);
+    for (int i = 0; comment && i < comment->comments; ++i) {
+        // A comment is NAME=value, its name in any case (vorbis_comment_query would need
+        // libvorbis itself linked, for these few lines).
+        const char *text = comment->user_comments[i];
+        if (comment->comment_lengths[i] <= static_cast<int>(nameLength) ||
+            strncasecmp(text, MusicLoopStartTag, nameLength) != 0 || text[nameLength] != '=')
+            continue;
+        char *end = nullptr;
+        const long long frame = std::strtoll(text + nameLength + 1, &end, 10);
+        return end != text + nameLength + 1 && *end == '\0' && frame > 0 && frame < length ? frame
+                                                                                           : 0;
+    }
+    return 0;
+}
+
+// Decodes the next stretch of the track into the buffer, going back to the loop's start at its
+// end.
 // False when nothing more can be decoded (a broken track): the music then ends there.
 static bool fillBuffer(ALuint buffer)
 {
@@ -42,7 +71,7 @@ static bool fillBuffer(ALuint buffer)
         if (read > 0) {
             got += static_cast<size_t>(read);
             rewound = false;
-        } else if (read == 0 && !rewound && ov_pcm_seek(&stream.file, 0) == 0) {
+        } else if (read == 0 && !rewound && ov_pcm_seek(&stream.file, stream.loopStart) == 0) {
             rewound = true; // a second end in a row would be an empty track
         } else {
             break;
@@ -74,6 +103,7 @@ bool startMusic(const char *path)
     }
     stream.format = info->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
     stream.rate = static_cast<ALsizei>(info->rate);
+    stream.loopStart = loopStartOf(stream.file);
     alGenBuffers(MusicStreamBuffers, stream.buffers);
     setupSource(audio.musicSource, 0, MusicGain, false);
     stream.queued = 0;

@@ -34,7 +34,7 @@ constexpr DataFileEntry dataFileTable[DataFileCount] = {
     {.file = FileExtralifeOgg, .name = "extralife.ogg", .expectedCrc = 0x74DBF787u},
     {.file = FileJungleOgg,
      .name = "jungle.ogg",
-     .expectedCrc = 0x77FA4A60u,
+     .expectedCrc = 0x89803BA9u,
      .role = DataRole::Music},
 };
 static_assert(
@@ -48,7 +48,7 @@ static_assert(
 
 // CRC-32 of the expected values above, each as 4 little-endian bytes: a table damaged in
 // the program itself is caught as well as a damaged file.
-constexpr uint32_t ExpectedTableCrc = 0xF2AEFC69u;
+constexpr uint32_t ExpectedTableCrc = 0x230D11E5u;
 
 DataCheckReport dataCheck = {0, {}, {}, {}};
 

@@ -1,5 +1,6 @@
 // Helpers of the audio tests: sox fixtures, child processes and the wave-backend reader.
 #include "audio/audio_fixtures.h"
+#include "audio/audio.h"
 
 #include "support/test_support.h"
 
@@ -23,6 +24,22 @@ void makeOgg(const std::string &path, int channels, int rate, double seconds,
     std::string command = "sox -q -n -r " + std::to_string(rate) + " -c " +
                           std::to_string(channels) + " '" + path + "' synth " +
                           std::to_string(seconds) + " " + synth;
+    if (std::system(command.c_str()) != 0)
+        throw std::runtime_error("audio test: sox could not make " + path);
+}
+
+void makeOggWithLoop(const std::string &path, double openingSeconds,
+                     const std::string &openingSynth, double loopSeconds,
+                     const std::string &loopSynth)
+{
+    const std::string opening = path + ".opening.wav", loop = path + ".loop.wav";
+    const long long loopStart = std::llround(openingSeconds * 44100.0);
+    const std::string command =
+        "sox -q -n -r 44100 -c 2 '" + opening + "' synth " + std::to_string(openingSeconds) + " " +
+        openingSynth + " && sox -q -n -r 44100 -c 2 '" + loop + "' synth " +
+        std::to_string(loopSeconds) + " " + loopSynth + " && sox -q '" + opening + "' '" + loop +
+        "' --comment '" + MusicLoopStartTag + "=" + std::to_string(loopStart) + "' '" + path +
+        "' && rm '" + opening + "' '" + loop + "'";
     if (std::system(command.c_str()) != 0)
         throw std::runtime_error("audio test: sox could not make " + path);
 }

@@ -9,6 +9,12 @@
 void makeOgg(const std::string &path, int channels, int rate, double seconds,
              const std::string &synth);
 
+// A stereo 44,100 Hz track of an opening then a loop, each a tone in sox's synth syntax, whose
+// comment names the loop's first frame as the game's music does.
+void makeOggWithLoop(const std::string &path, double openingSeconds,
+                     const std::string &openingSynth, double loopSeconds,
+                     const std::string &loopSynth);
+
 // The six sounds the engine loads, under folder/data: a 440 Hz music and five 2000 Hz cues.
 void makeGameSounds(const std::string &folder);
 constexpr double MusicToneHz = 440.0;

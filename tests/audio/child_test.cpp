@@ -124,4 +124,45 @@ TEST(AudioIntoWaveFile, StreamedMusicGoesRoundItsSeamWithoutAGap)
         EXPECT_NEAR(inside[i], median, 0.1 * median) << "block " << i << " of " << inside.size();
 }
 
+// A track of an opening (880 Hz, half a second) and a loop (440 Hz, a second) whose comment
+// names where the loop starts, streamed past its end twice: the opening sounds once at the
+// start and never again, and the loop's tone holds its strength through every seam.
+TEST(AudioIntoWaveFile, StreamedMusicPlaysItsOpeningOnceThenLoopsFromTheLoopStart)
+{
+    TempDir dir;
+    makeGameSounds(dir.path);
+    const double openingHz = 2.0 * MusicToneHz, openingSeconds = 0.5, loopSeconds = 1.0;
+    makeOggWithLoop(dir.file("data/jungle.ogg"), openingSeconds, "sine 880 vol 0.6", loopSeconds,
+                    "sine 440 vol 0.6");
+    WaveCapture capture;
+    ASSERT_TRUE(playIntoWaveFile("seam", dir, capture));
+    const size_t frames = capture.samples.size() / capture.channels;
+    std::vector<double> opening, loop;
+    for (size_t first = 0; first + BlockFrames <= frames; first += BlockFrames) {
+        opening.push_back(toneAmplitude(capture, first, BlockFrames, openingHz));
+        loop.push_back(toneAmplitude(capture, first, BlockFrames, MusicToneHz));
+    }
+    const auto heard = [](double a) { return a > ToneHeard; };
+    const auto openingStart = std::find_if(opening.begin(), opening.end(), heard);
+    ASSERT_NE(openingStart, opening.end()) << "the opening was never heard";
+    const size_t loopStart =
+        static_cast<size_t>(std::find_if(loop.begin(), loop.end(), heard) - loop.begin());
+    const size_t loopEnd =
+        static_cast<size_t>(loop.rend() - std::find_if(loop.rbegin(), loop.rend(), heard));
+    ASSERT_LT(loopStart + 2, loopEnd) << "the loop was never heard";
+    const double loopHeardSeconds =
+        static_cast<double>((loopEnd - loopStart) * BlockFrames) / capture.rate;
+    ASSERT_GT(loopHeardSeconds, 1.5 * loopSeconds) << "the music did not go round its loop";
+    // After the block where the loop takes over, the opening's tone is gone for good.
+    for (size_t i = loopStart + 1; i < opening.size(); ++i)
+        EXPECT_LT(opening[i], ToneHeard) << "the opening came back in block " << i;
+    std::vector<double> inside(loop.begin() + static_cast<long>(loopStart) + 1,
+                               loop.begin() + static_cast<long>(loopEnd) - 1);
+    std::vector<double> sorted = inside;
+    std::sort(sorted.begin(), sorted.end());
+    const double median = sorted[sorted.size() / 2];
+    for (size_t i = 0; i < inside.size(); ++i)
+        EXPECT_NEAR(inside[i], median, 0.1 * median) << "block " << i << " of " << inside.size();
+}
+
 } // namespace

@@ -1,5 +1,6 @@
-// The music and the cues the game ships, decoded: the score's length and format, its seam, that
-// none of it comes back as a copy, and the cues' rate and balance. Loudness and true peak are
+// The music and the cues the game ships, decoded: the score's length and format, its loop and
+// its seam (no step, no fall of level), that none of the loop comes back as a copy, and the
+// cues' rate and balance. Loudness and true peak are
 // measured by ffmpeg's EBU R128 meter in shipped_loudness.sh.
 #include "audio/audio.h"
 #include "support/test_support.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -21,11 +23,16 @@ constexpr double MinimumMusicSeconds = 120.0;
 constexpr int MusicChannels = 2;
 constexpr double CueBalanceDb = 3.0; // the cues' loudest moments lie this close together
 constexpr double LoudestMomentSeconds = 0.1;
+// The level on either side of the loop's seam, over this long, lies this close: the music
+// flows on where it goes round rather than falling back to something quieter.
+constexpr double SeamLevelSeconds = 0.5;
+constexpr double SeamLevelDb = 3.0;
 
 struct Decoded {
     int channels = 0;
     long rate = 0;
     std::vector<std::vector<float>> samples; // one vector per channel
+    long long loopStart = 0; // the frame the track's comment names as its loop's start, or 0
 };
 
 Decoded decode(const std::string &path)
@@ -40,6 +47,11 @@ Decoded decode(const std::string &path)
     d.channels = info->channels;
     d.rate = info->rate;
     d.samples.resize(static_cast<size_t>(d.channels));
+    const vorbis_comment *comment = ov_comment(&file, -1);
+    const std::string loopTag = std::string(MusicLoopStartTag) + "=";
+    for (int i = 0; i < comment->comments; ++i)
+        if (std::string(comment->user_comments[i]).rfind(loopTag, 0) == 0)
+            d.loopStart = std::atoll(comment->user_comments[i] + loopTag.size());
     for (;;) {
         float **pcm = nullptr;
         int bitstream = 0;
@@ -60,6 +72,19 @@ const Decoded &music()
 {
     static const Decoded track = decode(sourcePath("data/jungle.ogg"));
     return track;
+}
+
+// The part that repeats, as a player hears it again and again: from the loop's start to the end.
+const Decoded &musicLoop()
+{
+    static const Decoded loop = [] {
+        Decoded d = music();
+        for (std::vector<float> &channel : d.samples)
+            channel.erase(channel.begin(), channel.begin() + d.loopStart);
+        d.loopStart = 0;
+        return d;
+    }();
+    return loop;
 }
 
 double decibels(double amplitude) { return 20.0 * std::log10(std::max(amplitude, 1e-9)); }
@@ -243,15 +268,45 @@ TEST(ShippedMusic, IsTwoMinutesOfStereoAtTheGamesRate)
     EXPECT_GE(seconds, MinimumMusicSeconds);
 }
 
-TEST(ShippedMusic, LoopsEndJoinsItsStartWithoutAStep)
+TEST(ShippedMusic, OpensOnceThenLoopsForTwoMinutes)
 {
     const Decoded &track = music();
+    ASSERT_FALSE(track.samples.empty());
+    const long long frames = static_cast<long long>(track.samples[0].size());
+    EXPECT_GT(track.loopStart, 0) << "the opening would play again every time round";
+    EXPECT_LT(track.loopStart, frames);
+    EXPECT_GE(static_cast<double>(frames - track.loopStart) / static_cast<double>(track.rate),
+              MinimumMusicSeconds);
+}
+
+TEST(ShippedMusic, LoopsEndJoinsItsStartWithoutAStep)
+{
+    const Decoded &track = musicLoop();
     for (size_t c = 0; c < track.samples.size(); ++c) {
         const Seam seam = seamOf(track.samples[c]);
         EXPECT_TRUE(joinsWithoutAStep(track.samples[c]))
             << "channel " << c << ": step " << seam.stepRatio << ", bend " << seam.bendRatio
             << " times the usual";
     }
+}
+
+double rmsDb(const std::vector<float> &x, size_t first, size_t count)
+{
+    double sum = 0.0;
+    for (size_t i = first; i < first + count; ++i)
+        sum += static_cast<double>(x[i]) * x[i];
+    return decibels(std::sqrt(sum / static_cast<double>(count)));
+}
+
+TEST(ShippedMusic, LevelHoldsAcrossTheLoopsSeam)
+{
+    const std::vector<float> mono = monoMix(musicLoop());
+    const size_t span = static_cast<size_t>(SeamLevelSeconds * static_cast<double>(music().rate));
+    ASSERT_GT(mono.size(), 2 * span);
+    const double before = rmsDb(mono, mono.size() - span, span), after = rmsDb(mono, 0, span);
+    std::printf("the loop's last %.1f s at %.2f dBFS RMS, its first at %.2f\n", SeamLevelSeconds,
+                before, after);
+    EXPECT_NEAR(after, before, SeamLevelDb);
 }
 
 // The seam measure itself, on loops whose end is known to meet their start or not.
@@ -274,7 +329,7 @@ TEST(ShippedMusic, SeamMeasureTellsAJoinFromAStepOrAKink)
 
 TEST(ShippedMusic, NoThirtySecondsOfTheLoopComeBackUnchanged)
 {
-    const double closest = closestWindowsDb(monoMix(music()), music().rate);
+    const double closest = closestWindowsDb(monoMix(musicLoop()), music().rate);
     std::printf("closest two 30-second windows differ by %.2f dB\n", closest);
     EXPECT_GT(closest, SameMusicDb);
 }
@@ -282,7 +337,7 @@ TEST(ShippedMusic, NoThirtySecondsOfTheLoopComeBackUnchanged)
 // The same measure finds a stretch that is played twice.
 TEST(ShippedMusic, WindowMeasureFindsARepeatedStretch)
 {
-    const std::vector<float> mono = monoMix(music());
+    const std::vector<float> mono = monoMix(musicLoop());
     const size_t stretch = static_cast<size_t>(40.0 * static_cast<double>(music().rate));
     ASSERT_GT(mono.size(), 2 * stretch);
     std::vector<float> repeated(mono.begin(), mono.begin() + stretch);

@@ -165,7 +165,10 @@ void addVoice(std::vector<float> &out, float start, float seconds, bool wrap, Vo
 // One buffer per channel, all of the same length.
 typedef std::vector<std::vector<float>> Channels;
 // Vorbis VBR quality, -0.1..1.
-bool writeOgg(const std::string &path, const Channels &channels, float quality, uint32_t serial);
+// A loop start above 0 is written as the MusicLoopStartTag comment: the sample frame a looping
+// player goes back to at the end.
+bool writeOgg(const std::string &path, const Channels &channels, float quality, uint32_t serial,
+              size_t loopStart);
 bool makeSounds(const std::string &folder);
 
 // ---- instruments.cpp: the voices the score and the cues share --------------------------------

@@ -1,7 +1,7 @@
-// The jungle music: a stereo score at 120 beats a minute in six sections (an opening, a first
-// theme on marimba, a second on plucked strings, a half-time bridge, the first theme's return
-// in a fuller arrangement, and a turn back to the opening), rendered into a ring so that the
-// loop's end flows straight into its start, then mastered.
+// The jungle music: a stereo score at 120 beats a minute, an opening that plays once and then a
+// loop of five sections (a first theme on marimba, a second on plucked strings, a half-time
+// bridge, the first theme's return in a fuller arrangement, and a turn that leads back to the
+// first theme), rendered as one line whose end continues into the loop's start, then mastered.
 #include <algorithm>
 
 #include "assets/assets.h"
@@ -42,9 +42,8 @@ struct Mix {
 
 float barTime(int bar, float step) { return (bar * StepsPerBar + step) * StepSeconds; }
 
-// Adds a mono voice at a place between -1 (left) and 1 (right), at constant power, going round
-// the loop's end; `send` is how much of it the reverb hears. The voice's last moments fade, so
-// a tail cut short does not click.
+// Adds a mono voice at a place between -1 (left) and 1 (right), at constant power; `send` is how
+// much of it the reverb hears. The voice's last moments fade, so a tail cut short does not click.
 template <typename Voice>
 void addPanned(Mix &mix, float start, float seconds, float pan, float send, Voice voice)
 {
@@ -53,8 +52,8 @@ void addPanned(Mix &mix, float start, float seconds, float pan, float send, Voic
     const size_t n = mix.left.size();
     const size_t first = static_cast<size_t>(start * SoundRate);
     const size_t count = static_cast<size_t>(seconds * SoundRate);
-    for (size_t i = 0; i < count; ++i) {
-        const size_t at = (first + i) % n;
+    for (size_t i = 0; i < count && first + i < n; ++i) {
+        const size_t at = first + i;
         const float v = voiceFade(count - i, count) * voice(static_cast<float>(i) / SoundRate);
         mix.left[at] += toLeft * v;
         mix.right[at] += toRight * v;
@@ -189,6 +188,8 @@ float hitLevel(char mark)
     return mark == 'X' ? 1.0f : mark == 'x' ? 0.65f : mark == 'o' ? 0.3f : 0.0f;
 }
 
+constexpr float ShakerTopHz = 8000.0f;
+
 struct DrumKit {
     std::vector<float> slap, shaker, jingle;
 };
@@ -197,6 +198,11 @@ const DrumKit &drumKit()
 {
     static const DrumKit kit = [] {
         DrumKit k{shakerNoise(0.3f, 505u), shakerNoise(1.2f, 506u), shakerNoise(0.4f, 507u)};
+        // Eight hits a second of the noise's very top sizzle on headphones: the shaker and the
+        // jingles keep their rattle and lose the edge above it.
+        for (std::vector<float> *rattle : {&k.shaker, &k.jingle})
+            for (int pole = 0; pole < 2; ++pole)
+                lowPass(*rattle, ShakerTopHz);
         return k;
     }();
     return kit;
@@ -432,7 +438,7 @@ void addReturn(Mix &mix, int firstBar)
     }
 }
 
-// Four bars that wind down and lead back to the opening.
+// Four bars that wind down and lead back to the first theme.
 void addTurn(Mix &mix, int firstBar)
 {
     for (int i = 0; i < 4; ++i) {
@@ -449,24 +455,30 @@ struct Section {
     int bars;
     void (*add)(Mix &mix, int firstBar);
 };
-const Section sections[] = {
-    {8, addOpening}, {16, addThemeA}, {16, addThemeB},
-    {8, addBridge},  {16, addReturn}, {4, addTurn},
+// The opening plays once: its quiet start after the return's full end would drop the level by
+// some 8 dB every time round. The loop is the rest, and its turn leads into the first theme.
+const Section opening = {8, addOpening};
+const Section loopSections[] = {
+    {16, addThemeA}, {16, addThemeB}, {8, addBridge}, {16, addReturn}, {4, addTurn},
 };
 
 int loopBars()
 {
     int bars = 0;
-    for (const Section &section : sections)
+    for (const Section &section : loopSections)
         bars += section.bars;
     return bars;
 }
 
+// The track goes on this far past the loop's end, into the first theme again, and the loop
+// starts as far past its first bar: the jump back then lands where the same notes sound, with
+// every tail of the opening and of the turn long gone (the longest rings under 3 s).
+constexpr int LeadBackBars = 2;
+
 // ---- the room ---------------------------------------------------------------------------------
 
 // A small reverb of parallel combs and serial all-passes; the right channel's delays are a few
-// samples longer, which spreads it. Run twice round the loop so that the tail of its end
-// sounds at its start.
+// samples longer, which spreads it.
 struct Comb {
     std::vector<float> line;
     size_t at;
@@ -485,28 +497,81 @@ std::vector<float> reverbChannel(const std::vector<float> &in, size_t spread)
     for (size_t length : passLengths)
         passes.push_back({std::vector<float>(length + spread, 0.0f), 0, 0.0f});
     std::vector<float> out(in.size());
-    for (int lap = 0; lap < 2; ++lap)
-        for (size_t i = 0; i < in.size(); ++i) {
-            float sum = 0.0f;
-            for (Comb &c : combs) {
-                float delayed = c.line[c.at];
-                c.damped = delayed * (1.0f - damping) + c.damped * damping;
-                c.line[c.at] = in[i] + c.damped * feedback;
-                c.at = (c.at + 1) % c.line.size();
-                sum += delayed;
-            }
-            for (Comb &p : passes) {
-                float delayed = p.line[p.at];
-                p.line[p.at] = sum + delayed * passGain;
-                p.at = (p.at + 1) % p.line.size();
-                sum = delayed - sum;
-            }
-            out[i] = sum;
+    for (size_t i = 0; i < in.size(); ++i) {
+        float sum = 0.0f;
+        for (Comb &c : combs) {
+            float delayed = c.line[c.at];
+            c.damped = delayed * (1.0f - damping) + c.damped * damping;
+            c.line[c.at] = in[i] + c.damped * feedback;
+            c.at = (c.at + 1) % c.line.size();
+            sum += delayed;
         }
+        for (Comb &p : passes) {
+            float delayed = p.line[p.at];
+            p.line[p.at] = sum + delayed * passGain;
+            p.at = (p.at + 1) % p.line.size();
+            sum = delayed - sum;
+        }
+        out[i] = sum;
+    }
     return out;
 }
 
 constexpr float ReverbLevel = 0.12f;
+
+// ---- the tone ---------------------------------------------------------------------------------
+
+// The band's voices leave a hollow at 1 to 2 kHz, between the marimba's and the strings'
+// fundamentals and the drums' noise, and their noise makes the top octave stronger than the one
+// below: a gentle lift of the hollow and a shelf down over the top, as a mixing desk's
+// equaliser would (peaking and shelving biquads after the audio cookbook's formulas).
+struct ToneFilter {
+    double b0, b1, b2, a1, a2;
+};
+
+ToneFilter peaking(double hz, double q, double gainDb)
+{
+    const double a = std::pow(10.0, gainDb / 40.0), w = 2.0 * 3.14159265358979 * hz / SoundRate;
+    const double alpha = std::sin(w) / (2.0 * q), a0 = 1.0 + alpha / a;
+    return {(1.0 + alpha * a) / a0, -2.0 * std::cos(w) / a0, (1.0 - alpha * a) / a0,
+            -2.0 * std::cos(w) / a0, (1.0 - alpha / a) / a0};
+}
+
+ToneFilter highShelf(double hz, double gainDb)
+{
+    const double a = std::pow(10.0, gainDb / 40.0), w = 2.0 * 3.14159265358979 * hz / SoundRate;
+    const double alpha = std::sin(w) / 2.0 * std::sqrt(2.0), c = std::cos(w);
+    const double root = 2.0 * std::sqrt(a) * alpha, a0 = (a + 1.0) - (a - 1.0) * c + root;
+    return {a * ((a + 1.0) + (a - 1.0) * c + root) / a0,
+            -2.0 * a * ((a - 1.0) + (a + 1.0) * c) / a0,
+            a * ((a + 1.0) + (a - 1.0) * c - root) / a0, 2.0 * ((a - 1.0) - (a + 1.0) * c) / a0,
+            ((a + 1.0) - (a - 1.0) * c - root) / a0};
+}
+
+struct ToneBand {
+    double hz, q, gainDb; // q 0: a shelf over everything above hz
+};
+const ToneBand toneBands[] = {
+    {1400.0, 0.8, 5.0},
+    {8000.0, 0.0, -4.0},
+};
+
+void shapeTone(std::vector<float> &channel)
+{
+    for (const ToneBand &band : toneBands) {
+        const ToneFilter f =
+            band.q > 0.0 ? peaking(band.hz, band.q, band.gainDb) : highShelf(band.hz, band.gainDb);
+        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+        for (float &sample : channel) {
+            const double y = f.b0 * sample + f.b1 * x1 + f.b2 * x2 - f.a1 * y1 - f.a2 * y2;
+            x2 = x1;
+            x1 = sample;
+            y2 = y1;
+            y1 = y;
+            sample = static_cast<float>(y);
+        }
+    }
+}
 
 Channels finishedMix(const Mix &mix)
 {
@@ -516,22 +581,32 @@ Channels finishedMix(const Mix &mix)
         std::vector<float> wet = reverbChannel(mix.send, spreads[c]);
         for (size_t i = 0; i < wet.size(); ++i)
             out[c][i] += ReverbLevel * wet[i];
+        shapeTone(out[c]);
     }
     return out;
 }
 
-Channels jungleLoop()
+size_t framesOf(int bars) { return static_cast<size_t>(bars * BarSeconds * SoundRate); }
+
+// The opening, the loop, and the loop's first section once more, mastered together so that the
+// limiter around the jump back hears the same music on both sides of it; then cut
+// LeadBackBars into that section.
+Channels jungleTrack()
 {
-    const size_t frames = static_cast<size_t>(loopBars() * BarSeconds * SoundRate);
-    Mix mix{std::vector<float>(frames, 0.0f), std::vector<float>(frames, 0.0f),
-            std::vector<float>(frames, 0.0f)};
-    int bar = 0;
-    for (const Section &section : sections) {
+    const int bars = opening.bars + loopBars() + loopSections[0].bars;
+    Mix mix{std::vector<float>(framesOf(bars), 0.0f), std::vector<float>(framesOf(bars), 0.0f),
+            std::vector<float>(framesOf(bars), 0.0f)};
+    opening.add(mix, 0);
+    int bar = opening.bars;
+    for (const Section &section : loopSections) {
         section.add(mix, bar);
         bar += section.bars;
     }
+    loopSections[0].add(mix, bar);
     Channels out = finishedMix(mix);
-    master(out, MusicLoudnessLufs, MusicCeilingDbtp, true);
+    master(out, MusicLoudnessLufs, MusicCeilingDbtp, false);
+    for (std::vector<float> &channel : out)
+        channel.resize(framesOf(opening.bars + loopBars() + LeadBackBars));
     return out;
 }
 
@@ -539,5 +614,6 @@ Channels jungleLoop()
 
 bool makeMusic(const std::string &folder)
 {
-    return writeOgg(folder + "/jungle.ogg", jungleLoop(), MusicQuality, 0x5A7B0010u);
+    return writeOgg(folder + "/jungle.ogg", jungleTrack(), MusicQuality, 0x5A7B0010u,
+                    framesOf(opening.bars + LeadBackBars));
 }

@@ -28,7 +28,12 @@ static bool writePages(FILE *file, ogg_stream_state &stream, bool flush)
     return true;
 }
 
-static bool encodeStream(FILE *file, const Channels &channels, float quality, uint32_t serial)
+// The comment naming a loop's start, as the game's player reads it (MusicLoopStartTag in
+// src/audio/audio.h; the shipped music's test reads it by that name).
+static constexpr const char *MusicLoopStartTag = "LOOPSTART";
+
+static bool encodeStream(FILE *file, const Channels &channels, float quality, uint32_t serial,
+                         size_t loopStart)
 {
     vorbis_info info;
     vorbis_info_init(&info);
@@ -39,6 +44,10 @@ static bool encodeStream(FILE *file, const Channels &channels, float quality, ui
     }
     vorbis_comment comment;
     vorbis_comment_init(&comment);
+    // Where a looping player goes back to at the end: past an opening that plays only once.
+    const std::string loopTag = std::to_string(loopStart);
+    if (loopStart > 0)
+        vorbis_comment_add_tag(&comment, MusicLoopStartTag, loopTag.c_str());
     vorbis_dsp_state dsp;
     vorbis_analysis_init(&dsp, &info);
     vorbis_block block;
@@ -90,10 +99,11 @@ static bool encodeStream(FILE *file, const Channels &channels, float quality, ui
     return ok;
 }
 
-bool writeOgg(const std::string &path, const Channels &channels, float quality, uint32_t serial)
+bool writeOgg(const std::string &path, const Channels &channels, float quality, uint32_t serial,
+              size_t loopStart)
 {
     FILE *file = std::fopen(path.c_str(), "wb");
-    bool ok = file != nullptr && encodeStream(file, channels, quality, serial);
+    bool ok = file != nullptr && encodeStream(file, channels, quality, serial, loopStart);
     if (file != nullptr && std::fclose(file) != 0)
         ok = false;
     if (!ok)
@@ -167,7 +177,7 @@ static bool finishCue(const std::string &folder, const char *name, std::vector<f
 {
     fadeEnds(samples, 0.004f);
     levelCue(samples, CueLoudestRmsDb, CueCeilingDbtp);
-    return writeOgg(folder + "/" + name, {samples}, CueQuality, serial);
+    return writeOgg(folder + "/" + name, {samples}, CueQuality, serial, 0);
 }
 
 // Adds a plucked note, rendered whole, at `start` seconds.
