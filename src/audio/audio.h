@@ -49,6 +49,9 @@ void shutdownAudio();
 // The loop must feed the stream at least every (MusicStreamBuffers - 1) chunks, 1.5 s: its
 // longest stall counts as 0.2 s.
 
+// Under the cues: OpenAL Soft plays a mono cue 4.7 dB down in each of two speakers, so at a
+// quarter the music's middling moments lie some 11 dB under a cue's loudest.
+constexpr float MusicGain = 0.25f;
 constexpr int MusicStreamBuffers = 4;
 constexpr int MusicChunkFrames = 22050; // sample frames per buffer: half a second at 44.1 kHz
 constexpr int MusicBuffersAtStart = 2;  // decoded before the music starts: all it waits for

@@ -14,8 +14,6 @@
 
 #include "audio/audio_local.h"
 
-static constexpr float MusicGain = 0.3f;
-
 struct MusicStream {
     OggVorbis_File file;
     bool open;

@@ -57,7 +57,7 @@ TEST_F(AudioEngine, StartUpLoadsEverySoundAndStartsTheStreamedMusic)
     EXPECT_EQ(sourceInt(audio.musicSource, AL_SOURCE_STATE), AL_PLAYING);
     EXPECT_EQ(sourceInt(audio.musicSource, AL_SOURCE_TYPE), AL_STREAMING);
     EXPECT_EQ(musicBuffersQueued(), MusicBuffersAtStart) << "only a second decoded at start-up";
-    EXPECT_FLOAT_EQ(sourceFloat(audio.musicSource, AL_GAIN), 0.3f);
+    EXPECT_FLOAT_EQ(sourceFloat(audio.musicSource, AL_GAIN), MusicGain);
     EXPECT_FLOAT_EQ(sourceFloat(audio.musicSource, AL_PITCH), 1.0f);
     EXPECT_TRUE(audio.musicPlaying);
     EXPECT_EQ(audio.nextCueSource, 0);

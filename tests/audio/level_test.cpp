@@ -77,7 +77,7 @@ TEST_F(SoundLevel, StartUpGivesTheListenerTheRememberedLevel)
         EXPECT_FLOAT_EQ(listenerGain(), c.gain) << describe(c.remembered);
         // The level multiplies on top: each source keeps its own gain.
         playEatCue();
-        EXPECT_FLOAT_EQ(sourceGain(audio.musicSource), 0.3f) << describe(c.remembered);
+        EXPECT_FLOAT_EQ(sourceGain(audio.musicSource), MusicGain) << describe(c.remembered);
         EXPECT_FLOAT_EQ(sourceGain(audio.cueSources[0]), 1.0f) << describe(c.remembered);
         EXPECT_EQ(alGetError(), AL_NO_ERROR);
         shutdownAudio();
@@ -131,7 +131,7 @@ TEST_F(SoundLevel, EachChangeSetsTheListenerGainAndIsRemembered)
         EXPECT_EQ(settings.volumeTenths, step.volume) << step.what;
         EXPECT_EQ(settings.muted, step.muted) << step.what;
         EXPECT_NEAR(listenerGain(), step.gain, 1e-6f) << step.what;
-        EXPECT_FLOAT_EQ(sourceGain(audio.musicSource), 0.3f) << step.what;
+        EXPECT_FLOAT_EQ(sourceGain(audio.musicSource), MusicGain) << step.what;
         saveChangedSettings(); // as at exit
         if (&step == &levelSteps[0]) {
             EXPECT_NE(access(savedFile().c_str(), F_OK), 0) << "no change, nothing written";
