@@ -157,6 +157,7 @@ struct DecodedSound {
     int channels = 0;
     long rate = 0;
     std::vector<float> samples; // interleaved
+    size_t loopStart = 0; // the frame the player goes back to at the end, as the track names it
 };
 
 DecodedSound decodeSound(const std::string &path)
@@ -168,6 +169,11 @@ DecodedSound decodeSound(const std::string &path)
     vorbis_info *info = ov_info(&file, -1);
     sound.channels = info->channels;
     sound.rate = info->rate;
+    const std::string loopTag = std::string(MusicLoopStartTag) + "=";
+    const vorbis_comment *comment = ov_comment(&file, -1);
+    for (int i = 0; comment != nullptr && i < comment->comments; ++i)
+        if (std::string(comment->user_comments[i]).rfind(loopTag, 0) == 0)
+            sound.loopStart = std::stoull(comment->user_comments[i] + loopTag.size());
     int section = 0;
     for (;;) {
         float **pcm = nullptr;
@@ -210,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(Data, SoundRuleTest, ::testing::ValuesIn(soundRules()),
                              return name.substr(0, name.find('.'));
                          });
 
-TEST(MusicLoop, EndFlowsIntoItsStartWithoutAJump)
+TEST(MusicLoop, EndFlowsIntoTheLoopsStartWithoutAJump)
 {
     DecodedSound music = decodeSound(sourcePath(std::string("data/") + musicFile));
     ASSERT_GT(music.samples.size(), 1000u);
@@ -222,7 +228,9 @@ TEST(MusicLoop, EndFlowsIntoItsStartWithoutAJump)
         for (size_t i = c + frame; i < music.samples.size(); i += frame)
             typical += std::fabs(music.samples[i] - music.samples[i - frame]);
         typical /= static_cast<double>(music.samples.size() / frame - 1);
-        const float first = music.samples[c],
+        // At the end the player goes back to the loop's start, not to the opening.
+        ASSERT_LT(music.loopStart * frame, music.samples.size());
+        const float first = music.samples[music.loopStart * frame + c],
                     last = music.samples[music.samples.size() - frame + c];
         EXPECT_LT(std::fabs(first - last), 4.0 * typical) << "channel " << c;
     }

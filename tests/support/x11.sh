@@ -155,10 +155,10 @@ lives_shown() {
     awk -F'[(,)]' 'NR > 1 && $4 + 0 > 200 { count++ } END { print count + 0 }'
 }
 
-# The score table (score list and name entry): the last digit of row 0 is always drawn, yellow
-# or, while that row is being named, blinking blue.
+# The score table (score list and name entry): its white heading, which stands over the table
+# whatever its rows hold (an empty row shows a dash and no digits).
 table_shown() {
-  at_least "$(region_share "$1" 18 24 206 156 '((r>0.75 && g>0.75 && b<0.35) || (r<0.2 && g<0.2 && b>0.75)) ? 1 : 0')" 0.08
+  at_least "$(region_share "$1" 200 24 80 106 '(r>0.85 && g>0.85 && b>0.85) ? 1 : 0')" 0.08
 }
 
 # Whether slot J of the name in table row R shows a letter (yellow or blue pixels).
