@@ -61,6 +61,19 @@ static void swimLeg(long ticks)
     }
 }
 
+// The game is over: the arrows let go, and a row it earned named.
+static PlayedGame endPlayedGame(long ticks, const char *name)
+{
+    releaseKey(KeyUp);
+    releaseKey(KeyDown);
+    const bool earnedRow = world.run.gameState == StateNameEntry;
+    for (const char *letter = name; earnedRow && *letter; ++letter)
+        pressKey(*letter, 0);
+    if (earnedRow)
+        pressKey(KeyReturn, 0);
+    return {world.game.score, ticks, earnedRow};
+}
+
 // Enter on a seeded generator, then swimming up and down until the game is over; a row it earns
 // is named.
 static PlayedGame playGame(uint32_t seed, const char *name)
@@ -73,14 +86,7 @@ static PlayedGame playGame(uint32_t seed, const char *name)
         swimLeg(ticks);
         simulationTick();
     }
-    releaseKey(KeyUp);
-    releaseKey(KeyDown);
-    const bool earnedRow = world.run.gameState == StateNameEntry;
-    for (const char *letter = name; earnedRow && *letter; ++letter)
-        pressKey(*letter, 0);
-    if (earnedRow)
-        pressKey(KeyReturn, 0);
-    return {world.game.score, ticks, earnedRow};
+    return endPlayedGame(ticks, name);
 }
 
 // A known game, its keys sent before the ticks they name as the headless runner sends them, up to
@@ -103,14 +109,7 @@ static PlayedGame playKnownGame(const std::string &which, const char *name)
             break;
         simulationTick();
     }
-    releaseKey(KeyUp);
-    releaseKey(KeyDown);
-    const bool earnedRow = world.run.gameState == StateNameEntry;
-    for (const char *letter = name; earnedRow && *letter; ++letter)
-        pressKey(*letter, 0);
-    if (earnedRow)
-        pressKey(KeyReturn, 0);
-    return {world.game.score, ticks, earnedRow};
+    return endPlayedGame(ticks, name);
 }
 
 static Replay replayIn(const std::string &path)
