@@ -77,7 +77,9 @@ void drawTitleFrame(size_t lines)
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
     glColor4fv(FrameFill);
-    glBegin(GL_POLYGON); // a rounded box is convex
+    // A rounded box is convex, so a fan from its first corner fills it; the browser's GL has no
+    // GL_POLYGON.
+    glBegin(GL_TRIANGLE_FAN);
     for (const FramePoint &point : outer)
         glVertex2f(point.x, point.y);
     glEnd();

@@ -94,10 +94,15 @@ void detachPad()
 
 // SDL 2 reads the virtual pad when the SDL 1.2 queue is polled; a few rounds let every move of
 // the step reach the game.
+// Only the pad's own events: the test X server, shared with other tests, may move the focus
+// meanwhile, and a window that loses the focus pauses its game.
 void deliverPadEvents()
 {
     for (int round = 0; round < 4; ++round) {
-        deliverQueuedEvents();
+        SDL_PumpEvents();
+        SDL_Event event;
+        while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_JOYEVENTMASK) > 0)
+            handleEvent(event);
         SDL_Delay(1);
     }
 }
