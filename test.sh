@@ -28,7 +28,8 @@ scripts/check.sh tidy build
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
   -DZATHROWE_SANITIZE=ON -DZATHROWE_BENCH=OFF -DZATHROWE_WERROR=ON -DZATHROWE_TESTS=ON \
   -DZATHROWE_FUZZ=OFF >/dev/null
-cmake --build build-sanitize -j "$jobs" --target test_app test_game test_render test_audio test_store test_png
+cmake --build build-sanitize -j "$jobs" --target test_app test_game test_render test_audio test_store test_png \
+  test_server
 
 export ALSOFT_DRIVERS=null
 export LIBGL_ALWAYS_SOFTWARE=1
