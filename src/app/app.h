@@ -485,8 +485,6 @@ void notePlaybackSpeed();
 void noteNoReplay(int32_t row); // 0 for the first row
 // The note as it stands at `now` (the loop's clock, seconds).
 ScreenNote noteShown(double now);
-// Whether the score table's row has a replay to watch: the one place that asks.
-bool rowHasReplay(int32_t row);
 // Bit r for row r with a replay; the folder is read on the score list's arrival only.
 void checkRowReplays();
 // In the loop's pass: takes in the answer once it is there; true when the marks changed.

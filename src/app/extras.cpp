@@ -42,8 +42,6 @@ void noteNoReplay(int32_t row)
     showNote("row " + std::to_string(row + 1) + " has no replay", -1.0f);
 }
 
-bool rowHasReplay(int32_t row) { return !rowReplayPath(row).empty(); }
-
 // The replay folder is read once each time the table comes up, never on every frame, and beside
 // the game: a locked or crowded folder must not hold up the list, which shows at once and gets
 // its marks when they are known.
