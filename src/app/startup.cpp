@@ -28,21 +28,24 @@ void seedRandom()
 
 Shell shell;
 
-// Opening the audio device and decoding the sounds take a good part of the start-up and need
-// nothing of the window: they run beside its opening where the platform can, and the main loop
-// waits for them only before its first pass.
-static void startAudioBesideTheWindow()
+// Opening the audio device, decoding the sounds and decoding the pictures take a good part of
+// the start-up and need nothing of the window: they run beside its opening where the platform
+// can, and the pictures are uploaded once they are read.
+static void prepareBesideTheWindow()
 {
     if (!shell.options.noSound)
-        platformStartBeside(initAudio); // else every cue is silence
+        initAudio(); // else every cue is silence
+    decodePictures();
 }
+
+static void startWorkBesideTheWindow() { platformStartBeside(prepareBesideTheWindow); }
 
 void loadAssets()
 {
     createWorldPools();
+    platformFinishBeside();
     loadTextures();
     setupPlayer();
-    platformFinishBeside();
     if (!shell.options.noSound && !audio.running)
         initAudio(); // started here when nothing started it beside the window
     forgetCheckedDataBytes();
@@ -151,7 +154,7 @@ int gameMain(int argc, char **argv)
     }
     checkControlNames(); // SDL names the keys once it has started
     std::atexit(shutdownLibraries);
-    startAudioBesideTheWindow();
+    startWorkBesideTheWindow();
     startGamepad();
     SDL_WM_SetCaption(WindowCaption, nullptr);
     setWindowIcon();

@@ -47,6 +47,9 @@ extern const int PictureFileCount;
 
 // Loads one file into its set's frames; a picture that cannot be read leaves them 0.
 void loadPictureFile(const PictureFile &picture);
+// Reads every picture of the data folder into memory, touching no OpenGL: it may run on another
+// thread, before loadTextures (which then uploads what was read, and reads what was not).
+void decodePictures();
 void loadTextures(); // every picture of the data folder, in the game's loading order
 // The textures of one of the game's picture sets, frame 0 first; an empty set for PicturesNone.
 const TextureName *picturesOf(PictureSet set);

@@ -49,11 +49,41 @@ static bool readSucceeded(const PngImage &image)
     return image.width != 0 && image.height != 0 && image.channels != 0 && image.pixels != nullptr;
 }
 
+// Pictures read beside the window's opening, each waiting for its upload: taken once, by the
+// first load of the same file in the same mode.
+struct DecodedPicture {
+    std::string path;
+    int32_t mode = 0;
+    PngImage image{0, 0, 0, nullptr};
+};
+static std::vector<DecodedPicture> decodedPictures; // filled before loadTextures, emptied by it
+
+static bool takeDecodedPicture(const char *path, int32_t mode, PngImage &image)
+{
+    for (DecodedPicture &decoded : decodedPictures) {
+        if (decoded.image.pixels == nullptr || decoded.mode != mode || decoded.path != path)
+            continue;
+        image = decoded.image;
+        decoded.image = PngImage{0, 0, 0, nullptr};
+        return true;
+    }
+    return false;
+}
+
+static void releaseDecodedPictures()
+{
+    for (DecodedPicture &decoded : decodedPictures)
+        releasePngImage(decoded.image);
+    decodedPictures.clear();
+}
+
 // Reads the picture; on failure the image is left empty. An exception other than the codec's
 // own (which it catches itself) leaves with the block released.
 static bool readPicture(PngImage &image, const char *path, int32_t mode)
 {
     image = PngImage{0, 0, 0, nullptr};
+    if (takeDecodedPicture(path, mode, image))
+        return true;
     std::vector<uint8_t> checked;
     try {
         if (takeCheckedDataBytes(path, checked))
@@ -293,10 +323,49 @@ void loadPictureFile(const PictureFile &picture)
     }
 }
 
+static int32_t readModeOf(PictureLoad load)
+{
+    switch (load) {
+    case LoadRgb: return RgbLayout.readMode;
+    case LoadAlpha: return CoverageLayout.readMode;
+    case LoadRgba:
+    case LoadRedShifted: break;
+    }
+    return RgbaLayout.readMode;
+}
+
+// Decoding needs no OpenGL, and the uploads then take a fraction of the loading: the first is
+// done where it overlaps the window's opening. A file two rows load (the crocodile's green and
+// red frames) is read once and decoded for each.
+void decodePictures()
+{
+    releaseDecodedPictures();
+    std::string lastPath;
+    std::vector<uint8_t> bytes;
+    for (int i = 0; i < PictureFileCount; ++i) {
+        DecodedPicture decoded;
+        decoded.path = dataFilePath(dataFileTable[pictureFiles[i].file].name);
+        decoded.mode = readModeOf(pictureFiles[i].load);
+        if (decoded.path != lastPath && !takeCheckedDataBytes(decoded.path, bytes))
+            bytes.clear(); // not checked beforehand: loadTextures reads the file itself
+        lastPath = decoded.path;
+        if (bytes.empty())
+            continue;
+        readPngMemory(decoded.image, bytes.data(), static_cast<uint32_t>(bytes.size()),
+                      decoded.mode);
+        if (!readSucceeded(decoded.image)) {
+            releasePngImage(decoded.image);
+            continue;
+        }
+        decodedPictures.push_back(std::move(decoded));
+    }
+}
+
 void loadTextures()
 {
     for (int i = 0; i < PictureFileCount; ++i)
         loadPictureFile(pictureFiles[i]);
+    releaseDecodedPictures();
 }
 
 const TextureName *picturesOf(PictureSet set)

@@ -308,6 +308,43 @@ TEST_F(DataFolderTest, RedCrocodileIsTheGreenOneShiftedAndDistinctFromIt)
     }
 }
 
+// Every loaded frame's texels, table row by table row.
+std::vector<TexelBlock> everyLoadedTexel()
+{
+    std::vector<TexelBlock> all;
+    for (TextureName *frame : everyLoadedFrame())
+        all.push_back(readTexture(*frame));
+    return all;
+}
+
+TEST_F(DataFolderTest, PicturesDecodedBeforehandUploadAsTheFilesLoadedThen)
+{
+    copyData();
+    ScopedWorkingDir inFolder(folder.path);
+    loadTextures();
+    const std::vector<TexelBlock> fromFiles = everyLoadedTexel();
+
+    ASSERT_TRUE(checkDataFiles());
+    decodePictures();
+    forgetCheckedDataBytes();
+    // Nothing left to read: every texture now comes from what was decoded beforehand.
+    for (int i = 0; i < PictureFileCount; ++i)
+        std::filesystem::remove(dataFilePath(dataFileTable[pictureFiles[i].file].name));
+    loadTextures();
+    const std::vector<TexelBlock> decoded = everyLoadedTexel();
+    ASSERT_EQ(decoded.size(), fromFiles.size());
+    for (size_t i = 0; i < decoded.size(); ++i) {
+        EXPECT_GT(decoded[i].width, 0) << "frame " << i;
+        EXPECT_EQ(decoded[i].width, fromFiles[i].width) << "frame " << i;
+        EXPECT_EQ(decoded[i].height, fromFiles[i].height) << "frame " << i;
+        EXPECT_TRUE(decoded[i].rgba == fromFiles[i].rgba) << "frame " << i;
+    }
+
+    // What was decoded is uploaded once: a later load (a new context) reads the files again.
+    loadTextures();
+    EXPECT_EQ(textures.frames[PicturesTitle][0], 0u);
+}
+
 TEST_F(DataFolderTest, LoadAssetsMakesPoolsThenTexturesThenThePlayerThenSound)
 {
     copyData();
