@@ -24,12 +24,9 @@ static void stepVolumeUp()
     stepVolume(+1);
     noteSoundLevel();
 }
-// The table on its own, from the title: a way the rules' flow offers, shown as its screen.
-static void showScoreTable()
-{
-    openScoreList();
-    followRules();
-}
+// The table on its own, from the title: a way the rules' flow offers, shown as its screen once
+// the loop follows the rules.
+static void showScoreTable() { openScoreList(); }
 
 // Where the rules' own keys act: the river screens, and the screens whose modules answer them.
 constexpr uint32_t RiverScreens =

@@ -124,13 +124,14 @@ void switchScreen(ScreenId screen);
 // The first screen of the rules' state; the title for a state no screen shows.
 ScreenId screenOfState(GameState state);
 // After the rules moved on (a key, a tick): the screen of their state comes up, unless the shell
-// shows one of its own.
+// shows one of its own. The main loop alone calls it, after each event and after the ticks, so
+// that the screen is decided in one place and the next event and the frame find it decided.
 void followRules();
 // The frame: the paused word alone, or the river and the current screen's display over it.
-void drawFrame(); // the current world
-// A frame `alpha` of a tick after `previous`, the world one tick before `current`: what moves
-// is drawn between the two, the screen as `current` has it.
-void drawFrameBetween(const World &previous, const World &current, float alpha);
+// `shown` is what moves (the current world, or one blended between two ticks), `current` the
+// tick the screen's display shows. Drawing reads them and changes nothing.
+void drawFrameOf(const World &shown, const World &current);
+void drawFrame(); // the current world, unblended
 
 // ---- actions.cpp: the actions the player can bind, one row each ---------------------------
 
@@ -255,6 +256,9 @@ int runMainLoop();
 bool runLoopPass();
 // Clears, draws the world as frameBlend() says and swaps.
 void presentFrame();
+// What the loop does with one event: handles it, and the screen follows the rules (a key may have
+// started a game), so that each event is taken by the screen of the state it meets.
+void takeEvent(const SDL_Event &event);
 
 // ---- frames.cpp: when a frame is drawn, and what between two ticks it shows -----------------
 

@@ -110,16 +110,12 @@ static void runRow(ControlAction action)
 
 bool runActionOnScreen(ControlAction action, InputSource source)
 {
-    followRules();
     const ScreenInfo &screen = currentScreen();
-    if (screen.act && screen.act(action, source)) {
-        followRules();
+    if (screen.act && screen.act(action, source))
         return true;
-    }
     if (!actsHere(action))
         return false;
     runRow(action);
-    followRules();
     return true;
 }
 
@@ -144,13 +140,10 @@ void pressBoundKey(int32_t sdlSymbol, uint32_t modifiers)
         pressKey(KeyF4, ModLeftAlt);
         return;
     }
-    followRules();
     shell.held.downOn.try_emplace(sdlSymbol, shell.screens.current);
     const ScreenInfo &screen = currentScreen();
-    if (screen.takeKey && screen.takeKey(sdlSymbol, true)) {
-        followRules();
+    if (screen.takeKey && screen.takeKey(sdlSymbol, true))
         return;
-    }
     runFirstThatActs(actionsOfKey(sdlSymbol), FromKeyboard);
 }
 
@@ -166,7 +159,6 @@ static void letGoOf(const std::vector<ControlAction> &actions)
 void releaseBoundKey(int32_t sdlSymbol)
 {
     shell.held.downOn.erase(sdlSymbol);
-    followRules();
     const ScreenInfo &screen = currentScreen();
     if (screen.takeKey && screen.takeKey(sdlSymbol, false))
         return;
@@ -175,12 +167,9 @@ void releaseBoundKey(int32_t sdlSymbol)
 
 void pressBoundButton(int32_t button)
 {
-    followRules();
     const ScreenInfo &screen = currentScreen();
-    if (screen.takeButton && screen.takeButton(button)) {
-        followRules();
+    if (screen.takeButton && screen.takeButton(button))
         return;
-    }
     runFirstThatActs(actionsOfPadButton(button), FromPad);
 }
 

@@ -44,24 +44,33 @@ static bool frameCoversWindow()
     return picture.width == surface->w && picture.height == surface->h;
 }
 
+// The frame's own update comes first: the drawing's splashes follow the world shown (never the
+// world itself); then the frame is drawn from it, reading only.
+static void showWorld(const World &shown)
+{
+    noticeSplashes(shown);
+    glPushMatrix();
+    drawFrameOf(shown, world);
+    glPopMatrix();
+}
+
 void presentFrame()
 {
     // Nothing is depth-tested and the window has no depth buffer: one fill less per frame.
     if (!frameCoversWindow())
         glClear(GL_COLOR_BUFFER_BIT);
-    glPushMatrix();
     const float blend = frameBlend();
     if (blend < 1.0f)
-        drawFrameBetween(shell.loop.previous, world, blend);
+        showWorld(worldBetween(shell.loop.previous, world, blend));
     else
-        drawFrame();
-    glPopMatrix();
+        showWorld(world);
     platformPresent();
 }
 
-static void takeEvent(const SDL_Event &event)
+void takeEvent(const SDL_Event &event)
 {
     handleEvent(event);
+    followRules();
     if (eventChangesPicture(event))
         shell.loop.redrawWanted = true;
 }
@@ -129,6 +138,7 @@ bool runLoopPass()
     lookForGamepadOnTitle();
     shell.loop.stepAccumulator += measuredStep();
     bool advanced = runDueTicks();
+    followRules(); // a tick may have ended the game
     const double now = loopHooks.readClockMs() * SecondsPerMs;
     if (frameDue(advanced, now)) {
         loopHooks.presentFrame();

@@ -37,11 +37,11 @@ void followRules()
         switchScreen(screenOfState(world.run.gameState));
 }
 
-// Draws the given world, reading it only: a frame can be drawn any number of times. The screen's
-// display (score, lives, tables) always shows the current tick.
-static void drawScene(const World &shown, const World &current)
+// Draws the given world, reading it only: a frame can be drawn any number of times, and drawing
+// changes neither the screen nor anything else. The screen's display (score, lives, tables)
+// always shows the current tick.
+void drawFrameOf(const World &shown, const World &current)
 {
-    followRules();
     if (gameFrozen()) {
         drawPausedFrame(current.run.replaying, keysInForce(controlBindings(), ActionPause),
                         keysInForce(controlBindings(), ActionBack));
@@ -52,9 +52,4 @@ static void drawScene(const World &shown, const World &current)
     drawScreenNote(noteShown(loopHooks.readClockMs() * SecondsPerMs));
 }
 
-void drawFrame() { drawScene(world, world); }
-
-void drawFrameBetween(const World &previous, const World &current, float alpha)
-{
-    drawScene(worldBetween(previous, current, alpha), current);
-}
+void drawFrame() { drawFrameOf(world, world); }

@@ -55,7 +55,13 @@ void loadTextures(); // every picture of the data folder, in the game's loading 
 const TextureName *picturesOf(PictureSet set);
 // ---- scene.cpp: the river under every screen ---------------------------------------------------
 
-// The water, the river objects pass by pass with the crocodile between them, and the pop-ups.
+// The splashes are the drawing's own particles, made from what changed between the worlds it is
+// shown: the frame's update calls this with the world about to be drawn, before drawing it. It
+// ages the pool by the game time since the last world seen and adds the splashes of what
+// changed; the same world seen again changes nothing.
+void noticeSplashes(const World &shown);
+// The water, the river objects pass by pass with the crocodile between them, and the pop-ups,
+// and the splashes as they were last noticed. Reads only.
 void drawRiverScene(const World &shown);
 // A frozen game: the word PAUSED on black with the keys that go on, and the replay's mark over
 // a replay.

@@ -157,9 +157,6 @@ void resetSplashes(); // an empty pool that has seen nothing, as at the program'
 const SplashPool &splashPool();
 // World units the score stands aside while it shakes after a hit; 0 once it has settled.
 float scoreShakeX(const SplashPool &splashes);
-// Ages the pool by the game time since the last world seen and adds the splashes of what
-// changed; the same world seen again changes nothing.
-void noticeSplashes(const World &shown);
 // Those under water (below the obstacles) or on it (above them).
 void drawSplashes(const SplashPool &splashes, bool underWater);
 

@@ -172,7 +172,6 @@ static void drawRiver(const World &shown)
 void drawRiverScene(const World &shown)
 {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    noticeSplashes(shown);
     drawWater(shown);
     drawRiver(shown);
     drawEffects(shown);

@@ -1,7 +1,8 @@
 // Splashes that show what happened: a ring and drops where a dive starts and where it surfaces,
 // bubbles while under, a burst where a piranha is eaten and a puff where the crocodile is hit.
-// The drawing makes them alone, from what changed between the worlds it is given; they live in
-// its own pool, never in the world, and age with the water, so that they stop with the game.
+// The frame's update makes them alone, from what changed between the worlds it is shown; they
+// live in the drawing's own pool, never in the world, and age with the water, so that they stop
+// with the game. Drawing them reads the pool only.
 #include <GL/gl.h>
 
 #include <algorithm>

@@ -43,8 +43,8 @@ inline SDL_Event quitEvent()
 // A key pressed and let go, as the player does.
 inline void pressAndRelease(SDLKey key)
 {
-    handleEvent(keyEvent(SDL_KEYDOWN, key));
-    handleEvent(keyEvent(SDL_KEYUP, key));
+    takeEvent(keyEvent(SDL_KEYDOWN, key));
+    takeEvent(keyEvent(SDL_KEYUP, key));
 }
 
 // The shell at its start, the game's own bindings, and a settings file of the test's own, where

@@ -78,7 +78,7 @@ TEST_P(Capture, AModifierIsBoundOnlyWhenLetGoAlone)
     const CaptureCase &c = GetParam();
     beginCapture(ActionUp);
     for (const KeyStroke &stroke : c.strokes)
-        handleEvent(keyEvent(stroke.type, stroke.key, stroke.mod));
+        takeEvent(keyEvent(stroke.type, stroke.key, stroke.mod));
     EXPECT_EQ(world.run.quitRequested, c.quits);
     EXPECT_EQ(keysInForce(controlBindings(), ActionUp), c.upKeys);
     if (c.quits) {

@@ -212,11 +212,12 @@ TEST_P(KeyOnScreen, DoesWhatTheBindingsSay)
         scoreBook.highScores.rows[0].score = 100;
         pressKey('a', 0u); // a letter typed, so that Enter has a name to confirm
     }
+    followRules(); // as the loop does once the rules moved
     const Snapshot before = snapshot();
-    handleEvent(keyEvent(SDL_KEYDOWN, c.key, c.mod));
+    takeEvent(keyEvent(SDL_KEYDOWN, c.key, c.mod));
     const Effect effect = effectSince(before);
     EXPECT_STREQ(effectNames[effect], effectNames[c.effect]);
-    handleEvent(keyEvent(SDL_KEYUP, c.key, c.mod));
+    takeEvent(keyEvent(SDL_KEYUP, c.key, c.mod));
     EXPECT_FALSE(world.run.upHeld) << "a key let go holds nothing";
 }
 

@@ -29,6 +29,9 @@ wait_until 60 game_over_or_gone || fail "no game over within 60 s"
 xdotool keyup Down
 read -r _ end_state end_score end_row <<<"$(game_end_line)"
 [ "$end_state" = nameEntry ] || fail "the game ended with $end_score points on $end_state, not a name entry"
+# The entry drops the keys of its first half second, taken for play's: a name typed waits it out.
+wait_until 10 screen_shows_table || fail "the score table did not appear after the game"
+sleep 0.5
 keys r e c Return
 wait_for_state scoreList 10
 keys Escape Escape

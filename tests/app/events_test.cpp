@@ -285,8 +285,9 @@ TEST(HandleEvent, ReachesTheRules)
         world.run.gameState = c.state;
         world.run.paused = c.pausedBefore;
         world.run.upHeld = c.upHeldBefore;
+        followRules(); // the screen of the state, as the loop shows it
         shell.loop.stepAccumulator = 0.01f;
-        handleEvent(c.event);
+        takeEvent(c.event);
         EXPECT_EQ(world.run.quitRequested, c.expected.quits);
         EXPECT_EQ(world.run.gameState, c.expected.state);
         EXPECT_EQ(world.run.paused, c.expected.paused);

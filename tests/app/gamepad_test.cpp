@@ -102,7 +102,7 @@ void deliverPadEvents()
         SDL_PumpEvents();
         SDL_Event event;
         while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_JOYEVENTMASK) > 0)
-            handleEvent(event);
+            takeEvent(event);
         SDL_Delay(1);
     }
 }
@@ -272,8 +272,8 @@ std::vector<float> trackHoldingUp(void (*holdUp)(), void (*letGo)())
     return track;
 }
 
-void pressUpArrow() { handleEvent(keyEvent(SDL_KEYDOWN, SDLK_UP)); }
-void releaseUpArrow() { handleEvent(keyEvent(SDL_KEYUP, SDLK_UP)); }
+void pressUpArrow() { takeEvent(keyEvent(SDL_KEYDOWN, SDLK_UP)); }
+void releaseUpArrow() { takeEvent(keyEvent(SDL_KEYUP, SDLK_UP)); }
 void pushStickUp() { setAxis(PadStickAxisY, -StickFull); }
 void centreStick() { setAxis(PadStickAxisY, 0); }
 void pressDpadUp() { setHat(SDL_HAT_UP); }
@@ -336,9 +336,10 @@ TEST_F(Gamepad, ButtonsStateByState)
         heardCues.clear();
         world.run.gameState = c.state;
         world.run.paused = c.pausedBefore;
+        followRules(); // the screen of the state, as the loop shows it
         // A letter typed, so that a button taken for Enter would confirm the name.
         if (c.state == StateNameEntry)
-            handleEvent(keyEvent(SDL_KEYDOWN, SDLK_a));
+            takeEvent(keyEvent(SDL_KEYDOWN, SDLK_a));
         pushButton(c.button);
         EXPECT_EQ(world.run.gameState, c.to);
         EXPECT_EQ(world.run.paused, c.paused);
@@ -364,7 +365,7 @@ TEST_F(Gamepad, PadPluggedInLaterIsFoundOnTheTitle)
     EXPECT_FALSE(gamepadOpen());
     pushButton(PadDiveButton);
     EXPECT_FALSE(world.game.diving);
-    handleEvent(keyEvent(SDL_KEYDOWN, SDLK_ESCAPE));
+    takeEvent(keyEvent(SDL_KEYDOWN, SDLK_ESCAPE));
     ASSERT_EQ(world.run.gameState, StateTitle);
     lookForGamepadOnTitle();
     ASSERT_TRUE(gamepadOpen());
@@ -448,6 +449,7 @@ void playToTheEndByPad()
         if (tick % DiveTicks == 0)
             pushButton(PadDiveButton);
         simulationTick();
+        followRules(); // as the loop does after its ticks
     }
     setHat(SDL_HAT_CENTERED);
 }
@@ -468,6 +470,7 @@ TEST_F(Gamepad, AWholeGameAndANameFromThePadAlone)
     // taken for the game's and spell nothing.
     for (int tick = 0; tick < 50; ++tick)
         simulationTick();
+    followRules();
     enterNameByPad("bob");
     tapHat(SDL_HAT_RIGHT); // a letter too many, taken back
     tapHat(SDL_HAT_LEFT);

@@ -39,6 +39,7 @@ struct NameEntryKeys : FreshBindings, ::testing::WithParamInterface<NameKeyCase>
     static void reachNameEntry(float secondsAfterHandOff)
     {
         world.run.gameState = StateNameEntry;
+        followRules(); // as the loop does after the tick that ended the game
         if (secondsAfterHandOff == Alive)
             return;
         world.game.playerAlive = false;
@@ -50,11 +51,12 @@ TEST_P(NameEntryKeys, TypeOnlyWhatWasMeantForTheName)
 {
     const NameKeyCase &c = GetParam();
     world.run.gameState = StatePlaying;
+    followRules();
     if (c.heldFromPlay)
-        handleEvent(keyEvent(SDL_KEYDOWN, c.key));
+        takeEvent(keyEvent(SDL_KEYDOWN, c.key));
     reachNameEntry(c.secondsAfterHandOff);
     pressKey('a', 0u); // a letter already there, so that space and backspace show what they did
-    handleEvent(keyEvent(SDL_KEYDOWN, c.key));
+    takeEvent(keyEvent(SDL_KEYDOWN, c.key));
     EXPECT_EQ(scoreBook.nameLength, c.nameLengthAfter) << c.what;
 }
 
@@ -72,12 +74,12 @@ struct NameEntryAfterPlay : FreshBindings {
 TEST_F(NameEntryAfterPlay, AKeyHeldFromPlayTypesOnceLetGo)
 {
     world.run.gameState = StatePlaying;
-    handleEvent(keyEvent(SDL_KEYDOWN, SDLK_x));
+    takeEvent(keyEvent(SDL_KEYDOWN, SDLK_x));
     NameEntryKeys::reachNameEntry(SettledSeconds);
-    handleEvent(keyEvent(SDL_KEYDOWN, SDLK_x));
+    takeEvent(keyEvent(SDL_KEYDOWN, SDLK_x));
     EXPECT_EQ(scoreBook.nameLength, 0);
-    handleEvent(keyEvent(SDL_KEYUP, SDLK_x));
-    handleEvent(keyEvent(SDL_KEYDOWN, SDLK_x));
+    takeEvent(keyEvent(SDL_KEYUP, SDLK_x));
+    takeEvent(keyEvent(SDL_KEYDOWN, SDLK_x));
     EXPECT_EQ(scoreBook.nameLength, 1);
 }
 

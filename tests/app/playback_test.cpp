@@ -24,6 +24,7 @@ struct PlaybackTest : ::testing::Test {
         gameTicks = 0;
         setHighScorePath(folder.file("hiscores.dat"));
         world.run.gameState = StateScoreList;
+        followRules(); // the list's screen, as the loop shows it
         world.game.score = 4321; // the score list's last game, to come back to
     }
     void TearDown() override
@@ -38,7 +39,7 @@ struct PlaybackTest : ::testing::Test {
         for (int i = 0; i < count; ++i)
             loopHooks.runTick();
     }
-    static void press(SDLKey key) { handleEvent(keyEvent(SDL_KEYDOWN, key)); }
+    static void press(SDLKey key) { takeEvent(keyEvent(SDL_KEYDOWN, key)); }
 };
 
 const std::string longReplay = sourcePath("tests/replays/long.zrp");
@@ -81,7 +82,7 @@ TEST_F(PlaybackTest, PauseFreezesTheReplayAndThePlayersKeysNeverReachIt)
     press(SDLK_UP);
     press(SDLK_RCTRL);
     press(SDLK_RETURN);
-    handleEvent(keyEvent(SDL_KEYUP, SDLK_DOWN));
+    takeEvent(keyEvent(SDL_KEYUP, SDLK_DOWN));
     EXPECT_EQ(world.run.upHeld, before.run.upHeld);
     EXPECT_EQ(world.run.downHeld, before.run.downHeld);
     EXPECT_EQ(world.game.diving, before.game.diving);

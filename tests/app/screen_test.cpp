@@ -106,8 +106,8 @@ void desktopSize(int &width, int &height)
 
 void pressF11()
 {
-    handleEvent(keyEvent(SDL_KEYDOWN, SDLK_F11));
-    handleEvent(keyEvent(SDL_KEYUP, SDLK_F11));
+    takeEvent(keyEvent(SDL_KEYDOWN, SDLK_F11));
+    takeEvent(keyEvent(SDL_KEYUP, SDLK_F11));
 }
 
 SDL_Event resizeEvent(int width, int height)
@@ -123,7 +123,7 @@ SDL_Event resizeEvent(int width, int height)
 // One resize as the main loop takes it: the event, then the end of the drain.
 void resizeTo(int width, int height)
 {
-    handleEvent(resizeEvent(width, height));
+    takeEvent(resizeEvent(width, height));
     applyPendingResize();
 }
 
@@ -176,6 +176,7 @@ TEST_F(Screen, F11SwitchesInEveryStateAndIsRemembered)
         scoreBook.newEntryIndex = 0;
         scoreBook.nameLength = 0;
         world.run.gameState = state;
+        followRules(); // the screen of the state, as the loop shows it
         pressF11();
         expectFullscreen();
         EXPECT_TRUE(settings.fullscreen);
@@ -192,7 +193,7 @@ TEST_F(Screen, F11SwitchesInEveryStateAndIsRemembered)
 
 TEST_F(Screen, AltEnterIsStillEnter)
 {
-    handleEvent(keyEvent(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT));
+    takeEvent(keyEvent(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT));
     EXPECT_EQ(world.run.gameState, StatePlaying);
     expectWindow(StartWindowWidth, StartWindowHeight);
 }
@@ -312,6 +313,7 @@ std::vector<uint8_t> drawTitleFrame()
     world.run.gameState = StateTitle;
     shell.extras.note = ScreenNote{};
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    followRules();
     glPushMatrix();
     drawFrame();
     glPopMatrix();

@@ -78,13 +78,14 @@ TEST_F(SoundKeys, EachKeyInEachStateDoesItsOneThing)
         resetShell();
         world.run.gameState = c.state;
         world.run.paused = c.paused;
+        followRules(); // the screen of the state, as the loop shows it
         scoreBook.highScores = HighScoreTable{};
         scoreBook.newEntryIndex = 0;
         scoreBook.nameLength = 0;
         settings = Settings{false, StartVolume, false};
 
-        handleEvent(keyEvent(SDL_KEYDOWN, c.sym, c.mod));
-        handleEvent(keyEvent(SDL_KEYUP, c.sym, c.mod));
+        takeEvent(keyEvent(SDL_KEYDOWN, c.sym, c.mod));
+        takeEvent(keyEvent(SDL_KEYUP, c.sym, c.mod));
         EXPECT_NE(access(file.c_str(), F_OK), 0) << "the key itself saves nothing";
         saveChangedSettings(); // as at exit
 
@@ -125,7 +126,7 @@ TEST_F(SoundKeys, RepeatedPressesWalkTheWholeRangeAndStopAtItsEnds)
     };
     for (const Press &press : presses) {
         for (int i = 0; i < press.times; ++i)
-            handleEvent(keyEvent(SDL_KEYDOWN, press.sym));
+            takeEvent(keyEvent(SDL_KEYDOWN, press.sym));
         EXPECT_EQ(settings.volumeTenths, press.volume) << press.sym << " x" << press.times;
         EXPECT_EQ(settings.muted, press.muted) << press.sym << " x" << press.times;
         saveChangedSettings();

@@ -28,7 +28,7 @@ inline void deliverQueuedEvents()
 {
     SDL_Event event;
     while (SDL_PollEvent(&event))
-        handleEvent(event);
+        takeEvent(event);
     applyPendingResize();
 }
 

@@ -278,7 +278,7 @@ TEST_F(TableDrawing, EachStateShowsItsOwnScreen)
         beginFrame();
         world.run.gameState = c.state;
         world.game.player.y = 5.0f; // out of the way of the pictures
-        drawFrame();
+        drawFrameAsTheLoop();
         const Rgb titleColour = c.title ? Rgb{90, 140, 190} : Rgb{0, 0, 0};
         EXPECT_TRUE(colourNear(worldPixel(-5.9f, -5.9f), titleColour, 2)) << c.state;
         EXPECT_TRUE(colourNear(worldPixel(5.9f, 3.0f), titleColour, 2)) << c.state;
@@ -296,7 +296,7 @@ TEST_F(TableDrawing, PicturesCoverTheirAreas)
     textures.frames[PicturesTitle][0] = makeSolidTexture(90, 140, 190);
     textures.frames[PicturesTable][0] = makeSolidTexture(190, 140, 90);
     world.run.gameState = StateTitle;
-    drawFrame();
+    drawFrameAsTheLoop();
     const auto titleAcross = runsAlongRow(-0.5f, -10.0f, 9.99f);
     // Left of the key panel that is lettered over the picture.
     const auto titleUp = runsAlongColumn(-5.8f, -7.5f, 7.49f);
@@ -309,7 +309,7 @@ TEST_F(TableDrawing, PicturesCoverTheirAreas)
 
     beginFrame();
     world.run.gameState = StateScoreList;
-    drawFrame();
+    drawFrameAsTheLoop();
     const auto pictureAcross = runsAlongRow(-5.0f, 3.0f, 9.99f);
     const auto pictureUp = runsAlongColumn(6.5f, -7.5f, 0.0f);
     ASSERT_EQ(pictureAcross.size(), 1u);

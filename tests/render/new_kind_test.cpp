@@ -64,7 +64,7 @@ TEST_F(NewKindDrawing, DrawnInItsOwnPassAboveTheTrunks)
     trunk.x = 2.0f;
     trunk.y = 3.0f;
     world.run.riverObjects[1] = trunk; // a later slot, but a lower pass
-    drawFrame();
+    drawFrameAsTheLoop();
     EXPECT_TRUE(colourNear(worldPixel(2.0f, 3.0f), {255, 128, 0}, 3));
     EXPECT_TRUE(colourNear(worldPixel(4.2f, 3.0f), {255, 255, 255}, 3)) << "the trunk beside it";
 }
@@ -77,7 +77,7 @@ TEST_F(NewKindDrawing, TheDivingCrocodileGoesBelowIt)
     world.game.diving = true;
     world.game.diveTimer = 1.0f;
     world.run.riverObjects[0] = leafAt(2.5f, 3.0f);
-    drawFrame();
+    drawFrameAsTheLoop();
     EXPECT_TRUE(colourNear(worldPixel(2.5f, 3.0f), {255, 128, 0}, 3));
 }
 

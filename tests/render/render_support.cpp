@@ -108,6 +108,13 @@ void resetDrawingWorld()
     resetSplashes();
 }
 
+void drawFrameAsTheLoop()
+{
+    followRules();
+    noticeSplashes(world);
+    drawFrame();
+}
+
 void beginFrame()
 {
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);

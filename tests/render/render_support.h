@@ -50,6 +50,9 @@ void resetDrawingWorld();
 // Black frame, identity model-view matrix, the state drawFrame expects at entry, and OpenGL's
 // default blend function.
 void beginFrame();
+// The current world's frame as the main loop would show it: the screen follows the rules, the
+// splashes the world, and then the frame is drawn (unblended, not swapped).
+void drawFrameAsTheLoop();
 
 Rgb pixelAt(int px, int py);      // px from the left, py from the bottom
 Rgb worldPixel(float x, float y); // the pixel whose area holds the world point

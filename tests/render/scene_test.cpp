@@ -71,7 +71,7 @@ TEST_F(WaterDrawing, LowerLeftCornerAtPhaseZero)
     textures.frames[PicturesWater][0] = makeCoordinateTexture();
     world.run.gameState = StateTitle;
     textures.frames[PicturesTitle][0] = makeSolidTexture(0, 0, 0, 0);
-    drawFrame();
+    drawFrameAsTheLoop();
     // Lower layer (0.7, 0) is texel (179, 0); the upper layer, turned, shows its (2, 1.5) corner
     // there, texel (255, 127); each counts half.
     EXPECT_TRUE(colourNear(pixelAt(0, 0), {(179 + 255) / 2, (0 + 127) / 2, 0}, 2));
@@ -99,7 +99,7 @@ TEST_F(SceneDrawing, PiranhasAreDarkShadowsOverTheWater)
     textures.frames[PicturesPiranha][0] = textures.frames[PicturesPiranha][1] =
         textures.frames[PicturesPiranha][2] = red; // the mask's colour is ignored
     world.run.riverObjects[4] = makeObject(KindPiranha, 5.0f, 5.0f);
-    drawFrame();
+    drawFrameAsTheLoop();
     EXPECT_TRUE(colourNear(worldPixel(5.0f, 5.0f), {80, 40, 20}, 2));
     EXPECT_TRUE(colourNear(worldPixel(6.0f, 5.0f), {200, 100, 50}, 2));
 }
@@ -122,7 +122,7 @@ TEST_F(SceneDrawing, PassesStackPiranhasStonesTrunksThenEffects)
     world.run.effects[3].startScale = world.run.effects[3].endScale = 1.0f;
     textures.frames[PicturesEffect][0] = makeSolidTexture(255, 255, 255, 255);
     world.run.effects[3].texture = PicturesEffect;
-    drawFrame();
+    drawFrameAsTheLoop();
     EXPECT_TRUE(colourNear(worldPixel(2.0f, 3.0f), {255, 0, 0}, 2)) << "trunk over stone";
     EXPECT_TRUE(colourNear(worldPixel(3.0f, 3.0f), {0, 200, 0}, 2)) << "stone alone";
     EXPECT_TRUE(colourNear(worldPixel(-3.2f, 3.0f), {80, 40, 20}, 2)) << "piranha alone";
@@ -164,7 +164,7 @@ TEST_F(SceneDrawing, CrocodileLooks)
         world.game.gameOverTimer = look.gameOverTimer;
         world.game.diving = look.diving;
         world.game.diveTimer = look.diveTimer;
-        drawFrame();
+        drawFrameAsTheLoop();
 
         EXPECT_TRUE(colourNear(worldPixel(-7.0f, 2.0f), look.colour, 3)) << look.what;
         const Rgb overlap = look.belowStones ? Rgb{0, 200, 0} : look.colour;
@@ -186,7 +186,7 @@ TEST_F(SceneDrawing, DeadCrocodileFadesOutCompletely)
         beginFrame();
         world.game.playerAlive = false;
         world.game.gameOverTimer = timer;
-        drawFrame();
+        drawFrameAsTheLoop();
         EXPECT_TRUE(isBlack(worldPixel(-7.0f, 0.0f))) << timer;
         EXPECT_TRUE(isBlack(worldPixel(-3.0f, 0.5f))) << timer;
     }
@@ -222,7 +222,7 @@ TEST_F(SceneDrawing, RedBlinkShowsOnlyAboveTheObstacles)
         world.game.gameOverTimer = 1.0f;
         world.game.diving = c.diving;
         world.game.diveTimer = c.diveTimer;
-        drawFrame();
+        drawFrameAsTheLoop();
         EXPECT_TRUE(colourNear(worldPixel(-6.0f, 0.0f), c.colour, 3)) << c.what;
         // The plain colours below the obstacles are the drawing's choice, not the world's.
         EXPECT_EQ(world.game.player.frameSet, c.redFrames ? PicturesCrocoRed : PicturesCroco)
@@ -265,7 +265,7 @@ TEST_F(SceneDrawing, DrawingLeavesTheWorldAsItWas)
         spawnEffect(0.0f, 0.0f, 0.5f, 0.4f, 0.8f, EffectPoints, 20);
         std::vector<uint8_t> before(sizeof world);
         std::memcpy(before.data(), &world, sizeof world);
-        drawFrame();
+        drawFrameAsTheLoop();
         EXPECT_EQ(std::memcmp(before.data(), &world, sizeof world), 0) << "state " << c.state;
     }
 }
@@ -278,7 +278,7 @@ TEST_F(SceneDrawing, CrocodileOnlyInPlay)
         beginFrame();
         world.run.gameState = state;
         world.game.player.y = -4.0f;
-        drawFrame();
+        drawFrameAsTheLoop();
         const Rgb expected = state == StatePlaying ? Rgb{255, 255, 255} : Rgb{0, 0, 0};
         EXPECT_TRUE(colourNear(worldPixel(-8.0f, -4.0f), expected, 2)) << state;
         EXPECT_TRUE(colourNear(worldPixel(8.0f, 3.0f), {0, 200, 0}, 2)) << state;
@@ -313,7 +313,7 @@ TEST_F(SceneDrawing, LeavesTexturingBlendingAndMatricesAsFound)
                                 1.0f, true, PicturesEffect, EffectPoints, 40};
         glPushMatrix();
         const int depth = glStackDepth();
-        drawFrame();
+        drawFrameAsTheLoop();
         EXPECT_EQ(glStackDepth(), depth) << c.state << " paused " << c.paused;
         glPopMatrix();
         EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D)) << c.state << " paused " << c.paused;
@@ -335,7 +335,7 @@ TEST_F(PauseDrawing, PausedPlayShowsOnlyTheWord)
     world.run.riverObjects[0] = makeObject(KindStone, 0.0f, 3.0f);
     world.game.comboTimer = 0.5f;
     world.run.paused = true;
-    drawFrame();
+    drawFrameAsTheLoop();
     // The word's letters stand 0.45 apart from x -1.575, y 0 to 0.6, in white.
     const char word[] = "PAUSED";
     for (int i = 0; i < 6; ++i) {
@@ -356,7 +356,7 @@ TEST_F(PauseDrawing, PausedPlayShowsOnlyTheWord)
 
     world.run.paused = false;
     beginFrame();
-    drawFrame();
+    drawFrameAsTheLoop();
     EXPECT_TRUE(colourNear(worldPixel(9.0f, 7.0f), {200, 100, 50}, 2));
 }
 
@@ -367,7 +367,7 @@ TEST_F(PauseDrawing, PauseOutsidePlayChangesNothing)
         beginFrame();
         world.run.gameState = state;
         world.run.paused = true;
-        drawFrame();
+        drawFrameAsTheLoop();
         EXPECT_TRUE(colourNear(worldPixel(-9.5f, 7.0f), {200, 100, 50}, 2)) << state;
     }
 }

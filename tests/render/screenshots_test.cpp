@@ -361,7 +361,7 @@ struct Screenshots : DrawingTest {
     static Frame draw()
     {
         beginFrame();
-        drawFrame();
+        drawFrameAsTheLoop();
         return Frame{readFrameRgb()};
     }
 
@@ -1175,7 +1175,9 @@ TEST_F(ControlsScreenshot, CursorBandChangedStripeAndTakenKey)
     pressBoundKey(SDLK_UP, 0u);
     EXPECT_EQ(controlsScreenView().taken.size(), 1u);
     pressBoundKey(SDLK_ESCAPE, 0u);
+    followRules(); // as the loop does after each event
     pressBoundKey(SDLK_c, 0u);
+    followRules();
     EXPECT_TRUE(controlsScreenView().taken.empty());
 }
 

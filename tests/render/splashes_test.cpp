@@ -37,7 +37,7 @@ SplashRun playFixedGame()
         world.run.downHeld = !world.run.upHeld;
         simulationTick();
         beginFrame();
-        drawFrame();
+        drawFrameAsTheLoop();
         for (const SplashParticle &particle : splashPool().particles) {
             if (!particle.active)
                 continue;
@@ -70,14 +70,14 @@ TEST_F(DrawingTest, AFixedSeedGameSplashesTheSameWayTwice)
 // A frozen game, or the same world drawn again, neither ages nor adds a particle.
 TEST_F(DrawingTest, SplashesStandStillWhileTheWorldDoes)
 {
-    drawFrame();
+    drawFrameAsTheLoop();
     world.game.diving = true;
     world.game.diveTimer = TickSeconds;
     world.run.waterPhaseU += WaterDriftU;
-    drawFrame();
+    drawFrameAsTheLoop();
     const SplashPool once = splashPool();
-    drawFrame();
-    drawFrame();
+    drawFrameAsTheLoop();
+    drawFrameAsTheLoop();
     const SplashPool again = splashPool();
     EXPECT_EQ(once.clock, again.clock);
     EXPECT_EQ(std::memcmp(once.particles, again.particles, sizeof once.particles), 0);
@@ -85,6 +85,32 @@ TEST_F(DrawingTest, SplashesStandStillWhileTheWorldDoes)
     for (const SplashParticle &particle : again.particles)
         active += particle.active ? 1 : 0;
     EXPECT_GT(active, 0);
+}
+
+// Drawing only draws: a dive begun, drawn twice, leaves the splashes as they were, and a world
+// whose rules moved on leaves the screen shown; the loop's own steps bring both up to date.
+TEST_F(DrawingTest, DrawingChangesNeitherTheScreenNorTheSplashes)
+{
+    followRules();
+    drawFrameAsTheLoop();
+    world.game.diving = true;
+    world.game.diveTimer = TickSeconds;
+    world.run.waterPhaseU += WaterDriftU;
+    const SplashPool before = splashPool();
+    drawFrame();
+    drawFrame();
+    EXPECT_EQ(splashPool().clock, before.clock);
+    EXPECT_EQ(std::memcmp(before.particles, splashPool().particles, sizeof before.particles), 0);
+    noticeSplashes(world);
+    EXPECT_NE(std::memcmp(before.particles, splashPool().particles, sizeof before.particles), 0)
+        << "the dive's splash";
+
+    const ScreenId playing = shell.screens.current;
+    world.run.gameState = StateTitle; // as a tick that ended the game would leave it
+    drawFrame();
+    EXPECT_EQ(shell.screens.current, playing);
+    followRules();
+    EXPECT_EQ(shell.screens.current, ScreenTitle);
 }
 
 } // namespace
