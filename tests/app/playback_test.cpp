@@ -24,7 +24,7 @@ struct PlaybackTest : ::testing::Test {
         gameTicks = 0;
         setHighScorePath(folder.file("hiscores.dat"));
         world.run.gameState = StateScoreList;
-        followRules(); // the list's screen, as the loop shows it
+        followRules();           // the list's screen, as the loop shows it
         world.game.score = 4321; // the score list's last game, to come back to
     }
     void TearDown() override
