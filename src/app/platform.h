@@ -24,6 +24,10 @@ void showErrorBox(const char *caption, const char *text);
 // that the title does not wait for the largest download, and checks them when they come (a
 // damaged one is refused as at start-up). The desktop has them all from the start.
 bool platformFetchesMusicLate();
+// Readies the sound library before its first call, while the game has no other thread: the
+// desktop gives OpenAL Soft mixing periods that ride out a busy machine, unless the player
+// configured it; nothing in a browser.
+void platformPrepareSound();
 
 // ---- the window --------------------------------------------------------------------------------
 

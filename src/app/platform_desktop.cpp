@@ -2,6 +2,7 @@
 // watched and slept on, swaps paced by the display where it can, and threads for the work that
 // must not hold up the game.
 #include <poll.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -76,6 +78,50 @@ bool platformStartVideo()
 }
 
 bool platformFetchesMusicLate() { return false; }
+
+// OpenAL Soft 1.19 mixes in periods of 1024 frames and keeps three of them at the sound server,
+// some 70 ms: on a busy machine its mixer thread now and then waits longer than that for the
+// processor, and the sound drops out (at a load of 14 on two cores, 32 stretches of silence over
+// 20 ms in two minutes; with four such periods, 28). Three periods of 2048 frames, some 140 ms,
+// had none. It takes the sizes only from a configuration file (it ignores ALC_REFRESH for
+// playback), so the game hands it these lines as a file of its own, held in memory and named by
+// ALSOFT_CONF, which OpenAL Soft reads at its first call.
+static constexpr char MixerConfiguration[] = "[general]\nperiod_size = 2048\nperiods = 3\n";
+
+// A player who configured OpenAL Soft (ALSOFT_CONF, or a file of their own, which ALSOFT_CONF
+// would override) keeps what they chose.
+static bool playerConfiguredOpenAl()
+{
+    const char *named = std::getenv("ALSOFT_CONF");
+    if (named && *named)
+        return true;
+    const char *home = std::getenv("HOME");
+    const char *configHome = std::getenv("XDG_CONFIG_HOME");
+    std::string userFile;
+    if (configHome && *configHome)
+        userFile = std::string(configHome) + "/alsoft.conf";
+    else if (home && *home)
+        userFile = std::string(home) + "/.config/alsoft.conf";
+    const std::string oldUserFile = home && *home ? std::string(home) + "/.alsoftrc" : "";
+    return (!userFile.empty() && access(userFile.c_str(), F_OK) == 0) ||
+           (!oldUserFile.empty() && access(oldUserFile.c_str(), F_OK) == 0);
+}
+
+void platformPrepareSound()
+{
+    if (playerConfiguredOpenAl())
+        return;
+    const int file = memfd_create("zathrowe-alsoft.conf", MFD_CLOEXEC);
+    if (file < 0)
+        return; // OpenAL Soft's own sizes, then
+    const ssize_t size = sizeof MixerConfiguration - 1;
+    if (write(file, MixerConfiguration, size) != size) {
+        close(file);
+        return;
+    }
+    // Left open for the life of the game: the name is the open file's.
+    setenv("ALSOFT_CONF", ("/proc/self/fd/" + std::to_string(file)).c_str(), 1);
+}
 
 // ---- the window --------------------------------------------------------------------------------
 

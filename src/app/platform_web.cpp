@@ -53,6 +53,8 @@ void showErrorBox(const char *caption, const char *text)
 
 bool platformFetchesMusicLate() { return true; }
 
+void platformPrepareSound() {} // the browser's sound has no mixer of the game's to size
+
 // ---- the window --------------------------------------------------------------------------------
 
 // The page places the picture, the largest 4:3 the browser's window holds with bars beside it,

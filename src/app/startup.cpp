@@ -140,6 +140,8 @@ int gameMain(int argc, char **argv)
     const int status = handleCommandLine(argc, argv);
     if (status >= 0)
         return status;
+    if (!shell.options.noSound)
+        platformPrepareSound();
     checkDataOrLeave();
     chooseScoreFile(shell.options);
     runReplayFileWorkWith(platformRunDetached);

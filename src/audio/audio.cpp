@@ -121,7 +121,9 @@ void initAudio()
     startMusic(dataFilePath(musicFile).c_str());
     for (int cue = 0; cue < SoundCueCount; ++cue)
         audio.cueBuffers[cue] = loadDataSound(cueFiles[cue]);
-    alSourcePlay(audio.musicSource);
+    // Queued but not yet played: the main loop's first pass starts it, from where it is fed. Played
+    // here, beside the window's opening, its first second ran dry on a busy machine before the
+    // loop was there to refill it.
     audio.musicPlaying = true;
     soundSink = SoundSink{playSoundCue};
 }

@@ -118,7 +118,7 @@ int musicBuffersQueued()
 }
 
 // Fills the buffers not yet used, then each the source has finished playing; plays the source
-// again if it ran dry while the loop was held up.
+// the first time it is fed, and again if it ran dry while the loop was held up.
 void feedMusic()
 {
     if (!stream.open)
@@ -135,7 +135,8 @@ void feedMusic()
     }
     ALint state = AL_STOPPED;
     alGetSourcei(audio.musicSource, AL_SOURCE_STATE, &state);
-    if (audio.musicPlaying && state == AL_STOPPED && musicBuffersQueued() > 0)
+    if (audio.musicPlaying && (state == AL_INITIAL || state == AL_STOPPED) &&
+        musicBuffersQueued() > 0)
         alSourcePlay(audio.musicSource);
 }
 

@@ -29,6 +29,7 @@ struct AudioEngine : ::testing::Test {
         inFolder = std::make_unique<ScopedWorkingDir>(folder->path);
         initAudio();
         ASSERT_NE(audio.musicSource, 0u) << "needs ALSOFT_DRIVERS=null or a device";
+        holdMusic(false); // the main loop's first pass
     }
     void TearDown() override
     {
@@ -54,9 +55,14 @@ float sourceFloat(uint32_t source, ALenum what)
 
 TEST_F(AudioEngine, StartUpLoadsEverySoundAndStartsTheStreamedMusic)
 {
-    EXPECT_EQ(sourceInt(audio.musicSource, AL_SOURCE_STATE), AL_PLAYING);
+    // Queued, and played from the loop's first pass, which feeds it from then on.
+    shutdownAudio();
+    initAudio();
+    EXPECT_EQ(sourceInt(audio.musicSource, AL_SOURCE_STATE), AL_INITIAL);
     EXPECT_EQ(sourceInt(audio.musicSource, AL_SOURCE_TYPE), AL_STREAMING);
     EXPECT_EQ(musicBuffersQueued(), MusicBuffersAtStart) << "only a second decoded at start-up";
+    holdMusic(false);
+    EXPECT_EQ(sourceInt(audio.musicSource, AL_SOURCE_STATE), AL_PLAYING);
     EXPECT_FLOAT_EQ(sourceFloat(audio.musicSource, AL_GAIN), MusicGain);
     EXPECT_FLOAT_EQ(sourceFloat(audio.musicSource, AL_PITCH), 1.0f);
     EXPECT_TRUE(audio.musicPlaying);
