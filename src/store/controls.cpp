@@ -203,6 +203,18 @@ static void chooseKeys(ControlBindings &bindings, ControlAction action,
     forgetDefaultChoices(binding, action);
 }
 
+// Whether `taker` may be handed `key`, which `giver` gives up: not when a third action that may
+// not share with the taker holds it already, or the set saved would not read back as chosen.
+static bool keyFreeFor(const ControlBindings &bindings, ControlAction taker, ControlAction giver,
+                       const std::string &key)
+{
+    for (ControlAction third = 0; third < actionCount(); ++third)
+        if (third != taker && third != giver && !actionsMayShare(taker, third) &&
+            holdsKey(keysInForce(bindings, third), key))
+            return false;
+    return true;
+}
+
 BindResult bindKey(ControlBindings &bindings, ControlAction action, const std::string &key)
 {
     ControlBindings chosen = bindings;
@@ -215,7 +227,7 @@ BindResult bindKey(ControlBindings &bindings, ControlAction action, const std::s
             continue;
         std::vector<std::string> kept = keysWithout(held, key);
         for (const std::string &given : traded ? std::vector<std::string>{} : oldKeys)
-            if (given != key && !holdsKey(kept, given))
+            if (given != key && !holdsKey(kept, given) && keyFreeFor(chosen, other, action, given))
                 kept.push_back(given);
         traded = true;
         chooseKeys(chosen, other, kept);

@@ -437,6 +437,46 @@ INSTANTIATE_TEST_SUITE_P(ControlsPart, ChoiceOf,
                              return std::string(fixtureActions[info.param].name);
                          });
 
+// Every two choices in a row from the defaults, the first made for the action of the case: a key
+// handed on by the second must not land where a third action holds it, or the set saved would
+// read back otherwise than it was chosen.
+class TwoChoicesFrom : public ::testing::TestWithParam<ControlAction> {};
+
+TEST_P(TwoChoicesFrom, ReadBackAsSaved)
+{
+    Keys keys = {"x"};
+    for (ControlAction a = 0; a < FixtureActionCount; ++a)
+        for (const std::string &key : defaultKeysOf(a))
+            keys.push_back(key);
+    int failures = 0;
+    for (const std::string &firstKey : keys) {
+        ControlBindings first;
+        if (bindKey(first, GetParam(), firstKey).stranded != NoAction)
+            continue;
+        for (ControlAction second = 0; second < FixtureActionCount && failures < 3; ++second)
+            for (const std::string &secondKey : keys) {
+                ControlBindings bindings = first;
+                if (bindKey(bindings, second, secondKey).stranded != NoAction)
+                    continue;
+                const std::string saved = controlsText(bindings, {});
+                const SettingsParse parse = parseSettingsText(saved, Settings{});
+                const bool same =
+                    parse.problemCount == 0 && controlsText(parse.controls, {}) == saved;
+                EXPECT_TRUE(same) << fixtureActions[GetParam()].name << " = " << firstKey
+                                  << ", then " << fixtureActions[second].name << " = " << secondKey
+                                  << ":\n"
+                                  << saved << parse.firstProblem;
+                failures += same ? 0 : 1;
+            }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ControlsPart, TwoChoicesFrom,
+                         ::testing::Range(ControlAction{0}, ControlAction{FixtureActionCount}),
+                         [](const ::testing::TestParamInfo<ControlAction> &info) {
+                             return std::string(fixtureActions[info.param].name);
+                         });
+
 // The vital actions are judged on the whole part, so a refusal may come after later lines: the
 // latest line that strands one loses, and the problem named first is still the earliest line's.
 TEST(ControlsPart, TheLatestLineThatStrandsAVitalActionLoses)
