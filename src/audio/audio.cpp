@@ -14,12 +14,18 @@
 
 AudioEngine audio = {false, {}, 0, true, {}, 0, false};
 
-constexpr const char *const cueFiles[SoundCueCount] = {"bite.ogg", "crash.ogg", "death.ogg",
-                                                       "eat.ogg",  "dive.ogg",  "extralife.ogg"};
+// Rows of the data list, which names each file once and checks it.
+constexpr DataFileId cueFiles[SoundCueCount] = {FileBiteOgg, FileCrashOgg, FileDeathOgg,
+                                                FileEatOgg,  FileDiveOgg,  FileExtralifeOgg};
 static_assert(std::all_of(std::begin(cueFiles), std::end(cueFiles),
-                          [](const char *file) { return file != nullptr; }),
-              "cueFiles needs a file for every SoundCue");
-const char *const musicFile = "jungle.ogg";
+                          [](DataFileId file) { return file >= 0 && file < DataFileCount; }),
+              "cueFiles needs a row of the data list for every SoundCue");
+constexpr DataFileId musicFile = FileJungleOgg;
+
+static std::string dataFilePathOf(DataFileId file)
+{
+    return dataFilePath(dataFileTable[file].name);
+}
 
 static constexpr float CueGain = 1.0f;
 static constexpr int DecodeChunkBytes = 32768;
@@ -37,9 +43,9 @@ static void placeListener()
     applySoundLevel();
 }
 
-static uint32_t loadDataSound(const char *fileName)
+static uint32_t loadDataSound(DataFileId file)
 {
-    return loadOggBuffer(dataFilePath(fileName).c_str());
+    return loadOggBuffer(dataFilePathOf(file).c_str());
 }
 
 static void playSoundCue(SoundCue cue) { playCue(audio.cueBuffers[cue], CueGain); }
@@ -118,7 +124,7 @@ void initAudio()
     audio.nextCueSource = 0;
     placeListener();
     alGenSources(1, &audio.musicSource);
-    startMusic(dataFilePath(musicFile).c_str());
+    startMusic(dataFilePathOf(musicFile).c_str());
     for (int cue = 0; cue < SoundCueCount; ++cue)
         audio.cueBuffers[cue] = loadDataSound(cueFiles[cue]);
     // Queued but not yet played: the main loop's first pass starts it, from where it is fed. Played
@@ -130,7 +136,7 @@ void initAudio()
 
 bool startLateMusic()
 {
-    if (!audio.running || !startMusic(dataFilePath(musicFile).c_str()))
+    if (!audio.running || !startMusic(dataFilePathOf(musicFile).c_str()))
         return false;
     if (audio.musicPlaying) // else the pause's end plays it
         alSourcePlay(audio.musicSource);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/game.h"
+#include "store/store.h"
 
 constexpr int CueSourceCount = 20; // a cue is cut short only by the twentieth cue after it
 
@@ -22,9 +23,9 @@ struct AudioEngine {
 };
 extern AudioEngine audio;
 
-// Each cue's file, in the order of SoundCue; the music's file.
-extern const char *const cueFiles[SoundCueCount];
-extern const char *const musicFile;
+// Each cue's row of the data list, in the order of SoundCue; the music's row.
+extern const DataFileId cueFiles[SoundCueCount];
+extern const DataFileId musicFile;
 
 // The default device and a context on it, made current; false, with nothing left open, where
 // there is none. Closing takes down the current context and its device.

@@ -116,29 +116,23 @@ TEST_F(OggLoader, DecodingErrorKeepsWhatCameBefore)
 
 } // namespace
 
-// Every sound the engine loads is a checked data file.
-TEST(SoundFiles, EveryLoadedSoundIsACheckedDataFile)
+// Every sound the engine loads is an Ogg Vorbis row of the data list of its own.
+TEST(SoundFiles, EveryLoadedSoundIsAnOggFileOfItsOwn)
 {
-    std::set<std::string> checked;
-    for (int i = 0; i < DataFileCount; ++i)
-        checked.insert(dataFileTable[i].name);
-    EXPECT_EQ(checked.count(musicFile), 1u) << musicFile;
-    for (const char *file : cueFiles)
-        EXPECT_EQ(checked.count(file), 1u) << file;
+    std::set<std::string> names;
+    for (const DataFileId file : cueFiles)
+        names.insert(dataFileTable[file].name);
+    names.insert(dataFileTable[musicFile].name);
+    EXPECT_EQ(names.size(), std::size(cueFiles) + 1) << "two sounds share a file";
+    for (const std::string &name : names)
+        EXPECT_EQ(name.substr(name.size() - 4), ".ogg") << name;
 }
 
 // The music's file is marked as music in the table, and no cue's is: the browser fetches the
 // marked rows after the first picture and checks them then, and the cues must be there at once.
 TEST(SoundFiles, OnlyTheMusicIsMarkedToComeLate)
 {
-    auto roleOf = [](const std::string &name) {
-        for (int i = 0; i < DataFileCount; ++i)
-            if (name == dataFileTable[i].name)
-                return dataFileTable[i].role;
-        ADD_FAILURE() << name << " is no data file";
-        return DataRole::PictureOrCue;
-    };
-    EXPECT_EQ(roleOf(musicFile), DataRole::Music) << musicFile;
-    for (const char *file : cueFiles)
-        EXPECT_EQ(roleOf(file), DataRole::PictureOrCue) << file;
+    EXPECT_EQ(dataFileTable[musicFile].role, DataRole::Music) << dataFileTable[musicFile].name;
+    for (const DataFileId file : cueFiles)
+        EXPECT_EQ(dataFileTable[file].role, DataRole::PictureOrCue) << dataFileTable[file].name;
 }

@@ -349,7 +349,8 @@ TEST(ShippedMusic, WindowMeasureFindsARepeatedStretch)
 TEST(ShippedCues, AreMonoAtTheGamesRateAndEquallyLoudAtTheirPeaks)
 {
     double quietest = HUGE_VAL, loudest = -HUGE_VAL;
-    for (const char *name : cueFiles) { // every cue the engine loads, the extra life's among them
+    for (const DataFileId file : cueFiles) { // every cue the engine loads, the extra life's too
+        const char *name = dataFileTable[file].name;
         SCOPED_TRACE(name);
         const Decoded cue = decode(sourcePath(std::string("data/") + name));
         EXPECT_EQ(cue.channels, 1) << "a cue sounds from a place, so it is mono";

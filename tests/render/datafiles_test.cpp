@@ -146,10 +146,12 @@ struct SoundRule {
 // The music and every cue the engine loads: short cues, the longer phrase of the death.
 std::vector<SoundRule> soundRules()
 {
-    std::vector<SoundRule> rules{{musicFile, 120.0, 180.0, 0.89}};
-    for (int32_t cue = 0; cue < SoundCueCount; ++cue)
-        rules.push_back(cue == CueDeath ? SoundRule{cueFiles[cue], 0.5, 2.0, 0.9}
-                                        : SoundRule{cueFiles[cue], 0.05, 1.0, 0.9});
+    std::vector<SoundRule> rules{{dataFileTable[musicFile].name, 120.0, 180.0, 0.89}};
+    for (int32_t cue = 0; cue < SoundCueCount; ++cue) {
+        const char *name = dataFileTable[cueFiles[cue]].name;
+        rules.push_back(cue == CueDeath ? SoundRule{name, 0.5, 2.0, 0.9}
+                                        : SoundRule{name, 0.05, 1.0, 0.9});
+    }
     return rules;
 }
 
@@ -218,7 +220,8 @@ INSTANTIATE_TEST_SUITE_P(Data, SoundRuleTest, ::testing::ValuesIn(soundRules()),
 
 TEST(MusicLoop, EndFlowsIntoTheLoopsStartWithoutAJump)
 {
-    DecodedSound music = decodeSound(sourcePath(std::string("data/") + musicFile));
+    DecodedSound music =
+        decodeSound(sourcePath(std::string("data/") + dataFileTable[musicFile].name));
     ASSERT_GT(music.samples.size(), 1000u);
     // The step across the seam should look like any other step of the music, not a click; the
     // samples are interleaved, so each channel's steps are a whole frame apart.
