@@ -51,6 +51,7 @@ void loadAssets()
 void shutdownLibraries()
 {
     platformFinishBeside();
+    platformStopRequests();
     SDL_Quit();
     if (audio.running)
         shutdownAudio();
