@@ -36,6 +36,7 @@ struct GameOptions {
     std::string verifyFile;  // --verify-replay: check this replay with no window and exit
     std::string recordFile;  // --record: also write each game's replay here
     bool recordOver = false; // --record-over: that file is replaced whatever it holds
+    std::string server;      // --server: the world's score table for this run, over the settings'
 };
 
 constexpr int UsageExitStatus = 2; // a bad command line
