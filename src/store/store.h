@@ -475,3 +475,29 @@ bool finishReplayFileWork(uint32_t limitMs);
 // missing.
 std::vector<std::string> filesEndingWith(const std::string &folder, const char *suffix);
 bool removeFileIfThere(const std::string &path);
+
+// ---- outbox.cpp: the games waiting to go to the world's table ----------------------------------
+
+constexpr const char *OutboxFolderName = "outbox";   // beside the replays folder
+constexpr const char *RefusedFolderName = "refused"; // in the outbox: never sent again
+constexpr const char *ReplayFileSuffixText = ".zrp"; // what the outbox holds
+constexpr uint32_t OutboxLockWaitMs = 2000; // beside the game, a locked folder may take a while
+
+struct OutboxFile {
+    std::string name; // in the outbox folder
+    std::string bytes;
+};
+
+// Beside the replays folder, chosen from the score file's place as the replays' is; empty while
+// the table lives in memory only.
+std::string outboxFolder();
+// The outbox's file work, queued with the replays' in order, beside the game; a failure is said
+// on standard error. A folder of "" does nothing.
+void keepInOutbox(const std::string &folder, const std::string &name, const std::string &bytes);
+void dropFromOutbox(const std::string &folder, const std::string &name);
+// Moves the file into the refused folder, so that it is kept and never sent again.
+void setAsideRefused(const std::string &folder, const std::string &name);
+// Looks for the files waiting in the outbox beside the game; outboxAnswered gives them, in the
+// order of their names, once the look is done.
+void askOutbox(const std::string &folder);
+bool outboxAnswered(std::vector<OutboxFile> &files);
