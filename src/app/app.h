@@ -554,6 +554,7 @@ struct OnlineState {
     uint32_t nextSendMs = 0;         // the loop's clock: no send before then
     bool asking = false;             // the question stands on the score list
     std::string askedBytes;          // the game it asks about
+    std::string listLine;            // after the answer: the rank, under the list
     bool ownKnown = false;           // the player's best shared row, from the answers
     WorldRow ownBest;
     WorldPageState page = WorldPageLoading;
@@ -570,7 +571,8 @@ const std::string &worldServer();
 // On the score list's arrival after a row was named: shares the game, asks, or does nothing,
 // as the settings say.
 void offerGameToWorld();
-// The question's line, empty when none stands.
+// The line under the list: the question while it stands, then the rank the shared game earned;
+// empty when there is neither.
 std::string shareQuestion();
 // Y and N, and the pad's start and back buttons, answer the question; true when taken.
 bool answerShareKey(int32_t sdlSymbol);

@@ -212,7 +212,8 @@ void offerGameToWorld()
 
 std::string shareQuestion()
 {
-    return shell.online.asking ? "share this game on the world table? Y / N" : "";
+    return shell.online.asking ? "share this game on the world table? Y / N"
+                               : shell.online.listLine;
 }
 
 static void answerQuestion(bool share)
@@ -283,6 +284,9 @@ static void noteTaken(const NetAnswer &answer)
                              (total > 0 ? " of " + std::to_string(total) : "");
     sayOnline(rank + ": " + row.name + " " + std::to_string(row.score));
     noteWorld(upperCase(rank), WorldNoteSeconds);
+    // On the list the answer stays where the question was, until the list is left.
+    if (shell.screens.current == ScreenScoreList)
+        shell.online.listLine = rank + "  " + row.name + " " + std::to_string(row.score);
 }
 
 // The server's own words, short and printable, or none.
@@ -374,6 +378,8 @@ static void takeListAnswer(const NetAnswer &answer)
         online.best = rows;
         online.total = total;
         online.page = WorldPageShown;
+        sayOnline("the world page shows " + std::to_string(rows.size()) + " of " +
+                  std::to_string(total) + " rows");
         return;
     }
     online.page = WorldPageUnreachable;
@@ -468,8 +474,9 @@ bool tendWorldTable(uint32_t nowMs)
 {
     OnlineState &online = shell.online;
     bool changed = false;
-    if (online.asking && shell.screens.current != ScreenScoreList) {
+    if (shell.screens.current != ScreenScoreList && (online.asking || !online.listLine.empty())) {
         online.asking = false; // the player went on without answering: this game stays here
+        online.listLine.clear();
         changed = true;
     }
     if (!online.outboxAsked && !worldServer().empty()) {

@@ -66,10 +66,9 @@ play_row_game() {
 }
 quit_game() { keys Escape Escape; wait_for_exit; }
 settings_share() { awk -F' = ' '$1 == "share" { print $2 }' "$settings_file" 2>/dev/null; }
-# The note in the top right corner: white lettering on its dark band.
-note_shown() { at_least "$(region_share "$1" 300 24 480 10 '(r>0.9 && g>0.9 && b>0.9) ? 1 : 0')" 0.05; }
-# The question's line under the list: white lettering on the band at the bottom left.
-question_shown() { at_least "$(region_share "$1" 500 20 24 454 '(r>0.9 && g>0.9 && b>0.9) ? 1 : 0')" 0.05; }
+# The line under the list (the question, then the rank): white lettering on its band.
+line_white() { region_share "$1" 500 20 24 454 '(r>0.9 && g>0.9 && b>0.9) ? 1 : 0'; }
+question_shown() { at_least "$(line_white "$1")" 0.05; }
 frames_drawn() { cat "$test_dir/frames" 2>/dev/null || echo 0; }
 
 start_server 0
@@ -83,12 +82,79 @@ keep_shot "$test_dir/question.png" prompt.png
 keys y
 wait_until 20 grep -q "world rank 1 of 1" "$test_dir/game$games_started.err" ||
   fail "no rank after Y: $(game_err); server: $(cat "$server_log")"
+# The note along the top passes in a moment of the game's fast clock; the line under the list,
+# where the question stood, stays.
 shoot "$test_dir/rank.png"
-note_shown "$test_dir/rank.png" || fail "no rank note on the screen"
+question_shown "$test_dir/rank.png" || fail "no rank under the list"
+# The rank's line is shorter than the question's: fewer white pixels.
+at_least "$(line_white "$test_dir/rank.png")" "$(awk -v q="$(line_white "$test_dir/question.png")" 'BEGIN { print q * 0.85 }')" &&
+  fail "the line under the list still asks"
 keep_shot "$test_dir/rank.png" rank-note.png
 [ "$(world_total)" = 1 ] || fail "the server's table after Y: $(world_json)"
 [ "$(world_first_score)" = "$end_score" ] || fail "the server holds $(world_first_score), the game made $end_score"
 quit_game
 [ "$(settings_share)" = yes ] || fail "Y was not kept: $(cat "$settings_file")"
 [ -z "$(ls "$outbox" 2>/dev/null)" ] || fail "the outbox still holds $(ls "$outbox")"
+
+# ---- N: nothing sent, and the server hears nothing ------------------------------------------
+rm -f "$settings_file"
+requests_before=$(grep -c " /api/" "$server_log")
+play_row_game "$server_url"
+keys n
+sleep 1 # as long as a share takes on this machine: a request would be in the log by then
+quit_game
+[ "$(settings_share)" = no ] || fail "N was not kept: $(cat "$settings_file")"
+[ "$(grep -c " /api/" "$server_log")" = "$requests_before" ] ||
+  fail "the server heard from a game the player did not share: $(tail -n 3 "$server_log")"
+[ "$(world_total)" = 1 ] || fail "the server's table after N: $(world_json)"
+
+# ---- the server down: the game waits in the outbox and goes when the server is back ----------
+printf '[online]\nshare = yes\n' >"$settings_file"
+port=${server_url##*:}
+stop_server
+play_row_game "$server_url"
+wait_until 10 grep -q "cannot reach" "$test_dir/game$games_started.err" ||
+  fail "nothing said of the missing server: $(game_err)"
+[ "$(ls "$outbox" | wc -l)" = 1 ] || fail "the outbox holds $(ls "$outbox") while the server is down"
+start_server "$port"
+wait_until 30 grep -q "world rank 2 of 2" "$test_dir/game$games_started.err" ||
+  fail "the game was not sent once the server was back: $(game_err)"
+quit_game
+[ -z "$(ls "$outbox")" ] || fail "the outbox still holds $(ls "$outbox")"
+# ... and one left in the outbox when the game closed goes at the next start.
+stop_server
+play_row_game "$server_url"
+wait_until 10 grep -q "cannot reach" "$test_dir/game$games_started.err" || fail "nothing said: $(game_err)"
+quit_game
+cp "$outbox"/*.zrp "$test_dir/kept.zrp" || fail "no game in the outbox after a game offline"
+start_server "$port"
+set_game_command "$game_binary" --server "$server_url"
+launch_game bash -c 'exec "$@" 2>"$0"' "$test_dir/restart.err" "${game_command[@]}"
+wait_until 20 grep -q "world rank 3 of 3" "$test_dir/restart.err" ||
+  fail "the outbox was not sent at the next start: $(cat "$test_dir/restart.err")"
+[ -z "$(ls "$outbox")" ] || fail "the outbox still holds $(ls "$outbox")"
+
+# ---- the world page: the server's rows, and a row's replay played to its score --------------
+keys w
+wait_until 10 grep -q "the world page shows 3 of 3 rows" "$test_dir/restart.err" ||
+  fail "the world page did not show the server's rows: $(cat "$test_dir/restart.err")"
+sleep 0.3
+shoot "$test_dir/world.png"
+keep_shot "$test_dir/world.png" world-page.png
+at_least "$(region_share "$test_dir/world.png" 300 80 100 150 "$yellow")" 0.02 ||
+  fail "no rows on the world page"
+quit_game
+set_game_command "$game_binary" --server "$server_url"
+launch_game bash -c 'exec "$@" >"$0"' "$test_dir/watched.out" "${game_command[@]}"
+keys w
+sleep 1
+keys 1
+wait_until 10 grep -q "world rank 1" "$test_dir/watched.out" 2>/dev/null || true
+keys Right Right
+wait_until 30 grep -q "watched to its end" "$test_dir/watched.out" ||
+  fail "row 1's replay did not play to its end: $(cat "$test_dir/watched.out")"
+grep -q ": watched to its end: score $(world_first_score) in " "$test_dir/watched.out" ||
+  fail "row 1's replay ended otherwise than its row: $(cat "$test_dir/watched.out")"
+quit_game
+
 echo "e2e_world: ok"
