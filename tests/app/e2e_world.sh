@@ -83,12 +83,14 @@ keys y
 wait_until 20 grep -q "world rank 1 of 1" "$test_dir/game$games_started.err" ||
   fail "no rank after Y: $(game_err); server: $(cat "$server_log")"
 # The note along the top passes in a moment of the game's fast clock; the line under the list,
-# where the question stood, stays.
-shoot "$test_dir/rank.png"
-question_shown "$test_dir/rank.png" || fail "no rank under the list"
-# The rank's line is shorter than the question's: fewer white pixels.
-at_least "$(line_white "$test_dir/rank.png")" "$(awk -v q="$(line_white "$test_dir/question.png")" 'BEGIN { print q * 0.85 }')" &&
-  fail "the line under the list still asks"
+# where the question stood, stays: the rank's line, shorter than the question's, has fewer white
+# pixels.
+asked_white=$(line_white "$test_dir/question.png")
+rank_line_shown() {
+  shoot "$test_dir/rank.png" && question_shown "$test_dir/rank.png" &&
+    ! at_least "$(line_white "$test_dir/rank.png")" "$(awk -v q="$asked_white" 'BEGIN { print q * 0.85 }')"
+}
+wait_until 5 rank_line_shown || fail "no rank under the list where the question was"
 keep_shot "$test_dir/rank.png" rank-note.png
 [ "$(world_total)" = 1 ] || fail "the server's table after Y: $(world_json)"
 [ "$(world_first_score)" = "$end_score" ] || fail "the server holds $(world_first_score), the game made $end_score"
@@ -156,5 +158,62 @@ wait_until 30 grep -q "watched to its end" "$test_dir/watched.out" ||
 grep -q ": watched to its end: score $(world_first_score) in " "$test_dir/watched.out" ||
   fail "row 1's replay ended otherwise than its row: $(cat "$test_dir/watched.out")"
 quit_game
+stop_server
+
+# ---- a server that is busy, hangs or sends junk never stops the frames ----------------------
+# The game's own frame counter (zathrowe-scripted's) must move on while the request is out.
+frames_move() {
+  local before
+  before=$(frames_drawn)
+  sleep 1
+  [ "$(frames_drawn)" -ge $((before + 5)) ] # five frames in a second at the very least
+}
+# Starts the plain game, its frames counted, with the game kept earlier in the outbox.
+start_with_outbox() {
+  rm -rf "$outbox" && mkdir -p "$outbox" && cp "$test_dir/kept.zrp" "$outbox/"
+  set_game_command ZATHROWE_TEST_FRAMES="$test_dir/frames" "$scripted_binary" --server "$1"
+  launch_game bash -c 'exec "$@" 2>"$0"' "$test_dir/$2.err" "${game_command[@]}"
+}
+for mode in 503 hang junk; do
+  start_fake "$mode"
+  start_with_outbox "$fake_url" "$mode"
+  wait_until 10 grep -q "^POST " "$fake_log" || fail "$mode: the outbox was not sent"
+  frames_move || fail "$mode: the frames stopped while the game was being sent"
+  keys w
+  wait_until 10 grep -q "^GET /api/v1/scores" "$fake_log" || fail "$mode: the world page asked nothing"
+  frames_move || fail "$mode: the frames stopped while the world page loads"
+  shoot "$test_dir/world-$mode.png"
+  case $mode in
+  503)
+    wait_until 10 eval '[ "$(fake_posts)" -ge 2 ]' || fail "503: the game was not tried again"
+    [ -n "$(ls "$outbox"/*.zrp 2>/dev/null)" ] || fail "503: the game left the outbox"
+    ;;
+  hang) keep_shot "$test_dir/world-hang.png" world-page-loading.png ;;
+  junk)
+    wait_until 10 grep -q "could not be read" "$test_dir/junk.err" || fail "junk: nothing said: $(cat "$test_dir/junk.err")"
+    keep_shot "$test_dir/world-junk.png" world-page-unreachable.png
+    ;;
+  esac
+  quit_game # while a request hangs too: the end of the run waits for no server
+  stop_fake
+done
+
+# ---- a refusal is said once, kept aside, and never sent again -------------------------------
+start_fake 422
+start_with_outbox "$fake_url" refused
+wait_until 10 grep -q "refused a game for good" "$test_dir/refused.err" || fail "422: nothing said"
+frames_move || fail "422: the frames stopped"
+quit_game
+[ "$(grep -c "refused a game for good" "$test_dir/refused.err")" = 1 ] ||
+  fail "422: said otherwise than once: $(cat "$test_dir/refused.err")"
+[ -f "$outbox/refused/$(basename "$(ls "$test_dir"/kept.zrp)")" ] || [ -n "$(ls "$outbox/refused" 2>/dev/null)" ] ||
+  fail "422: the refused game was not kept aside: $(ls -R "$outbox")"
+[ -z "$(ls "$outbox"/*.zrp 2>/dev/null)" ] || fail "422: the refused game is still to be sent"
+set_game_command "$game_binary" --server "$fake_url"
+launch_game "${game_command[@]}"
+sleep 2
+quit_game
+[ "$(fake_posts)" = 1 ] || fail "422: the refused game was sent again: $(cat "$fake_log")"
+stop_fake
 
 echo "e2e_world: ok"
