@@ -146,13 +146,12 @@ keep_shot "$test_dir/world.png" world-page.png
 at_least "$(region_share "$test_dir/world.png" 300 80 100 150 "$yellow")" 0.02 ||
   fail "no rows on the world page"
 quit_game
-set_game_command "$game_binary" --server "$server_url"
-launch_game bash -c 'exec "$@" >"$0"' "$test_dir/watched.out" "${game_command[@]}"
+# Watched on the game's fast clock: the replay's thousand ticks take a moment.
+set_game_command ZATHROWE_TEST_SPEED="$game_speed" "$scripted_binary" --server "$server_url"
+launch_game bash -c 'exec "$@" >"$0" 2>"$0.err"' "$test_dir/watched.out" "${game_command[@]}"
 keys w
-sleep 1
+wait_until 10 grep -q "the world page shows" "$test_dir/watched.out.err" || fail "no world page"
 keys 1
-wait_until 10 grep -q "world rank 1" "$test_dir/watched.out" 2>/dev/null || true
-keys Right Right
 wait_until 30 grep -q "watched to its end" "$test_dir/watched.out" ||
   fail "row 1's replay did not play to its end: $(cat "$test_dir/watched.out")"
 grep -q ": watched to its end: score $(world_first_score) in " "$test_dir/watched.out" ||
@@ -211,7 +210,7 @@ quit_game
 [ -z "$(ls "$outbox"/*.zrp 2>/dev/null)" ] || fail "422: the refused game is still to be sent"
 set_game_command "$game_binary" --server "$fake_url"
 launch_game "${game_command[@]}"
-sleep 2
+sleep 1 # the outbox is looked at and sent at once at the start: long enough for a request
 quit_game
 [ "$(fake_posts)" = 1 ] || fail "422: the refused game was sent again: $(cat "$fake_log")"
 stop_fake
