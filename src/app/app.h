@@ -439,15 +439,17 @@ struct Playback {
     ReplayRun run;
     World before; // where the player was: Escape or the replay's end goes back there
     int32_t speed = PlaybackNormalSpeed;
-    int32_t owedQuarters = 0;     // of a tick, at slow speeds
-    void (*gameTick)() = nullptr; // the loop's own tick, back once the replay ends
+    int32_t owedQuarters = 0;      // of a tick, at slow speeds
+    void (*gameTick)() = nullptr;  // the loop's own tick, back once the replay ends
+    ScreenId backTo = ScreenCount; // where the end goes; ScreenCount: the rules' state's screen
 };
 
 // Loads and starts the replay: the loop's ticks play it, the keys steer the playback. False,
 // with one line on standard error saying why, for a file that cannot be played.
 bool startPlayback(const std::string &path);
-// The same for a replay already read and checked; `label` names it in what is said.
-void startPlaybackOf(Replay replay, const std::string &label);
+// The same for a replay already read and checked; `label` names it in what is said, and its end
+// goes back to `backTo` (ScreenCount: the screen of the rules' state, as for a file).
+void startPlaybackOf(Replay replay, const std::string &label, ScreenId backTo = ScreenCount);
 // Keys 1 to 8 on the score list: the row's replay; true when the key was taken.
 bool startRowPlaybackKey(int32_t sdlSymbol);
 void endPlayback();

@@ -447,7 +447,7 @@ static void takeReplayAnswer(const NetAnswer &answer)
     }
     const std::string label =
         "world rank " + std::to_string(row.rank) + " " + row.name + " " + std::to_string(row.score);
-    startPlaybackOf(std::move(replay), label);
+    startPlaybackOf(std::move(replay), label, ScreenWorld);
     noteWorld(upperCase(row.name + "  " + std::to_string(row.score)), WorldNoteSeconds);
 }
 

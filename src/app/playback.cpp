@@ -39,7 +39,7 @@ bool startPlayback(const std::string &path)
     return true;
 }
 
-void startPlaybackOf(Replay replay, const std::string &label)
+void startPlaybackOf(Replay replay, const std::string &label, ScreenId backTo)
 {
     Playback &playback = shell.playback;
     ReplayRun run;
@@ -49,6 +49,7 @@ void startPlaybackOf(Replay replay, const std::string &label)
     settleDyingGame();
     playback.run = std::move(run);
     playback.path = label;
+    playback.backTo = backTo;
     playback.before = world;
     playback.speed = PlaybackNormalSpeed;
     playback.owedQuarters = 0;
@@ -75,7 +76,8 @@ void endPlayback()
     const bool quitting = world.run.quitRequested;
     world = playback.before; // back where the player was, the table untouched
     world.run.quitRequested = world.run.quitRequested || quitting;
-    switchScreen(screenOfState(world.run.gameState));
+    switchScreen(playback.backTo != ScreenCount ? playback.backTo
+                                                : screenOfState(world.run.gameState));
 }
 
 bool startRowPlaybackKey(int32_t sdlSymbol)

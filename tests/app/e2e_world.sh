@@ -156,6 +156,9 @@ wait_until 30 grep -q "watched to its end" "$test_dir/watched.out" ||
   fail "row 1's replay did not play to its end: $(cat "$test_dir/watched.out")"
 grep -q ": watched to its end: score $(world_first_score) in " "$test_dir/watched.out" ||
   fail "row 1's replay ended otherwise than its row: $(cat "$test_dir/watched.out")"
+# Its end goes back to the world page, whose rows stand as they were.
+wait_until 5 eval 'shoot "$test_dir/back.png" && at_least "$(region_share "$test_dir/back.png" 300 80 100 150 "$yellow")" 0.02' ||
+  fail "the replay's end did not go back to the world page"
 quit_game
 stop_server
 
