@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app_fixture.h"
 #include "support/test_support.h"
 
 namespace {
@@ -171,5 +172,58 @@ TEST(RetryWait, DoublesFromTheFirstWaitToItsCap)
     }
     EXPECT_EQ(previous, LongestRetryMs) << "the cap is reached, and no count overflows it";
 }
+
+// The question under the list, answered by Y and N or the pad's start and back buttons: the answer
+// is kept in the settings, and only a yes puts the game in the outbox. Nothing else answers it.
+struct QuestionCase {
+    const char *what;
+    bool key;     // a key, else a pad button
+    int32_t code; // the key's symbol; for a button, the action whose button it is (-1: another)
+    bool taken;
+    ShareChoice kept; // the settings' choice after it
+};
+
+class ShareQuestion : public FreshBindings, public ::testing::WithParamInterface<QuestionCase> {
+protected:
+    std::string previousScores = highScorePath();
+    void SetUp() override
+    {
+        FreshBindings::SetUp();
+        setHighScorePath(dir.file("hiscores.dat"));
+        settings = Settings{};
+        shell.online = OnlineState{};
+        shell.online.asking = true;
+        shell.online.askedBytes = readWholeFile(sourcePath("tests/replays/row.zrp"));
+    }
+    void TearDown() override
+    {
+        shell.online = OnlineState{};
+        settings = Settings{};
+        setHighScorePath(previousScores);
+        FreshBindings::TearDown();
+    }
+};
+
+TEST_P(ShareQuestion, IsAnsweredOnlyByItsKeysAndKept)
+{
+    const QuestionCase &c = GetParam();
+    ASSERT_FALSE(shell.online.askedBytes.empty());
+    const int32_t button = c.code >= 0 ? padButtonInForce(controlBindings(), c.code) : 4;
+    EXPECT_EQ(c.key ? answerShareKey(c.code) : answerShareButton(button), c.taken);
+    EXPECT_EQ(shell.online.asking, !c.taken);
+    EXPECT_EQ(settings.share, c.kept);
+    EXPECT_EQ(shell.online.outbox.size(), c.kept == ShareYes ? 1u : 0u);
+    EXPECT_EQ(shareQuestion().empty(), c.taken);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ShareQuestion,
+    ::testing::Values(QuestionCase{"y", true, SDLK_y, true, ShareYes},
+                      QuestionCase{"n", true, SDLK_n, true, ShareNo},
+                      QuestionCase{"return", true, SDLK_RETURN, false, ShareAsk},
+                      QuestionCase{"start button", false, ActionStart, true, ShareYes},
+                      QuestionCase{"back button", false, ActionBack, true, ShareNo},
+                      QuestionCase{"another button", false, -1, false, ShareAsk}),
+    [](const auto &info) { return caseName(info.param.what); });
 
 } // namespace
