@@ -208,8 +208,11 @@ TEST_P(ShareQuestion, IsAnsweredOnlyByItsKeysAndKept)
 {
     const QuestionCase &c = GetParam();
     ASSERT_FALSE(shell.online.askedBytes.empty());
-    const int32_t button = c.code >= 0 ? padButtonInForce(controlBindings(), c.code) : 4;
-    EXPECT_EQ(c.key ? answerShareKey(c.code) : answerShareButton(button), c.taken);
+    constexpr int32_t UnboundButton = 4; // LB: no action's by default
+    const auto buttonOf = [](int32_t action) {
+        return action >= 0 ? padButtonInForce(controlBindings(), action) : UnboundButton;
+    };
+    EXPECT_EQ(c.key ? answerShareKey(c.code) : answerShareButton(buttonOf(c.code)), c.taken);
     EXPECT_EQ(shell.online.asking, !c.taken);
     EXPECT_EQ(settings.share, c.kept);
     EXPECT_EQ(shell.online.outbox.size(), c.kept == ShareYes ? 1u : 0u);
