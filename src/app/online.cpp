@@ -261,14 +261,30 @@ static void sendFirst(uint32_t nowMs)
                                            .answerLimitBytes = MaxTableAnswerBytes});
 }
 
-static void keepOwnBest(const WorldRow &row)
+// The row as the API writes it, so that the next run reads it back as it reads an answer.
+static std::string ownBestJson(const WorldRow &row)
+{
+    return Json{{"id", row.id},
+                {"name", row.name},
+                {"rank", row.rank},
+                {"score", row.score},
+                {"ticks", row.ticks}}
+               .dump() +
+           "\n";
+}
+
+// The best of the player's shared rows, by score and then rank; a newer answer about the same
+// row brings its rank up to date. Kept beside the outbox for the next run unless `fromFile`.
+static void keepOwnBest(const WorldRow &row, bool fromFile)
 {
     OnlineState &online = shell.online;
-    if (!online.ownKnown || row.id == online.ownBest.id || row.score > online.ownBest.score ||
-        (row.score == online.ownBest.score && row.rank < online.ownBest.rank)) {
-        online.ownBest = row;
-        online.ownKnown = true;
-    }
+    if (online.ownKnown && row.id != online.ownBest.id && row.score <= online.ownBest.score &&
+        !(row.score == online.ownBest.score && row.rank < online.ownBest.rank))
+        return;
+    online.ownBest = row;
+    online.ownKnown = true;
+    if (!fromFile)
+        keepInOutbox(outboxFolder(), OwnBestFileName, ownBestJson(row));
 }
 
 static void noteTaken(const NetAnswer &answer)
@@ -279,7 +295,7 @@ static void noteTaken(const NetAnswer &answer)
         sayOnline("a game was taken, but the answer could not be read");
         return;
     }
-    keepOwnBest(row);
+    keepOwnBest(row, false);
     const std::string rank = "world rank " + std::to_string(row.rank) +
                              (total > 0 ? " of " + std::to_string(total) : "");
     sayOnline(rank + ": " + row.name + " " + std::to_string(row.score));
@@ -348,9 +364,15 @@ static void takeOutboxFiles()
 {
     OnlineState &online = shell.online;
     std::vector<OutboxFile> files;
-    if (!online.outboxAsked || online.outboxRead || !outboxAnswered(files))
+    std::string ownBest;
+    if (!online.outboxAsked || online.outboxRead || !outboxAnswered(files, ownBest))
         return;
     online.outboxRead = true;
+    WorldRow best;
+    int64_t total = 0;
+    if (!ownBest.empty() && parseTakenRow(ownBest, best, total))
+        keepOwnBest(best, true); // a file that does not read as a row shows nothing
+
     std::vector<OutboxEntry> waiting;
     for (OutboxFile &file : files) {
         bool known = false;

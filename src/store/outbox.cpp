@@ -68,6 +68,7 @@ struct OutboxLook {
     std::mutex lock;
     bool done = false;
     std::vector<OutboxFile> files;
+    std::string ownBest;
 };
 // The latest question only: made on the game's thread, answered in the queue.
 static std::shared_ptr<OutboxLook> outboxLook;
@@ -86,13 +87,18 @@ void askOutbox(const std::string &folder)
             else
                 sayOutboxFailure(folder + "/" + name, why);
         }
+        std::string ownBest, why;
+        if (!readRegularFileBytes(folder + "/" + OwnBestFileName, MaxOwnBestFileBytes, ownBest,
+                                  why))
+            ownBest.clear(); // none yet, or one that cannot be read: no row is shown
         const std::lock_guard<std::mutex> held(look->lock);
         look->files = std::move(files);
+        look->ownBest = std::move(ownBest);
         look->done = true;
     });
 }
 
-bool outboxAnswered(std::vector<OutboxFile> &files)
+bool outboxAnswered(std::vector<OutboxFile> &files, std::string &ownBest)
 {
     if (!outboxLook)
         return false;
@@ -101,6 +107,7 @@ bool outboxAnswered(std::vector<OutboxFile> &files)
         if (!outboxLook->done)
             return false;
         files = std::move(outboxLook->files);
+        ownBest = std::move(outboxLook->ownBest);
     }
     outboxLook.reset();
     return true;

@@ -482,6 +482,9 @@ constexpr const char *OutboxFolderName = "outbox";   // beside the replays folde
 constexpr const char *RefusedFolderName = "refused"; // in the outbox: never sent again
 constexpr const char *ReplayFileSuffixText = ".zrp"; // what the outbox holds
 constexpr uint32_t OutboxLockWaitMs = 2000; // beside the game, a locked folder may take a while
+// In the outbox too: the player's best row the world's table answered with, kept for the next run.
+constexpr const char *OwnBestFileName = "best.json";
+constexpr uint64_t MaxOwnBestFileBytes = 4096;
 
 struct OutboxFile {
     std::string name; // in the outbox folder
@@ -498,6 +501,6 @@ void dropFromOutbox(const std::string &folder, const std::string &name);
 // Moves the file into the refused folder, so that it is kept and never sent again.
 void setAsideRefused(const std::string &folder, const std::string &name);
 // Looks for the files waiting in the outbox beside the game; outboxAnswered gives them, in the
-// order of their names, once the look is done.
+// order of their names, and the own best file's bytes (empty for none), once the look is done.
 void askOutbox(const std::string &folder);
-bool outboxAnswered(std::vector<OutboxFile> &files);
+bool outboxAnswered(std::vector<OutboxFile> &files, std::string &ownBest);

@@ -69,6 +69,7 @@ settings_share() { awk -F' = ' '$1 == "share" { print $2 }' "$settings_file" 2>/
 # The line under the list (the question, then the rank): white lettering on its band.
 line_white() { region_share "$1" 500 20 24 454 '(r>0.9 && g>0.9 && b>0.9) ? 1 : 0'; }
 question_shown() { at_least "$(line_white "$1")" 0.05; }
+outbox_games() { ls "$outbox"/*.zrp 2>/dev/null; } # the games waiting, not the own best row
 frames_drawn() { cat "$test_dir/frames" 2>/dev/null || echo 0; }
 
 start_server 0
@@ -96,7 +97,7 @@ keep_shot "$test_dir/rank.png" rank-note.png
 [ "$(world_first_score)" = "$end_score" ] || fail "the server holds $(world_first_score), the game made $end_score"
 quit_game
 [ "$(settings_share)" = yes ] || fail "Y was not kept: $(cat "$settings_file")"
-[ -z "$(ls "$outbox" 2>/dev/null)" ] || fail "the outbox still holds $(ls "$outbox")"
+[ -z "$(outbox_games)" ] || fail "the outbox still holds $(outbox_games)"
 
 # ---- N: nothing sent, and the server hears nothing ------------------------------------------
 rm -f "$settings_file"
@@ -117,12 +118,12 @@ stop_server
 play_row_game "$server_url"
 wait_until 10 grep -q "cannot reach" "$test_dir/game$games_started.err" ||
   fail "nothing said of the missing server: $(game_err)"
-[ "$(ls "$outbox" | wc -l)" = 1 ] || fail "the outbox holds $(ls "$outbox") while the server is down"
+[ "$(outbox_games | wc -l)" = 1 ] || fail "the outbox holds $(ls "$outbox") while the server is down"
 start_server "$port"
 wait_until 30 grep -q "world rank 2 of 2" "$test_dir/game$games_started.err" ||
   fail "the game was not sent once the server was back: $(game_err)"
 quit_game
-[ -z "$(ls "$outbox")" ] || fail "the outbox still holds $(ls "$outbox")"
+[ -z "$(outbox_games)" ] || fail "the outbox still holds $(outbox_games)"
 # ... and one left in the outbox when the game closed goes at the next start.
 stop_server
 play_row_game "$server_url"
@@ -134,7 +135,7 @@ set_game_command "$game_binary" --server "$server_url"
 launch_game bash -c 'exec "$@" 2>"$0"' "$test_dir/restart.err" "${game_command[@]}"
 wait_until 20 grep -q "world rank 3 of 3" "$test_dir/restart.err" ||
   fail "the outbox was not sent at the next start: $(cat "$test_dir/restart.err")"
-[ -z "$(ls "$outbox")" ] || fail "the outbox still holds $(ls "$outbox")"
+[ -z "$(outbox_games)" ] || fail "the outbox still holds $(outbox_games)"
 
 # ---- the world page: the server's rows, and a row's replay played to its score --------------
 keys w
@@ -151,6 +152,13 @@ set_game_command ZATHROWE_TEST_SPEED="$game_speed" "$scripted_binary" --server "
 launch_game bash -c 'exec "$@" >"$0" 2>"$0.err"' "$test_dir/watched.out" "${game_command[@]}"
 keys w
 wait_until 10 grep -q "the world page shows" "$test_dir/watched.out.err" || fail "no world page"
+# A run that shared nothing still shows the player's best row, kept beside the outbox: in green,
+# under the best eight.
+own_row_shown() {
+  shoot "$test_dir/own.png" &&
+    at_least "$(region_share "$test_dir/own.png" 300 20 20 372 '(r<0.6 && g>0.85 && b>0.3 && b<0.7) ? 1 : 0')" 0.02
+}
+wait_until 5 own_row_shown || fail "the player's own best row was not kept for the next run"
 keys 1
 wait_until 30 grep -q "watched to its end" "$test_dir/watched.out" ||
   fail "row 1's replay did not play to its end: $(cat "$test_dir/watched.out")"

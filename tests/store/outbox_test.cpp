@@ -19,7 +19,8 @@ struct Outbox : ::testing::Test {
     {
         askOutbox(outboxFolder());
         std::vector<OutboxFile> files;
-        EXPECT_TRUE(outboxAnswered(files));
+        std::string ownBest;
+        EXPECT_TRUE(outboxAnswered(files, ownBest));
         return files;
     }
     static std::vector<std::string> namesOf(const std::vector<OutboxFile> &files)
@@ -55,7 +56,8 @@ TEST_F(Outbox, KeepsListsInOrderAndDrops)
     dropFromOutbox(folder, "00000000000000a1.zrp");
     EXPECT_EQ(namesOf(look()), std::vector<std::string>{"00000000000000b2.zrp"});
     std::vector<OutboxFile> again;
-    EXPECT_FALSE(outboxAnswered(again)) << "one answer a look";
+    std::string ownBest;
+    EXPECT_FALSE(outboxAnswered(again, ownBest)) << "one answer a look";
 }
 
 TEST_F(Outbox, ARefusedGameIsKeptAsideAndNeverListedAgain)
@@ -69,6 +71,21 @@ TEST_F(Outbox, ARefusedGameIsKeptAsideAndNeverListedAgain)
     // Set aside again (a second refusal of a file already gone): what was kept stays.
     setAsideRefused(folder, "refused.zrp");
     EXPECT_EQ(readWholeFile(folder + "/" + RefusedFolderName + "/refused.zrp"), "no");
+}
+
+// The player's best row is kept beside the games, never taken for one to send, and comes back
+// with the next look.
+TEST_F(Outbox, KeepsTheOwnBestRowBesideTheGames)
+{
+    const std::string folder = outboxFolder();
+    keepInOutbox(folder, OwnBestFileName, "{\"rank\":3}\n");
+    keepInOutbox(folder, "game.zrp", "bytes");
+    askOutbox(folder);
+    std::vector<OutboxFile> files;
+    std::string ownBest;
+    ASSERT_TRUE(outboxAnswered(files, ownBest));
+    EXPECT_EQ(namesOf(files), std::vector<std::string>{"game.zrp"});
+    EXPECT_EQ(ownBest, "{\"rank\":3}\n");
 }
 
 } // namespace
