@@ -27,6 +27,13 @@ zathrowe_web_target(PkgConfig::SDL "-sUSE_SDL=1")
 zathrowe_web_target(OpenGL::GL "-sLEGACY_GL_EMULATION=1")
 # No threads: they would need the page served cross-origin isolated.
 zathrowe_web_target(Threads::Threads)
+# JSON, for the world table's answers: the desktop's header-only library, its folder alone (never
+# the rest of the system's headers) made reachable through a link of the build's own.
+set(json_root ${CMAKE_BINARY_DIR}/include/json)
+file(MAKE_DIRECTORY ${json_root})
+file(CREATE_LINK /usr/include/nlohmann ${json_root}/nlohmann SYMBOLIC)
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+target_include_directories(nlohmann_json::nlohmann_json INTERFACE ${json_root})
 
 # The music's files, as the table of data files marks them (DataRole::Music): the page fetches
 # them after the first picture, so that the title does not wait for the largest download; the

@@ -7,6 +7,8 @@ game_packages=(build-essential cmake pkg-config libsdl1.2-compat-dev libgl-dev l
   libopenal-dev libvorbis-dev libpng-dev libgl1-mesa-dri)
 # The world's score server: HTTP, JSON, its two databases and the hash of a replay's bytes.
 game_packages+=(libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libssl-dev)
+# The game's own requests to a world score server, on the desktop.
+game_packages+=(libcurl4-openssl-dev)
 test_packages=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick sox ffmpeg
   clang libclang-rt-14-dev libfreetype-dev fonts-dejavu-core)
 # The format check and the static analysis that ./test.sh runs before the tests.

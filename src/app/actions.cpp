@@ -114,6 +114,12 @@ const ControlActionInfo actionRows[ActionCount] = {
      .defaultPadButton = PadScoresButton,
      .screens = onScreen(ScreenTitle),
      .run = showScoreTable},
+    // The world page answers it too: the same key goes back.
+    {.name = "world",
+     .defaultKeys = {"w"},
+     .defaultPadButton = PadWorldButton,
+     .screens = onScreen(ScreenTitle) | onScreen(ScreenScoreList) | onScreen(ScreenWorld),
+     .run = openWorldPage},
 };
 static_assert(sizeof actionRows / sizeof actionRows[0] == ActionCount, "one row per action");
 static_assert(ActionCount <= MaxControlActions, "the file's bit sets hold every action");

@@ -36,6 +36,7 @@ struct GameOptions {
     std::string verifyFile;  // --verify-replay: check this replay with no window and exit
     std::string recordFile;  // --record: also write each game's replay here
     bool recordOver = false; // --record-over: that file is replaced whatever it holds
+    std::string server;      // --server: the world's score table for this run, over the settings'
 };
 
 constexpr int UsageExitStatus = 2; // a bad command line
@@ -75,6 +76,7 @@ enum ScreenId : int32_t {
     ScreenNameEntry,
     ScreenControls,
     ScreenReplay,
+    ScreenWorld, // the world's table: the shell's own page of the score list
     ScreenCount
 };
 constexpr uint32_t onScreen(ScreenId screen) { return 1u << screen; }
@@ -110,6 +112,7 @@ extern const ScreenInfo scoreListScreen; // scorelistscreen.cpp
 extern const ScreenInfo nameEntryScreen; // nameentryscreen.cpp
 extern const ScreenInfo controlsScreen;  // controlscreen.cpp
 extern const ScreenInfo replayScreen;    // playback.cpp
+extern const ScreenInfo worldScreen;     // worldscreen.cpp
 extern const ScreenInfo screenRows[ScreenCount];
 
 struct ScreenFlow {
@@ -150,6 +153,7 @@ enum BuiltInAction : int32_t {
     ActionVolumeUp,
     ActionControls, // the controls screen, from the title
     ActionScores,   // the score table, from the title
+    ActionWorld,    // the world's table, from the title and the score list
     ActionCount
 };
 extern const ControlActionInfo actionRows[ActionCount];
@@ -342,6 +346,7 @@ constexpr int PadStickDeadZone = 8000; // of 32767: a worn stick at rest does no
 // entry A also moves on to the next letter and Start confirms the name.
 constexpr int PadControlsButton = 3; // Y: the controls screen, from the title
 constexpr int PadScoresButton = 2;   // X: the score table, from the title
+constexpr int PadWorldButton = 5;    // RB: the world's table, from the title and the score list
 
 struct PadDirections {
     bool up = false;
@@ -438,13 +443,17 @@ struct Playback {
     ReplayRun run;
     World before; // where the player was: Escape or the replay's end goes back there
     int32_t speed = PlaybackNormalSpeed;
-    int32_t owedQuarters = 0;     // of a tick, at slow speeds
-    void (*gameTick)() = nullptr; // the loop's own tick, back once the replay ends
+    int32_t owedQuarters = 0;      // of a tick, at slow speeds
+    void (*gameTick)() = nullptr;  // the loop's own tick, back once the replay ends
+    ScreenId backTo = ScreenCount; // where the end goes; ScreenCount: the rules' state's screen
 };
 
 // Loads and starts the replay: the loop's ticks play it, the keys steer the playback. False,
 // with one line on standard error saying why, for a file that cannot be played.
 bool startPlayback(const std::string &path);
+// The same for a replay already read and checked; `label` names it in what is said, and its end
+// goes back to `backTo` (ScreenCount: the screen of the rules' state, as for a file).
+void startPlaybackOf(Replay replay, const std::string &label, ScreenId backTo = ScreenCount);
 // Keys 1 to 8 on the score list: the row's replay; true when the key was taken.
 bool startRowPlaybackKey(int32_t sdlSymbol);
 void endPlayback();
@@ -487,6 +496,8 @@ void noteSoundLevel();
 void noteScreenMode();
 void notePlaybackSpeed();
 void noteNoReplay(int32_t row); // 0 for the first row
+// What the world's table said: a rank, a refusal; up for `seconds`.
+void noteWorld(const std::string &text, float seconds);
 // The note as it stands at `now` (the loop's clock, seconds).
 ScreenNote noteShown(double now);
 // Bit r for row r with a replay; the folder is read on the score list's arrival only.
@@ -499,6 +510,86 @@ std::string knownRowReplayPath(int32_t row);
 void noteWhereTheListCameFrom();
 bool lastScoreOnList();
 uint32_t rowsWithReplay();
+
+// ---- online.cpp: the world's score table: a game shared, its rank, the world page ----------
+
+constexpr int32_t WorldRows = HighScoreRows;      // the world page's best, as many as the list
+constexpr uint32_t FirstRetryMs = 2000;           // the wait after a send that must be retried
+constexpr uint32_t LongestRetryMs = 64000;        // the waits double up to this
+constexpr size_t MaxTableAnswerBytes = 64u << 10; // a JSON answer of the API is far smaller
+constexpr size_t WorldIdHexDigits = 64;           // a row's id: the hash of its replay
+constexpr float WorldNoteSeconds = 4.0f;
+
+// A row of the world's table as an answer gave it, checked.
+struct WorldRow {
+    int64_t rank = 0; // 1 for the best
+    std::string id;   // lower-case hex, WorldIdHexDigits of it
+    std::string name; // letters and spaces, as the score table takes them
+    uint32_t score = 0;
+    uint32_t ticks = 0;
+};
+
+// The answers of the API, read with no trust: false for anything but what the API sends (not
+// JSON, a field missing or of another type, a number out of range, an id that is no hash, a name
+// the score table would not take, more rows than asked for).
+// A taken game's row; `total` is -1 when the answer does not say how many rows there are.
+bool parseTakenRow(const std::string &body, WorldRow &row, int64_t &total);
+bool parseWorldTable(const std::string &body, std::vector<WorldRow> &rows, int64_t &total);
+
+// What the answer to a shared game means for its file: taken (201, 200) leaves the outbox;
+// refused (another 4xx) is kept aside and never sent again; anything else (429, 503, no
+// connection, a server in trouble) is tried again later.
+enum SendVerdict { SendTaken, SendRefused, SendLater };
+SendVerdict verdictOfSend(bool answered, int status);
+// The wait before the next try after `failures` (1 and up) in a row: doubling to a cap.
+uint32_t retryWaitMs(uint32_t failures);
+
+enum WorldPageState { WorldPageLoading, WorldPageShown, WorldPageUnreachable };
+
+struct OutboxEntry {
+    std::string name; // its file in the outbox folder
+    std::string bytes;
+};
+
+struct OnlineState {
+    bool outboxAsked = false;        // the folder's files were looked for, once a server was set
+    bool outboxRead = false;         // and they came
+    std::vector<OutboxEntry> outbox; // sent one at a time, the first first
+    uint32_t sending = 0;            // the request sending the first; 0: none under way
+    uint32_t failures = 0;           // sends in a row to be tried again
+    uint32_t nextSendMs = 0;         // the loop's clock: no send before then
+    bool asking = false;             // the question stands on the score list
+    std::string askedBytes;          // the game it asks about
+    std::string listLine;            // after the answer: the rank, under the list
+    bool ownKnown = false;           // the player's best shared row, from the answers
+    WorldRow ownBest;
+    WorldPageState page = WorldPageLoading;
+    uint32_t listRequest = 0;
+    std::vector<WorldRow> best;
+    int64_t total = 0;
+    uint32_t replayRequest = 0; // a row's replay on its way
+    int32_t replayRow = -1;
+    bool unreachableSaid = false; // once a run on standard error
+};
+
+// The server in force: --server, else the settings'; empty: none, and nothing is ever sent.
+const std::string &worldServer();
+// On the score list's arrival after a row was named: shares the game, asks, or does nothing,
+// as the settings say.
+void offerGameToWorld();
+// The line under the list: the question while it stands, then the rank the shared game earned;
+// empty when there is neither.
+std::string shareQuestion();
+// Y and N, and the pad's start and back buttons, answer the question; true when taken.
+bool answerShareKey(int32_t sdlSymbol);
+bool answerShareButton(int32_t button);
+// Every pass of the loop: takes in the platform's answers, sends what waits; never waits. True
+// when the picture may have changed.
+bool tendWorldTable(uint32_t nowMs);
+void openWorldPage(); // the world action
+// Keys 1 to 8 on the world page: the row's replay, fetched, checked and played.
+bool startWorldRowPlayback(int32_t row);
+WorldTableView worldTableView();
 
 // ---- startup.cpp: the shell's state ------------------------------------------------------------
 
@@ -515,5 +606,6 @@ struct Shell {
     HeldKeys held;
     ExtrasState extras;
     GamepadState gamepad;
+    OnlineState online;
 };
 extern Shell shell;

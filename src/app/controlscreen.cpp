@@ -1,13 +1,16 @@
-// The controls screen: a line for each action of the table and one that puts every default
-// back; the player picks a line, presses the new key or pad button, and the choice is saved at
-// once. The cursor is the screen's own: the rules never see it.
+// The controls screen: a line for each action of the table, one that puts every default back and
+// one that says whether games go to the world's table; the player picks a line, presses the new
+// key or pad button (or steps the sharing choice), and the choice is saved at once. The cursor is
+// the screen's own: the rules never see it.
 #include <SDL/SDL.h>
 
 #include "app/app.h"
 #include "render/render.h"
 
-static int32_t resetLine() { return controlActionTable.count; } // the last line
-static int32_t lineCount() { return controlActionTable.count + 1; }
+static int32_t resetLine() { return controlActionTable.count; }     // after the actions
+static int32_t shareLine() { return controlActionTable.count + 1; } // the last line
+static int32_t lineCount() { return controlActionTable.count + 2; }
+constexpr const char *ShareLineWords = "share games";
 
 // A rebind changes which key holds an arrow: one held now would never be let go.
 static void letGoOfArrows()
@@ -84,6 +87,12 @@ static void chooseLine()
     if (cursor.row == resetLine()) {
         cursor.taken.clear(); // every key is back where the game put it
         keepChoice(ControlBindings{}, 0u);
+        return;
+    }
+    if (cursor.row == shareLine()) {
+        // ask, yes, no and round again; kept at once, as a rebind is.
+        settings.share = static_cast<ShareChoice>((settings.share + 1) % ShareChoiceCount);
+        keepChoice(controlBindings(), 1u << shareLine());
         return;
     }
     cursor.capturing = true;
@@ -188,6 +197,7 @@ ControlsView controlsScreenView()
             ControlsLine{actionInfo(a).name, keysInForce(controlBindings(), a), pad});
     }
     view.lines.push_back(ControlsLine{});
+    view.lines.push_back(ControlsLine{ShareLineWords, {shareChoiceName(settings.share)}, ""});
     return view;
 }
 

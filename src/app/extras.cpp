@@ -8,13 +8,16 @@
 #include "app/app.h"
 #include "store/store.h"
 
-static void showNote(const std::string &text, float barShare)
+static void showNote(const std::string &text, float barShare, float seconds = NoteSeconds)
 {
     ExtrasState &extras = shell.extras;
     extras.note.text = text;
     extras.note.barShare = barShare;
+    extras.note.seconds = seconds;
     extras.noteShownAt = loopHooks.readClockMs() * SecondsPerMs;
 }
+
+void noteWorld(const std::string &text, float seconds) { showNote(text, -1.0f, seconds); }
 
 void noteSoundLevel()
 {

@@ -135,6 +135,8 @@ bool runLoopPass()
     retryLockedScoreSave(loopHooks.readClockMs());
     if (takeRowReplays())
         shell.loop.redrawWanted = true; // the list's marks came in beside the game
+    if (tendWorldTable(loopHooks.readClockMs()))
+        shell.loop.redrawWanted = true; // an answer of the world's table came
     lookForGamepadOnTitle();
     shell.loop.stepAccumulator += measuredStep();
     bool advanced = runDueTicks();

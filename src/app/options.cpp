@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "store/store.h"
 
 static const char UsageHead[] =
     "Usage: zathrowe [OPTION]...\n"
@@ -23,6 +24,9 @@ static const char UsageHead[] =
     "  --record-over FILE    the same, replacing whatever FILE holds\n"
     "  --no-interpolation    draw only the ticks' own pictures, 50 a second\n"
     "  --fps                 print the frames drawn per second, once a second\n"
+    "  --server URL          use the world's score table at URL for this run, over\n"
+    "                          the settings' [online] server; games go there only\n"
+    "                          when the player says\n"
     "  --help                show this help and exit\n"
     "  --version             show the version and exit\n"
     "\n"
@@ -146,6 +150,14 @@ bool parseGameOptions(int argc, char **argv, GameOptions &options, std::string &
         } else if (std::strcmp(arg, "--scores") == 0) {
             if (!takeValue(argc, argv, i, options.scoresFile, error))
                 return false;
+        } else if (std::strcmp(arg, "--server") == 0) {
+            if (!takeValue(argc, argv, i, options.server, error))
+                return false;
+            if (!serverUrlAcceptable(options.server)) {
+                error = "option --server needs an http:// or https:// address, not " +
+                        options.server.substr(0, MaxServerUrlBytes);
+                return false;
+            }
         } else if (!takeReplayOption(argc, argv, i, options, error)) {
             if (!error.empty())
                 return false;

@@ -9,8 +9,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <deque>
 #include <map>
 #include <string>
+#include <utility>
 
 #include <SDL/SDL.h>
 
@@ -214,6 +216,38 @@ int platformRunLoop(bool (*pass)())
 void platformStartBeside(void (*job)()) { job(); }
 void platformFinishBeside() {}
 void platformRunDetached(std::function<void()> job) { job(); }
+
+// ---- requests to a server ---------------------------------------------------------------------
+// Not yet made in the browser: every request answers at once that no server can be reached, so
+// that the game plays exactly as it does offline.
+
+struct WebRequests {
+    uint32_t lastNumber = 0;
+    std::deque<NetAnswer> answers; // waiting to be taken by the game's pass
+};
+// Like `web`, the browser's own, behind platform.h.
+static WebRequests requests;
+
+uint32_t platformStartRequest(const NetRequest &)
+{
+    NetAnswer answer;
+    answer.request = ++requests.lastNumber;
+    answer.outcome = NetUnreachable;
+    answer.why = "no network here";
+    requests.answers.push_back(answer);
+    return answer.request;
+}
+
+bool platformTakeAnswer(NetAnswer &answer)
+{
+    if (requests.answers.empty())
+        return false;
+    answer = std::move(requests.answers.front());
+    requests.answers.pop_front();
+    return true;
+}
+
+void platformStopRequests() { requests.answers.clear(); }
 
 // ---- key names ---------------------------------------------------------------------------------
 

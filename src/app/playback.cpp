@@ -29,18 +29,27 @@ static void playbackTick()
 
 bool startPlayback(const std::string &path)
 {
-    Playback &playback = shell.playback;
-    ReplayRun run;
+    Replay replay;
     std::string why;
-    if (!loadReplayFile(path, run.replay, why)) {
+    if (!loadReplayFile(path, replay, why)) {
         sayRefused(path, why);
         return false;
     }
+    startPlaybackOf(std::move(replay), path);
+    return true;
+}
+
+void startPlaybackOf(Replay replay, const std::string &label, ScreenId backTo)
+{
+    Playback &playback = shell.playback;
+    ReplayRun run;
+    run.replay = std::move(replay);
     // The world the viewer returns to must not still owe a dying game's hand-off, nor hold its
     // recording open under the replay's world.
     settleDyingGame();
     playback.run = std::move(run);
-    playback.path = path;
+    playback.path = label;
+    playback.backTo = backTo;
     playback.before = world;
     playback.speed = PlaybackNormalSpeed;
     playback.owedQuarters = 0;
@@ -49,7 +58,6 @@ bool startPlayback(const std::string &path)
     playback.active = true;
     switchScreen(ScreenReplay);
     startReplayRun(playback.run);
-    return true;
 }
 
 void endPlayback()
@@ -68,7 +76,8 @@ void endPlayback()
     const bool quitting = world.run.quitRequested;
     world = playback.before; // back where the player was, the table untouched
     world.run.quitRequested = world.run.quitRequested || quitting;
-    switchScreen(screenOfState(world.run.gameState));
+    switchScreen(playback.backTo != ScreenCount ? playback.backTo
+                                                : screenOfState(world.run.gameState));
 }
 
 bool startRowPlaybackKey(int32_t sdlSymbol)

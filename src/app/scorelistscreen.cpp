@@ -3,10 +3,13 @@
 #include "app/app.h"
 #include "render/render.h"
 
+// The world table's question, while it stands, takes its keys before anything else.
 static bool takeRowKey(int32_t sdlSymbol, bool down)
 {
-    return down && startRowPlaybackKey(sdlSymbol);
+    return down && (answerShareKey(sdlSymbol) || startRowPlaybackKey(sdlSymbol));
 }
+
+static bool takeQuestionButton(int32_t button) { return answerShareButton(button); }
 
 // The row the last game earned, while the table still holds its score there: none at the
 // program's start, none after a game that earned no row.
@@ -25,12 +28,15 @@ static void drawScoreList(const World &current)
                                       keysInForce(controlBindings(), ActionStart),
                                       keysInForce(controlBindings(), ActionBack),
                                       earnedRow(current), rowsWithReplay(), lastScoreOnList()});
+    drawListQuestion(shareQuestion());
 }
 
 static void arriveAtScoreList()
 {
     noteWhereTheListCameFrom();
     checkRowReplays();
+    if (shell.screens.previous == ScreenNameEntry && earnedRow(world) >= 0)
+        offerGameToWorld();
 }
 
 const ScreenInfo scoreListScreen = {
@@ -39,6 +45,6 @@ const ScreenInfo scoreListScreen = {
     .enter = arriveAtScoreList,
     .act = nullptr,
     .takeKey = takeRowKey,
-    .takeButton = nullptr,
+    .takeButton = takeQuestionButton,
     .draw = drawScoreList,
 };

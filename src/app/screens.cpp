@@ -4,7 +4,8 @@
 #include "render/render.h"
 
 const ScreenInfo screenRows[ScreenCount] = {
-    titleScreen, playScreen, scoreListScreen, nameEntryScreen, controlsScreen, replayScreen,
+    titleScreen,    playScreen,   scoreListScreen, nameEntryScreen,
+    controlsScreen, replayScreen, worldScreen,
 };
 static_assert(sizeof screenRows / sizeof screenRows[0] == ScreenCount, "one row per screen");
 

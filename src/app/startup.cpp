@@ -54,6 +54,7 @@ void loadAssets()
 void shutdownLibraries()
 {
     platformFinishBeside();
+    platformStopRequests();
     SDL_Quit();
     if (audio.running)
         shutdownAudio();

@@ -15,6 +15,7 @@ static const TitlePanelLine titlePanelLines[] = {
     {{ActionDive}, 1, "dive under trunks"},
     {{ActionPause}, 1, "pause"},
     {{ActionScores}, 1, "best scores"},
+    {{ActionWorld}, 1, "world table"},
     {{ActionControls}, 1, "controls"},
     {{ActionBack}, 1, "quit"},
 };

@@ -473,6 +473,9 @@ void recordGamesAlsoTo(const std::string &path);
 bool recordFileMayBeReplaced(const std::string &path, std::string &why);
 // The row being named got its name: its replay takes it too.
 void nameRowReplay();
+// That named row's replay as its file holds it, for the world's table: empty until the player
+// has named the row the last game earned, and again once another game starts.
+std::string namedRowReplayBytes();
 // The replays folder, empty while the table lives in memory only; last.zrp and the rows'.
 std::string replayFolder();
 std::string lastReplayPath();

@@ -35,6 +35,7 @@ struct Recorder {
     bool naming = false;
     Replay namingReplay;
     std::string namingPath;
+    std::string namedBytes; // the named row's replay, encoded, until the next game starts
     std::atomic<bool> failureSaid{false}; // said from the game's thread or the replays' own
 };
 
@@ -112,6 +113,7 @@ void beginRecording()
     recorder.active = true;
     recorder.endPending = false;
     recorder.pendingRow = -1;
+    recorder.namedBytes.clear();
 }
 
 void recordKey(int32_t key, bool press)
@@ -570,6 +572,7 @@ void nameRowReplay()
     recorder.naming = false;
     Replay &replay = recorder.namingReplay;
     std::memcpy(replay.name, scoreBook.highScores.rows[row].name, NameBytes);
+    recorder.namedBytes = encodeReplay(replay);
     keepRowReplayOf(replay, row, recorder.namingPath);
     // last.zrp is the same game while no other has ended since.
     if (!recorder.active)
@@ -577,3 +580,5 @@ void nameRowReplay()
     if (!recorder.alsoTo.empty())
         saveReplayTo(recorder.alsoTo, replay);
 }
+
+std::string namedRowReplayBytes() { return recorder.namedBytes; }

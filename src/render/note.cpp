@@ -1,5 +1,6 @@
 // A note on what a key just did (the sound level, the screen, a replay's speed), along the top
-// edge where neither the score nor the lives are, for as long as NoteSeconds.
+// edge where neither the score nor the lives are, for as long as the note says (NoteSeconds for
+// a key's).
 #include <algorithm>
 
 #include "render/render_local.h"
@@ -30,7 +31,7 @@ static void drawLevelBar(float left, float share)
 
 void drawScreenNote(const ScreenNote &note)
 {
-    if (note.text.empty() || note.shownSeconds < 0.0f || note.shownSeconds >= NoteSeconds)
+    if (note.text.empty() || note.shownSeconds < 0.0f || note.shownSeconds >= note.seconds)
         return;
     const bool bar = note.barShare >= 0.0f;
     const float textWidth = letteringWidth(note.text, NoteScale);

@@ -73,11 +73,12 @@ void drawPausedFrame(bool replayMark, const std::vector<std::string> &goOnKeys,
 // speed): the shell says what and since when.
 constexpr float NoteSeconds = 1.5f;
 struct ScreenNote {
-    std::string text;          // empty: no note
-    float barShare = -1.0f;    // a level bar after the text, 0 to 1; below 0: none
-    float shownSeconds = 0.0f; // how long it has been up
+    std::string text;            // empty: no note
+    float barShare = -1.0f;      // a level bar after the text, 0 to 1; below 0: none
+    float shownSeconds = 0.0f;   // how long it has been up
+    float seconds = NoteSeconds; // how long it stays
 };
-// Along the top edge, clear of the score and the lives, for NoteSeconds.
+// Along the top edge, clear of the score and the lives, for its seconds.
 void drawScreenNote(const ScreenNote &note);
 
 // ---- the screens' displays over the river: each draws only what it is given --------------------
@@ -109,6 +110,26 @@ struct ScoreListView {
     bool showsLastScore;     // the list came up at a game's end, not from the title
 };
 void drawScoreListScreen(const ScoreListView &view);
+// The one line under the list that asks something of the player; nothing for "".
+void drawListQuestion(const std::string &question);
+
+// worldscreen.cpp: the world's table: its best rows, the player's own under them, and what
+// stands in their place while they load or cannot be had.
+struct WorldTableLine {
+    int64_t rank;
+    std::string name;
+    uint32_t score;
+};
+enum WorldTableState { WorldTableLoading, WorldTableShown, WorldTableUnreachable };
+struct WorldTableView {
+    WorldTableState state;
+    std::vector<WorldTableLine> best;
+    bool ownShown;
+    WorldTableLine own;
+    int64_t total;
+    std::vector<std::string> backKeys; // as SDL names them
+};
+void drawWorldTableScreen(const WorldTableView &view);
 
 // nameentryscreen.cpp: the score list with the row being named blinking.
 struct NameEntryView {

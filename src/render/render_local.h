@@ -74,8 +74,8 @@ void drawTablePicture();
 // The byte that stands for a dash as wide as a slot (its code in Windows-1252), so that a row of
 // text keeps one byte a slot.
 constexpr char EmDash = '\x97';
-// Letters (either case), digits, spaces and the marks : . , - + and EmDash; x and y are the first
-// slot's lower left corner; `scale` 1 is the table's lettering, 0.45 a slot and 0.6 high.
+// Letters (either case), digits, spaces and the marks : . , - + ? / and EmDash; x and y are the
+// first slot's lower left corner; `scale` 1 is the table's lettering, 0.45 a slot and 0.6 high.
 void drawLettering(const std::string &text, float x, float y, float scale, size_t most);
 void drawLetteringCentred(const std::string &text, float centreX, float y, float scale);
 // Over a dark outline, to read on any water; ends with the current colour set to `colour`.

@@ -15,3 +15,14 @@ void drawScoreListScreen(const ScoreListView &view)
     drawReplayMarks(view.rowsWithReplay);
     drawTableHint(StateScoreList, view.startKeys, view.backKeys, view.rowsWithReplay);
 }
+
+// Under the hint, on a band of its own so that it reads over the water too.
+void drawListQuestion(const std::string &question)
+{
+    constexpr float QuestionX = -9.4f; // world units, as the hint
+    constexpr float QuestionY = -4.3f; // world units, below the table's panel
+    constexpr float QuestionScale = 0.7f;
+    constexpr Colour QuestionWhite{1.0f, 1.0f, 1.0f};
+    if (!question.empty())
+        drawLetteringOnBand(question, QuestionX, QuestionY, QuestionScale, QuestionWhite);
+}

@@ -156,6 +156,19 @@ static bool refusedByRun(const VerifyJob &job, httplib::Response &res)
     return false;
 }
 
+// A submitted game's row, with how many rows the table holds now, so that a player reads "rank
+// 12 of 340" from one answer; without the count when the table cannot tell it.
+static Json jsonOfTakenRow(Server &server, const ScoreRow &row)
+{
+    Json answer = jsonOfRow(row);
+    std::vector<ScoreRow> first;
+    int64_t total = 0;
+    std::string why;
+    if (listScores(server.database, 1, 0, first, total, why))
+        answer["total"] = total;
+    return answer;
+}
+
 static void takeSubmittedScore(Server &server, const httplib::Request &req, httplib::Response &res)
 {
     const int64_t wait =
@@ -176,7 +189,7 @@ static void takeSubmittedScore(Server &server, const httplib::Request &req, http
         return;
     }
     if (found) {
-        answerJson(res, 200, jsonOfRow(row));
+        answerJson(res, 200, jsonOfTakenRow(server, row));
         return;
     }
     auto job = std::make_shared<VerifyJob>();
@@ -202,7 +215,7 @@ static void takeSubmittedScore(Server &server, const httplib::Request &req, http
         answerError(res, 503, "the table cannot be written");
         return;
     }
-    answerJson(res, inserted ? 201 : 200, jsonOfRow(stored));
+    answerJson(res, inserted ? 201 : 200, jsonOfTakenRow(server, stored));
 }
 
 static bool parseParameter(const httplib::Request &req, const char *name, long low, long high,

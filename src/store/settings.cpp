@@ -1,5 +1,5 @@
 // The player's remembered choices in a short text file: fullscreen, sound level, mute, blended
-// frames (interpolation), controls.
+// frames (interpolation), the world's score server and whether to share with it, controls.
 #include "store/store_local.h"
 
 #include <algorithm>
@@ -52,6 +52,7 @@ struct SettingsFileRecord {
     std::vector<std::string> foreignLines; // read, to be written back
     // Those of the "[controls]" part, likewise.
     std::vector<std::string> foreignControlLines;
+    std::vector<std::string> foreignOnlineLines; // and of the "[online]" part
     bool notSavedSaid = false; // once per run: ten changes on a read-only disk, one line
     // Changes are counted rather than flagged, so that one made while a save runs is not lost.
     uint32_t changes = 0;
@@ -213,8 +214,9 @@ static bool isFileHeading(const std::string &line)
     return withoutCarriageReturn(line) + "\n" == FileHeading;
 }
 
-// How a remembered choice is written: yes or no, or a whole number of tenths from 0 to 10.
-enum SettingKind { SettingYesNo, SettingTenths };
+// How a remembered choice is written: yes or no, a whole number of tenths from 0 to 10, a
+// server's address, or ask, yes or no.
+enum SettingKind { SettingYesNo, SettingTenths, SettingAddress, SettingShare };
 
 // The remembered choices, in the order the game writes them.
 enum SettingName : int32_t {
@@ -222,6 +224,8 @@ enum SettingName : int32_t {
     SettingVolume,
     SettingMuted,
     SettingInterpolation,
+    SettingServer,
+    SettingSharing,
     SettingNameCount
 };
 
@@ -230,8 +234,11 @@ enum SettingName : int32_t {
 struct SettingKey {
     const char *name = nullptr;
     SettingKind kind = SettingYesNo;
-    bool Settings::*flag = nullptr;      // SettingYesNo
-    int32_t Settings::*tenths = nullptr; // SettingTenths
+    SettingsPart part = PartTop;             // where the file holds it
+    bool Settings::*flag = nullptr;          // SettingYesNo
+    int32_t Settings::*tenths = nullptr;     // SettingTenths
+    std::string Settings::*text = nullptr;   // SettingAddress
+    ShareChoice Settings::*choice = nullptr; // SettingShare
 };
 
 static constexpr SettingKey settingKeys[SettingNameCount] = {
@@ -239,35 +246,103 @@ static constexpr SettingKey settingKeys[SettingNameCount] = {
     {.name = "volume", .kind = SettingTenths, .tenths = &Settings::volumeTenths},
     {.name = "muted", .kind = SettingYesNo, .flag = &Settings::muted},
     {.name = "interpolation", .kind = SettingYesNo, .flag = &Settings::interpolation},
+    {.name = "server", .kind = SettingAddress, .part = PartOnline, .text = &Settings::server},
+    {.name = "share", .kind = SettingShare, .part = PartOnline, .choice = &Settings::share},
 };
 static_assert(std::all_of(std::begin(settingKeys), std::end(settingKeys),
                           [](const SettingKey &key) {
-                              return key.name != nullptr &&
-                                     (key.kind == SettingYesNo ? key.flag != nullptr
-                                                               : key.tenths != nullptr);
+                              switch (key.kind) {
+                              case SettingYesNo: return key.name && key.flag;
+                              case SettingTenths: return key.name && key.tenths;
+                              case SettingAddress: return key.name && key.text;
+                              case SettingShare: return key.name && key.choice;
+                              }
+                              return false;
                           }),
               "settingKeys needs a row for every SettingName, each with its member");
 
-static const SettingKey *knownKey(const std::string &key)
+static constexpr const char *shareChoiceNames[ShareChoiceCount] = {"ask", "yes", "no"};
+static_assert(std::all_of(std::begin(shareChoiceNames), std::end(shareChoiceNames),
+                          [](const char *name) { return name != nullptr; }),
+              "shareChoiceNames needs a word for every ShareChoice");
+
+const char *shareChoiceName(ShareChoice choice)
+{
+    return choice >= 0 && choice < ShareChoiceCount ? shareChoiceNames[choice] : "ask";
+}
+
+bool serverUrlAcceptable(const std::string &url)
+{
+    if (url.empty())
+        return true;
+    if (url.size() > MaxServerUrlBytes)
+        return false;
+    for (char letter : url)
+        if (letter <= ' ' || letter > '~')
+            return false;
+    for (const char *scheme : {"http://", "https://"}) {
+        const std::string start = scheme;
+        if (url.compare(0, start.size(), start) == 0)
+            return url.size() > start.size() && url[start.size()] != '/';
+    }
+    return false;
+}
+
+static const SettingKey *knownKey(const std::string &key, SettingsPart part)
 {
     for (const SettingKey &known : settingKeys)
-        if (key == known.name)
+        if (known.part == part && key == known.name)
             return &known;
     return nullptr;
 }
 
+static bool parseShare(const std::string &value, ShareChoice &result)
+{
+    const std::string word = lowerCase(value);
+    for (int32_t choice = 0; choice < ShareChoiceCount; ++choice)
+        if (word == shareChoiceNames[choice]) {
+            result = static_cast<ShareChoice>(choice);
+            return true;
+        }
+    return false;
+}
+
 static bool parseSettingValue(const SettingKey &known, const std::string &value, Settings &chosen)
 {
-    if (known.kind == SettingYesNo)
-        return parseYesNo(value, chosen.*known.flag);
-    return parseTenths(value, chosen.*known.tenths);
+    switch (known.kind) {
+    case SettingYesNo: return parseYesNo(value, chosen.*known.flag);
+    case SettingTenths: return parseTenths(value, chosen.*known.tenths);
+    case SettingShare: return parseShare(value, chosen.*known.choice);
+    case SettingAddress:
+        if (!serverUrlAcceptable(value))
+            return false;
+        chosen.*known.text = value;
+        return true;
+    }
+    return false;
 }
 
 static std::string settingValueProblem(const SettingKey &known, const std::string &value)
 {
-    const char *range = known.kind == SettingYesNo ? " must be yes or no, not "
-                                                   : " must be a whole number from 0 to 10, not ";
+    const char *range = " must be yes or no, not ";
+    if (known.kind == SettingTenths)
+        range = " must be a whole number from 0 to 10, not ";
+    else if (known.kind == SettingAddress)
+        range = " must be an http:// or https:// address, not ";
+    else if (known.kind == SettingShare)
+        range = " must be ask, yes or no, not ";
     return known.name + std::string(range) + shownValue(value);
+}
+
+static std::string settingValueText(const SettingKey &known, const Settings &chosen)
+{
+    switch (known.kind) {
+    case SettingYesNo: return chosen.*known.flag ? "yes" : "no";
+    case SettingTenths: return std::to_string(chosen.*known.tenths);
+    case SettingAddress: return chosen.*known.text;
+    case SettingShare: return shareChoiceName(chosen.*known.choice);
+    }
+    return "";
 }
 
 // A line of a part the game does not know, or one it does not write in its own part: kept as
@@ -288,8 +363,13 @@ static bool readPartHeading(const std::string &line, int32_t lineNumber, Setting
     const std::string content = trimmed(withoutCarriageReturn(line));
     if (content.size() < 2 || content.front() != '[' || content.back() != ']')
         return false;
-    if (lowerCase(trimmed(content.substr(1, content.size() - 2))) == ControlsPartName) {
+    const std::string name = lowerCase(trimmed(content.substr(1, content.size() - 2)));
+    if (name == ControlsPartName) {
         parse.part = PartControls;
+        return true;
+    }
+    if (name == OnlinePartName) {
+        parse.part = PartOnline;
         return true;
     }
     parse.part = PartOther;
@@ -347,22 +427,24 @@ static void parseSettingLine(const std::string &line, int32_t lineNumber, Settin
         parseControlsLine(line, lineNumber, parse);
         return;
     }
+    std::vector<std::string> &kept =
+        parse.part == PartOnline ? parse.foreignOnlineLines : parse.foreignLines;
     // Values never hold a '#', so one starts a comment wherever it stands.
     const std::string content = trimmed(line.substr(0, line.find('#')));
     if (content.empty()) {
         if (!holdsControlCharacters(withoutCarriageReturn(line)))
-            parse.foreignLines.push_back(line);
+            kept.push_back(line);
         return;
     }
     std::string key, value;
     if (!splitKeyValue(content, lineNumber, parse, key, value))
         return;
-    const SettingKey *known = knownKey(key);
+    const SettingKey *known = knownKey(key, parse.part);
     if (!known) {
         if (holdsControlCharacters(withoutCarriageReturn(line)))
             noteProblem(parse, lineNumber, shownValue(line) + " holds control characters");
         else
-            parse.foreignLines.push_back(line);
+            kept.push_back(line);
         return;
     }
     if (!parseSettingValue(*known, value, parse.settings))
@@ -387,7 +469,28 @@ SettingsParse parseSettingsText(const std::string &text, const Settings &base)
     return parse;
 }
 
-static const char *yesNo(bool value) { return value ? "yes" : "no"; }
+// The keys of one part, "key = value" a line.
+static std::string keyLines(const Settings &chosen, SettingsPart part)
+{
+    std::string text;
+    for (const SettingKey &known : settingKeys)
+        if (known.part == part)
+            text += known.name + std::string(" = ") + settingValueText(known, chosen) + "\n";
+    return text;
+}
+
+// The "[online]" part, written only when it says something: a file of a player who never named
+// a server stays as it was.
+static std::string onlineText(const Settings &chosen, const std::vector<std::string> &kept)
+{
+    const Settings defaults;
+    if (chosen.server == defaults.server && chosen.share == defaults.share && kept.empty())
+        return "";
+    std::string text = "[" + std::string(OnlinePartName) + "]\n" + keyLines(chosen, PartOnline);
+    for (const std::string &line : kept)
+        text += line + "\n";
+    return text;
+}
 
 // The kept lines of the "[controls]" part that fit in `room` bytes along with the game's own.
 static std::vector<std::string> controlLinesThatFit(const ControlBindings &controls,
@@ -405,28 +508,41 @@ static std::vector<std::string> controlLinesThatFit(const ControlBindings &contr
     return fitting;
 }
 
+// The kept lines of the "[online]" part that fit in `room` bytes along with the game's own.
+static std::vector<std::string>
+onlineLinesThatFit(const Settings &chosen, const std::vector<std::string> &kept, size_t room)
+{
+    std::vector<std::string> fitting;
+    for (const std::string &line : kept) {
+        fitting.push_back(line);
+        if (onlineText(chosen, fitting).size() > room) {
+            fitting.pop_back();
+            break;
+        }
+    }
+    return fitting;
+}
+
 std::string settingsText(const Settings &chosen, const std::vector<std::string> &foreignLines,
                          size_t &linesKept, const ControlBindings &controls,
-                         const std::vector<std::string> &foreignControlLines)
+                         const std::vector<std::string> &foreignControlLines,
+                         const std::vector<std::string> &foreignOnlineLines)
 {
-    std::string text = FileHeading;
-    for (const SettingKey &known : settingKeys) {
-        text += known.name + std::string(" = ");
-        text += known.kind == SettingYesNo ? yesNo(chosen.*known.flag)
-                                           : std::to_string(chosen.*known.tenths);
-        text += "\n";
-    }
+    std::string text = FileHeading + keyLines(chosen, PartTop);
     // The reader refuses a longer file: the lines that would make it so are left out, from the
     // first that does not fit on, so that what is kept stays in its order. The player's own
-    // controls always fit: a few hundred bytes at most.
-    const size_t ownControls = controlsText(controls, {}).size();
+    // controls and online choices always fit: a few hundred bytes at most.
+    const size_t ownParts = controlsText(controls, {}).size() + onlineText(chosen, {}).size();
     linesKept = 0;
     for (const std::string &line : foreignLines) {
-        if (text.size() + line.size() + 1 + ownControls > MaxSettingsFileBytes)
+        if (text.size() + line.size() + 1 + ownParts > MaxSettingsFileBytes)
             break;
         text += line + "\n";
         ++linesKept;
     }
+    text += onlineText(chosen, onlineLinesThatFit(chosen, foreignOnlineLines,
+                                                  MaxSettingsFileBytes - text.size() -
+                                                      controlsText(controls, {}).size()));
     return text + controlsText(controls, controlLinesThatFit(controls, foreignControlLines,
                                                              MaxSettingsFileBytes - text.size()));
 }
@@ -449,6 +565,7 @@ void loadSettings()
     chooseControls(ControlBindings{});
     file.foreignLines.clear();
     file.foreignControlLines.clear();
+    file.foreignOnlineLines.clear();
     file.refusal.clear();
     const std::string &path = file.path;
     if (path.empty()) {
@@ -469,6 +586,7 @@ void loadSettings()
     chooseControls(parse.controls);
     file.foreignLines = parse.foreignLines;
     file.foreignControlLines = parse.foreignControlLines;
+    file.foreignOnlineLines = parse.foreignOnlineLines;
     if (parse.problemCount == 0)
         return;
     const std::string more =
@@ -506,7 +624,7 @@ static bool prepareSave(SmallFileSave &save)
     }
     size_t linesKept = 0;
     save = {settingsText(settings, settingsFile().foreignLines, linesKept, controlBindings(),
-                         settingsFile().foreignControlLines),
+                         settingsFile().foreignControlLines, settingsFile().foreignOnlineLines),
             CreatedFileMode, settingsFileWriter};
     dropLinesPastTheLimit(linesKept);
     return true;

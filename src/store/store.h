@@ -347,12 +347,25 @@ BindResult bindPadButton(ControlBindings &bindings, ControlAction action, int32_
 std::string controlsText(const ControlBindings &bindings,
                          const std::vector<std::string> &keptLines);
 
+// Whether a game that earns a row goes to the world's table: the player is asked the first time,
+// and the answer is kept.
+enum ShareChoice : int32_t { ShareAsk, ShareYes, ShareNo, ShareChoiceCount };
+constexpr const char *OnlinePartName = "online"; // the file's "[online]" part
+constexpr size_t MaxServerUrlBytes = 200;
+// Its word in the file and on the screen: "ask", "yes", "no".
+const char *shareChoiceName(ShareChoice choice);
+// An http:// or https:// address with a host, of printable ASCII with no spaces and at most
+// MaxServerUrlBytes; the empty address (no server) too.
+bool serverUrlAcceptable(const std::string &url);
+
 // What the game remembers between runs, in $XDG_CONFIG_HOME/zathrowe/settings.
 struct Settings {
     bool fullscreen = false;
     int32_t volumeTenths = MaxVolumeTenths; // music and cues together, 0 to 10
     bool muted = false;
     bool interpolation = true; // frames blended between ticks; off: only the ticks' own frames
+    std::string server{};      // the world's score table; empty: none, nothing is ever sent
+    ShareChoice share = ShareAsk;
     bool operator==(const Settings &) const = default; // what two files mean, compared
 };
 
@@ -368,8 +381,9 @@ const std::string &settingsFileRefusal();
 const std::string &settingsPath();
 void setSettingsPath(const std::string &path);
 
-// The parts of the file: the game's top lines, "[controls]", and parts of other versions.
-enum SettingsPart : int32_t { PartTop, PartControls, PartOther };
+// The parts of the file: the game's top lines, "[controls]", "[online]", and parts of other
+// versions.
+enum SettingsPart : int32_t { PartTop, PartControls, PartOnline, PartOther };
 
 // What the text of a settings file says. Each line that cannot be understood, or gives a known
 // key a value it cannot have, leaves that setting as it was in `base`, so one damaged line
@@ -386,6 +400,8 @@ struct SettingsParse {
     // The lines of the "[controls]" part the game does not write itself (comments, the actions
     // of a later version), kept as foreignLines are; written back after the game's own.
     std::vector<std::string> foreignControlLines;
+    // Likewise the lines of the "[online]" part the game does not write itself.
+    std::vector<std::string> foreignOnlineLines;
     SettingsPart part = PartTop;  // the part the next line belongs to
     uint32_t controlKeyLines = 0; // bit per action: its keys were read from a line already
     uint32_t controlPadLines = 0; // bit per action: its pad button was read from a line already
@@ -459,3 +475,32 @@ bool finishReplayFileWork(uint32_t limitMs);
 // missing.
 std::vector<std::string> filesEndingWith(const std::string &folder, const char *suffix);
 bool removeFileIfThere(const std::string &path);
+
+// ---- outbox.cpp: the games waiting to go to the world's table ----------------------------------
+
+constexpr const char *OutboxFolderName = "outbox";   // beside the replays folder
+constexpr const char *RefusedFolderName = "refused"; // in the outbox: never sent again
+constexpr const char *ReplayFileSuffixText = ".zrp"; // what the outbox holds
+constexpr uint32_t OutboxLockWaitMs = 2000; // beside the game, a locked folder may take a while
+// In the outbox too: the player's best row the world's table answered with, kept for the next run.
+constexpr const char *OwnBestFileName = "best.json";
+constexpr uint64_t MaxOwnBestFileBytes = 4096;
+
+struct OutboxFile {
+    std::string name; // in the outbox folder
+    std::string bytes;
+};
+
+// Beside the replays folder, chosen from the score file's place as the replays' is; empty while
+// the table lives in memory only.
+std::string outboxFolder();
+// The outbox's file work, queued with the replays' in order, beside the game; a failure is said
+// on standard error. A folder of "" does nothing.
+void keepInOutbox(const std::string &folder, const std::string &name, const std::string &bytes);
+void dropFromOutbox(const std::string &folder, const std::string &name);
+// Moves the file into the refused folder, so that it is kept and never sent again.
+void setAsideRefused(const std::string &folder, const std::string &name);
+// Looks for the files waiting in the outbox beside the game; outboxAnswered gives them, in the
+// order of their names, and the own best file's bytes (empty for none), once the look is done.
+void askOutbox(const std::string &folder);
+bool outboxAnswered(std::vector<OutboxFile> &files, std::string &ownBest);

@@ -226,10 +226,13 @@ void chooseSettingsFileFromEnvironment();
 // The file's text: the heading, the game's keys, then the foreign lines in their order, each
 // ended with a newline. Never longer than MaxSettingsFileBytes: linesKept tells how many of the
 // foreign lines fitted.
-// The "[controls]" part comes last, with foreignControlLines after the game's own lines.
+// The "[online]" part follows them, only when it says something (a choice other than the
+// defaults, or lines the game keeps), and the "[controls]" part comes last, each with its
+// foreign lines after the game's own.
 std::string settingsText(const Settings &chosen, const std::vector<std::string> &foreignLines,
                          size_t &linesKept, const ControlBindings &controls = ControlBindings{},
-                         const std::vector<std::string> &foreignControlLines = {});
+                         const std::vector<std::string> &foreignControlLines = {},
+                         const std::vector<std::string> &foreignOnlineLines = {});
 
 // Writes the settings file atomically, as the score file is written: a temporary in the same
 // folder renamed over the file a link leads to, so that a save killed at any moment leaves the

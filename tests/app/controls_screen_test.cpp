@@ -138,3 +138,26 @@ INSTANTIATE_TEST_SUITE_P(ControlsScreen, Stranding, ::testing::ValuesIn(strandCa
                          });
 
 } // namespace
+
+// The last line steps the sharing choice through every word the settings file knows, saved at
+// once, and takes no key.
+TEST_F(ControlsScreen, TheLastLineStepsTheSharingChoice)
+{
+    pressKeyOf(ActionControls);
+    ASSERT_EQ(world.run.gameState, StateControls);
+    const ControlsView first = controlsScreenView();
+    const int32_t last = static_cast<int32_t>(first.lines.size()) - 1;
+    pressKeyOf(ActionUp); // round from the first line to the last
+    ASSERT_EQ(shell.controls.row, last);
+    for (int32_t step = 1; step <= ShareChoiceCount; ++step) {
+        const ShareChoice before = settings.share;
+        pressKeyOf(ActionStart);
+        EXPECT_FALSE(shell.controls.capturing);
+        EXPECT_NE(settings.share, before);
+        EXPECT_EQ(controlsScreenView().lines[static_cast<size_t>(last)].keys,
+                  std::vector<std::string>{shareChoiceName(settings.share)});
+        EXPECT_EQ(parseSettingsText(savedFile(), Settings{}).settings.share, settings.share)
+            << savedFile();
+    }
+    EXPECT_EQ(settings.share, Settings{}.share) << "round to where it began";
+}

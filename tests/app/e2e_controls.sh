@@ -22,7 +22,7 @@ lettering='((r>0.75 && g>0.75 && b<0.35) || (r>0.9 && g>0.9 && b>0.9) || (r<0.45
 green='(r<0.45 && g>0.75 && b<0.6) ? 1 : 0'
 band='(b>0.3 && b-r>0.15) ? 1 : 0'
 # The screen's rows are the actions in the order of their table, which the game wrote out, and
-# the reset line after them.
+# the reset line and the sharing line after them.
 action_row() { awk -v name="$1" '$0 == name { print NR - 1; found = 1 } END { exit !found }' "$actions"; }
 reset_row() { wc -l <"$actions"; }
 # Presses Down to go from one row to another below it.
@@ -69,7 +69,7 @@ find_rows "$test_dir/controls.png"
 dive=$(action_row dive) && pause=$(action_row pause) && controls=$(action_row controls) ||
   fail "the game names no dive, pause or controls action: $(cat "$actions")"
 reach=$(keys_reach "$test_dir/controls.png" "$dive")
-[ "$reach" -gt 180 ] || fail "dive's row shows ${reach} pixels of keys, not right ctrl and space"
+[ "$reach" -gt 150 ] || fail "dive's row shows ${reach} pixels of keys, not right ctrl and space"
 reach=$(keys_reach "$test_dir/controls.png" "$controls")
 [ "$reach" -gt 5 ] && [ "$reach" -le 14 ] || fail "the controls row shows ${reach} pixels of keys, not c"
 cursor_on "$test_dir/controls.png" 0 || fail "no cursor on the first row"
@@ -91,7 +91,7 @@ down_from_to 0 "$dive"
 keys Return
 sleep 0.3
 shoot "$test_dir/capture.png"
-[ "$(keys_reach "$test_dir/capture.png" "$dive")" -gt 300 ] || fail "no word that a key is awaited"
+[ "$(keys_reach "$test_dir/capture.png" "$dive")" -gt 240 ] || fail "no word that a key is awaited"
 keys x
 wait_until 5 settings_hold "dive = x" || fail "the settings file does not hold dive = x:
 $(cat "$settings_file" 2>/dev/null)"
@@ -138,7 +138,7 @@ keys Return
 wait_until 5 controls_part_gone || fail "the reset left: $(cat "$settings_file")"
 sleep 0.3
 shoot "$test_dir/reset.png"
-[ "$(keys_reach "$test_dir/reset.png" "$dive")" -gt 180 ] || fail "dive's row does not show its defaults after the reset"
+[ "$(keys_reach "$test_dir/reset.png" "$dive")" -gt 150 ] || fail "dive's row does not show its defaults after the reset"
 
 keys Escape
 wait_for_state title 10

@@ -129,7 +129,8 @@ TEST_F(NewScreen, TheActionBindsAndShowsOnTheControlsScreen)
     press(SDLK_c);
     ASSERT_EQ(world.run.gameState, StateControls);
     const ControlsView view = controlsScreenView();
-    ASSERT_EQ(view.lines.size(), static_cast<size_t>(ActionCount + 2)) << "its line, and reset";
+    ASSERT_EQ(view.lines.size(), static_cast<size_t>(ActionCount + 3))
+        << "its line, reset and sharing";
     EXPECT_EQ(view.lines[GongAction].action, "gong");
     EXPECT_EQ(view.lines[GongAction].keys, std::vector<std::string>{"[5]"});
 

@@ -29,7 +29,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ -n "$(field Maintainer)" ] || fail "no maintainer"
 [ "$(field Description | wc -l)" -gt 1 ] || fail "no long description"
 # Computed from what the program links: without dpkg-shlibdeps only the hand-named libgl1 is there.
-for library_package in libc6 libopenal1 libpng16-16 libvorbisfile3 libx11-6; do
+for library_package in libc6 libcurl4 libopenal1 libpng16-16 libvorbisfile3 libx11-6; do
   field Depends | tr ',' '\n' | grep -q "^ *$library_package\b" ||
     fail "Depends lacks $library_package: $(field Depends)"
 done

@@ -1158,7 +1158,9 @@ TEST_F(ControlsScreenshot, CursorBandChangedStripeAndTakenKey)
     EXPECT_EQ(view.taken[0].to, "fullscreen");
     const Frame frame = save("controls-taken");
 
-    const float aboveLetters = 0.52f, bandX = 0.0f, stripeX = -9.73f;
+    // The band reaches three quarters of a line's pitch above the letters' foot, and the letters
+    // stop short of two thirds of it: between the two is band alone, whatever the pitch.
+    const float aboveLetters = 0.65f * (lineY(0) - lineY(1)), bandX = 0.0f, stripeX = -9.73f;
     const Rgb cursorBand = frameAt(frame, bandX, lineY(ActionFullscreen - 1) + aboveLetters);
     const Rgb plainLine = frameAt(frame, bandX, lineY(ActionFullscreen - 3) + aboveLetters);
     EXPECT_GT(cursorBand.b, plainLine.b + 40) << "the cursor's band";

@@ -129,6 +129,7 @@ TEST_P(ServerTest, TakesEachReferenceReplayAtItsTrueScoreAndRank)
     start();
     std::vector<ReferenceGame> games = referenceGames();
     ASSERT_FALSE(games.empty());
+    size_t taken = 0;
     for (const ReferenceGame &game : games) {
         const auto answer = postReplay(*client, game.bytes);
         ASSERT_TRUE(answer);
@@ -136,6 +137,7 @@ TEST_P(ServerTest, TakesEachReferenceReplayAtItsTrueScoreAndRank)
         const Json row = Json::parse(answer->body);
         EXPECT_EQ(row["score"], game.score) << game.file;
         EXPECT_EQ(row["ticks"], game.ticks) << game.file;
+        EXPECT_EQ(row["total"], ++taken) << game.file << ": the rows the table holds with it";
     }
     std::stable_sort(
         games.begin(), games.end(),
