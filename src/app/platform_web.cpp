@@ -7,6 +7,7 @@
 #include <emscripten.h>
 #include <emscripten/fetch.h>
 #include <sys/random.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -62,6 +63,11 @@ struct WebPlatform {
 static WebPlatform web;
 
 // ---- start-up and the error words --------------------------------------------------------------
+
+// Emscripten's C library starts with a umask that takes every permission away, where a desktop's
+// shell gives 022: a file made as fopen makes one (the high-score table) would get none, and the
+// game could not read its own table back. Set before main(), so that no file is made before it.
+__attribute__((constructor)) static void maskAsADesktopDoes() { umask(S_IWGRP | S_IWOTH); }
 
 // The browser's SDL looks at the pads only when SDL_Init itself was asked for them: its
 // SDL_InitSubSystem, which the gamepad code calls later, does nothing.

@@ -4,14 +4,15 @@
 // line, so that CTest names the case that failed. Each case gets the session's first tab, the
 // server and the session (for more tabs).
 // Usage: node browser_test.mjs SITE DESKTOP_GAME SOURCE_DIR CASE
-import {execFileSync} from 'node:child_process';
-import {mkdtempSync, readFileSync, writeFileSync, rmSync} from 'node:fs';
+import {execFileSync, spawn} from 'node:child_process';
+import {mkdtempSync, mkdirSync, readFileSync, writeFileSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
-import {join} from 'node:path';
+import {dirname, join} from 'node:path';
+import {PNG} from 'pngjs';
 import * as web from './driver.mjs';
 
 const [site, desktopGame, sourceDir, caseName] = process.argv.slice(2);
-const StateTitle = 0, StatePlaying = 1, StateScoreList = 2, StateControls = 4;
+const StateTitle = 0, StatePlaying = 1, StateScoreList = 2, StateNameEntry = 3, StateControls = 4;
 const LoadSeconds = 60; // a loaded machine compiles the WebAssembly slowly
 
 async function gameState(tab) {
@@ -460,6 +461,56 @@ const cases = {
     check((await gameState(tab)).frames === frames, 'the game goes on with damaged music');
   },
 
+  // The page served by the real zathrowe-server (--site) plays against it, with a fresh store:
+  // a known game that earns a row, shared with Y, is in the server's table at its true score and
+  // the rank stands under the list; the world page shows the server's row. In a second browser
+  // of another size, the same game answered with N sends nothing: the server's log shows no more
+  // requests to its table. Pictures for the closing note go to ZATHROWE_TEST_SHOTS if named.
+  async world_table(tab, base, {session}) {
+    const world = await startWorldServer();
+    const sessions = [session];
+    try {
+      const game = knownGame('row');
+      check(game.state === 'nameEntry', 'the row game of tests/known_games earns no row');
+      const shared = await playKnownGameToList(tab, world.base, game, 'window');
+      const asked = questionLine(shared.shot, shared.fit);
+      check(asked >= 0.05, `no question under the list after a game that earned a row (${asked.toFixed(3)})`);
+      keepShot(shared.shot, 'browser-prompt.png');
+      await web.press(tab, 'y');
+      await web.waitFor('the rank after Y', 20, async () => tab.console.some((l) => /world rank 1 of 1\b/.test(l)));
+      // The line under the list, where the question stood, now says the rank: shorter, with
+      // fewer light pixels, but there.
+      const rank = await web.waitFor('the rank under the list', 5, async () => {
+        const shot = await web.screenshot(tab);
+        const share = questionLine(shot, shared.fit);
+        return share >= 0.05 && share < asked * 0.85 ? shot : null;
+      });
+      keepShot(rank, 'browser-rank-note.png');
+      const table = await world.table();
+      check(table.total === 1 && table.scores[0].score === game.score,
+            `the server's table after Y holds ${JSON.stringify(table)}; the game made ${game.score}`);
+      check(/^share = yes$/m.test(await web.evaluate(tab, SettingsText)), 'Y was not kept');
+      await openWorldPage(tab, shared.fit, 'browser-world-page.png');
+
+      // N, at another size, in a browser of its own (its own storage: the question is asked).
+      const second = await web.startBrowser(WorldSecondSize);
+      sessions.push(second);
+      const posts = world.posts();
+      const declined = await playKnownGameToList(second.tab, world.base, game, 'second');
+      check(questionLine(declined.shot, declined.fit) >= 0.05, 'no question in the second browser');
+      await web.press(second.tab, 'n');
+      await web.waitFor('N to be kept', 10, async () =>
+        /^share = no$/m.test(await web.evaluate(second.tab, `(() => { try { return ${SettingsText}; } catch (e) { return ''; } })()`)));
+      await web.sleep(1000); // as long as a share takes here: a request would be in the log by then
+      check(world.posts() === posts, "the server heard from a game the player did not share:\n" + world.log.slice(-400));
+      check((await world.table()).total === 1, 'the table grew after N');
+      await openWorldPage(second.tab, declined.fit, null);
+    } finally {
+      for (const other of sessions.slice(1)) await web.stopBrowser(other);
+      await world.stop();
+    }
+  },
+
   // One changed byte in the preloaded data: the game's own words, not a blank canvas.
   async corrupted_data(tab, base) {
     await web.navigate(tab, base + 'corrupt/');
@@ -468,6 +519,104 @@ const cases = {
     check(words.includes('Game data corrupted'), 'the page says: ' + words);
   },
 };
+
+// ---- the world's table -------------------------------------------------------------------------
+
+const WorldSecondSize = {width: 1280, height: 720};
+
+// The real zathrowe-server beside the desktop game, on 127.0.0.1 with a store of its own, serving
+// the site too; its log (standard error) kept.
+async function startWorldServer() {
+  const binary = process.env.ZATHROWE_SERVER || join(dirname(desktopGame), 'zathrowe-server');
+  const folder = mkdtempSync(join(tmpdir(), 'zathrowe-web-world-'));
+  const child = spawn(binary, ['--listen', '127.0.0.1:0', '--db', join(folder, 'world.sqlite'),
+    '--workers', '1', '--site', site], {stdio: ['ignore', 'ignore', 'pipe']});
+  const server = {log: '', child};
+  child.stderr.on('data', (bytes) => { server.log += bytes.toString(); });
+  const url = await web.waitFor('zathrowe-server to listen', 10, async () => {
+    const m = /listening on (http:\/\/127\.0\.0\.1:\d+)\//.exec(server.log);
+    return m ? m[1] : null;
+  });
+  server.base = url + '/';
+  server.posts = () => (server.log.match(/^POST \/api\/v1\/scores /gm) || []).length;
+  server.table = async () => (await fetch(url + '/api/v1/scores?limit=8')).json();
+  server.stop = async () => {
+    child.kill('SIGTERM');
+    await new Promise((resolve) => (child.exitCode !== null ? resolve() : child.on('exit', resolve)));
+    rmSync(folder, {recursive: true, force: true});
+  };
+  return server;
+}
+
+// A game of tests/known_games/games.txt: its seed, its key script and how it ends.
+function knownGame(name) {
+  const line = readFileSync(join(sourceDir, 'tests/known_games/games.txt'), 'utf8').split('\n')
+    .find((l) => l.startsWith(name + ' '));
+  const [, seed, tick, state, score] = line.split(/\s+/);
+  return {name, seed: Number(seed), tick: Number(tick), state, score: Number(score),
+          script: readFileSync(join(sourceDir, `tests/known_games/${name}.keys`), 'utf8')};
+}
+
+const KnownGameClock = 10; // the game's clock runs ten times the real one while it plays
+
+// The known game played from the title of the page at `base` to its name entry (at the score
+// zathrowe-sim gives it, as the desktop's tests check), named, and on to the list; the list's
+// picture and where the canvas is.
+async function playKnownGameToList(t, base, game, what) {
+  await openGame(t, base);
+  check(await web.evaluate(t, 'Module.zathroweServer') === base.replace(/\/$/, ''),
+        `${what}: the page does not use the server it came from`);
+  await waitForScreen(t, StateTitle, `${what}: the title`);
+  check(await web.evaluate(t, `Module.ccall('zathrowePlayKnownGame', 'number', ['number', 'string', 'number'],
+    [${game.seed}, ${JSON.stringify(game.script)}, ${KnownGameClock}])`) === 1, `${what}: the known game was refused`);
+  const end = await web.waitFor(`${what}: the known game's end`, 40, async () => {
+    const s = await gameState(t);
+    return s && (s.screen === StateNameEntry || s.screen === StateScoreList) ? s : null;
+  });
+  check(end.screen === StateNameEntry && end.score === game.score,
+        `${what}: the game ended on screen ${end.screen} with ${end.score} points; zathrowe-sim: ${game.state} with ${game.score}`);
+  await web.sleep(300);
+  for (const key of ['r', 'e', 'c', 'Enter']) await web.press(t, key);
+  await waitForScreen(t, StateScoreList, `${what}: the list after the name`);
+  await web.sleep(400);
+  return {shot: await web.screenshot(t), fit: await canvasFit(t)};
+}
+
+// The line under the list (the question, then the rank): the share of its light pixels, where
+// the desktop's test looks for it, as shares of the picture.
+function questionLine(shot, fit) {
+  return pictureShare(shot, fit, {x: 0.03, y: 0.757, w: 0.625, h: 0.033}, web.light);
+}
+
+function pictureShare(shot, fit, area, colour) {
+  const x = Math.round(fit.rect.x + area.x * fit.rect.width), y = Math.round(fit.rect.y + area.y * fit.rect.height);
+  return web.regionShare(shot, Math.round(area.w * fit.rect.width), Math.round(area.h * fit.rect.height), x, y, colour);
+}
+
+// W from the list: the world page, its first row (yellow: the rank's name and score) in its place.
+async function openWorldPage(t, fit, shotName) {
+  await web.press(t, 'w');
+  await web.waitFor('the world page to show the server\'s rows', 20, async () =>
+    t.console.some((l) => /the world page shows 1 of 1 rows/.test(l)));
+  const shot = await web.waitFor('the world page\'s rows drawn', 5, async () => {
+    const now = await web.screenshot(t);
+    return pictureShare(now, fit, {x: 0.15, y: 0.255, w: 0.5, h: 0.04}, web.yellow) >= 0.02 ? now : null;
+  });
+  if (shotName) keepShot(shot, shotName);
+}
+
+// A screenshot kept for the closing note, when the caller names a folder.
+function keepShot(shot, name) {
+  const folder = process.env.ZATHROWE_TEST_SHOTS;
+  if (!folder) return;
+  mkdirSync(folder, {recursive: true});
+  const png = new PNG({width: shot.width, height: shot.height});
+  for (let i = 0, j = 0; j < shot.rgb.length; i += 4, j += 3) {
+    shot.rgb.copy(png.data, i, j, j + 3);
+    png.data[i + 3] = 255;
+  }
+  writeFileSync(join(folder, name), PNG.sync.write(png));
+}
 
 // The last game's replay, from the browser, through the desktop's --verify-replay.
 async function verifyOnDesktop(bytes) {
