@@ -463,12 +463,11 @@ const cases = {
 
   // The page served by the real zathrowe-server (--site) plays against it, with a fresh store:
   // a known game that earns a row, shared with Y, is in the server's table at its true score and
-  // the rank stands under the list; the world page shows the server's row. In a second browser
-  // of another size, the same game answered with N sends nothing: the server's log shows no more
-  // requests to its table. Pictures for the closing note go to ZATHROWE_TEST_SHOTS if named.
-  async world_table(tab, base, {session}) {
+  // the rank stands under the list; the world page shows the server's row. Asked again at
+  // another size, the same game answered with N sends nothing: the server's log shows no more
+  // games taken. Pictures for the closing note go to ZATHROWE_TEST_SHOTS if named.
+  async world_table(tab) {
     const world = await startWorldServer();
-    const sessions = [session];
     try {
       const game = knownGame('row');
       check(game.state === 'nameEntry', 'the row game of tests/known_games earns no row');
@@ -492,21 +491,24 @@ const cases = {
       check(/^share = yes$/m.test(await web.evaluate(tab, SettingsText)), 'Y was not kept');
       await openWorldPage(tab, shared.fit, 'browser-world-page.png');
 
-      // N, at another size, in a browser of its own (its own storage: the question is asked).
-      const second = await web.startBrowser(WorldSecondSize);
-      sessions.push(second);
+      // N, at another size: the settings file gone from the browser's storage, the page loaded
+      // again, the question is asked again.
+      const syncs = await web.evaluate(tab, 'Module.zathroweSyncs || 0');
+      await web.evaluate(tab, "Module.FS.unlink(ENV.HOME + '/.config/zathrowe/settings')");
+      await web.waitFor('the settings to be gone from storage', 10, () =>
+        web.evaluate(tab, `(Module.zathroweSyncs || 0) > ${syncs}`));
+      await tab.page.setViewport(WorldSecondSize);
       const posts = world.posts();
-      const declined = await playKnownGameToList(second.tab, world.base, game, 'second');
-      check(questionLine(declined.shot, declined.fit) >= 0.05, 'no question in the second browser');
-      await web.press(second.tab, 'n');
+      const declined = await playKnownGameToList(tab, world.base, game, 'after a reload');
+      check(questionLine(declined.shot, declined.fit) >= 0.05, 'no question after the settings were gone');
+      await web.press(tab, 'n');
       await web.waitFor('N to be kept', 10, async () =>
-        /^share = no$/m.test(await web.evaluate(second.tab, `(() => { try { return ${SettingsText}; } catch (e) { return ''; } })()`)));
+        /^share = no$/m.test(await web.evaluate(tab, `(() => { try { return ${SettingsText}; } catch (e) { return ''; } })()`)));
       await web.sleep(1000); // as long as a share takes here: a request would be in the log by then
-      check(world.posts() === posts, "the server heard from a game the player did not share:\n" + world.log.slice(-400));
+      check(world.posts() === posts, 'the server heard from a game the player did not share:\n' + world.log.slice(-400));
       check((await world.table()).total === 1, 'the table grew after N');
-      await openWorldPage(second.tab, declined.fit, null);
+      await openWorldPage(tab, declined.fit, null);
     } finally {
-      for (const other of sessions.slice(1)) await web.stopBrowser(other);
       await world.stop();
     }
   },
@@ -522,7 +524,7 @@ const cases = {
 
 // ---- the world's table -------------------------------------------------------------------------
 
-const WorldSecondSize = {width: 1280, height: 720};
+const WorldSecondSize = {width: 1280, height: 720, deviceScaleFactor: 1};
 
 // The real zathrowe-server beside the desktop game, on 127.0.0.1 with a store of its own, serving
 // the site too; its log (standard error) kept.
