@@ -513,6 +513,33 @@ const cases = {
     }
   },
 
+  // A page from a plain file server (no health check of a world server there) plays as ever:
+  // no server in force, nothing asked of the world's table, and its page says it cannot be
+  // reached while a game still plays.
+  async world_table_without_server(tab, base, {server}) {
+    const asked = [];
+    server.holding = (path) => {
+      asked.push(path);
+      return false;
+    };
+    await openGame(tab, base);
+    check(await web.evaluate(tab, 'Module.zathroweServer') === '', 'a plain file server was taken for a world server');
+    await waitForScreen(tab, StateTitle, 'the title');
+    const fit = await canvasFit(tab);
+    await web.press(tab, 'w');
+    const shot = await web.waitFor('the world page\'s words', 10, async () => {
+      const now = await web.screenshot(tab);
+      return pictureShare(now, fit, WorldHeading, web.light) >= 0.03 &&
+             pictureShare(now, fit, WorldUnreachedWords, web.light) >= 0.03 ? now : null;
+    });
+    keepShot(shot, 'browser-world-unreachable.png');
+    check(!asked.some((path) => path.startsWith('/api/')), 'the page asked a file server for the table: ' + asked.join(' '));
+    await web.press(tab, 'Escape');
+    await waitForScreen(tab, StateTitle, 'the title after the world page');
+    await web.press(tab, 'Enter');
+    await waitForScreen(tab, StatePlaying, 'a game');
+  },
+
   // One changed byte in the preloaded data: the game's own words, not a blank canvas.
   async corrupted_data(tab, base) {
     await web.navigate(tab, base + 'corrupt/');
@@ -595,6 +622,11 @@ function pictureShare(shot, fit, area, colour) {
   return web.regionShare(shot, Math.round(area.w * fit.rect.width), Math.round(area.h * fit.rect.height), x, y, colour);
 }
 
+// Where the world page letters its heading, its first row, and the words when it is not reached.
+const WorldHeading = {x: 0.1, y: 0.17, w: 0.4, h: 0.05};
+const WorldFirstRow = {x: 0.15, y: 0.255, w: 0.5, h: 0.04};
+const WorldUnreachedWords = {x: 0.1, y: 0.37, w: 0.6, h: 0.04};
+
 // W from the list: the world page, its first row (yellow: the rank's name and score) in its place.
 async function openWorldPage(t, fit, shotName) {
   await web.press(t, 'w');
@@ -602,7 +634,7 @@ async function openWorldPage(t, fit, shotName) {
     t.console.some((l) => /the world page shows 1 of 1 rows/.test(l)));
   const shot = await web.waitFor('the world page\'s rows drawn', 5, async () => {
     const now = await web.screenshot(t);
-    return pictureShare(now, fit, {x: 0.15, y: 0.255, w: 0.5, h: 0.04}, web.yellow) >= 0.02 ? now : null;
+    return pictureShare(now, fit, WorldFirstRow, web.yellow) >= 0.02 ? now : null;
   });
   if (shotName) keepShot(shot, shotName);
 }
