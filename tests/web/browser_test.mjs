@@ -489,6 +489,8 @@ const cases = {
       check(table.total === 1 && table.scores[0].score === game.score,
             `the server's table after Y holds ${JSON.stringify(table)}; the game made ${game.score}`);
       check(/^share = yes$/m.test(await web.evaluate(tab, SettingsText)), 'Y was not kept');
+      await web.waitFor("Y in the browser's storage", 10, async () =>
+        /^share = yes$/m.test(await web.evaluate(tab, StoredSettingsScript)));
       await openWorldPage(tab, shared.fit, 'browser-world-page.png');
 
       // N, at another size: the settings file gone from the browser's storage, the page loaded
@@ -762,6 +764,14 @@ function loudestVolume() {
 
 // The settings file, where the desktop keeps it, under the browser's home.
 const SettingsText = "new TextDecoder().decode(Module.FS.readFile(ENV.HOME + '/.config/zathrowe/settings'))";
+// The same file as the browser's storage holds it for the next visit ('' while it holds none).
+const StoredSettingsScript = `new Promise((resolve) => IDBFS.getDB(ENV.HOME, (error, db) => {
+  if (error) return resolve('');
+  const asked = db.transaction([IDBFS.DB_STORE_NAME]).objectStore(IDBFS.DB_STORE_NAME)
+    .get(ENV.HOME + '/.config/zathrowe/settings');
+  asked.onsuccess = () => resolve(asked.result && asked.result.contents ? new TextDecoder().decode(asked.result.contents) : '');
+  asked.onerror = () => resolve('');
+}))`;
 
 // The browser's standard gamepad layout (the Gamepad API's "standard" mapping).
 const StandardPad = {back: 8, start: 9, dpadRight: 15};
