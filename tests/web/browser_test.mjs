@@ -519,11 +519,6 @@ const cases = {
   // no server in force, nothing asked of the world's table, and its page says it cannot be
   // reached while a game still plays.
   async world_table_without_server(tab, base, {server}) {
-    const asked = [];
-    server.holding = (path) => {
-      asked.push(path);
-      return false;
-    };
     await openGame(tab, base);
     check(await web.evaluate(tab, 'Module.zathroweServer') === '', 'a plain file server was taken for a world server');
     await waitForScreen(tab, StateTitle, 'the title');
@@ -535,11 +530,45 @@ const cases = {
              pictureShare(now, fit, WorldUnreachedWords, web.light) >= 0.03 ? now : null;
     });
     keepShot(shot, 'browser-world-unreachable.png');
-    check(!asked.some((path) => path.startsWith('/api/')), 'the page asked a file server for the table: ' + asked.join(' '));
+    check(server.asked.includes('/healthz'), 'the page did not look for a world server: ' + server.asked.join(' '));
+    check(!server.asked.some((path) => path.startsWith('/api/')), 'the page asked a file server for the table: ' + server.asked.join(' '));
     await web.press(tab, 'Escape');
     await waitForScreen(tab, StateTitle, 'the title after the world page');
     await web.press(tab, 'Enter');
     await waitForScreen(tab, StatePlaying, 'a game');
+  },
+
+  // A world server that hangs, sends junk or more than the table's answer may hold never stops
+  // the frames: the page's file server plays the world server here (its health check answers
+  // "ok"), and holds back or changes the table's answers.
+  async world_table_answers_never_stop_frames(tab, base, {server}) {
+    server.changed['/healthz'] = 'ok\n';
+    server.holding = (path) => path.startsWith('/api/');
+    await openGame(tab, base);
+    check(await web.evaluate(tab, 'Module.zathroweServer') === base.replace(/\/$/, ''),
+          'the page does not take a server that answers its health check');
+    await waitForScreen(tab, StateTitle, 'the title');
+    const limit = /MaxTableAnswerBytes = (\d+)u << (\d+);/.exec(readFileSync(join(sourceDir, 'src/app/app.h'), 'utf8'));
+    check(limit, "no MaxTableAnswerBytes of the form this test reads in src/app/app.h");
+    const tableLimit = Number(limit[1]) << Number(limit[2]);
+    const answers = [
+      {what: 'junk', body: 'no table here', said: /the table's answer \(200\) could not be read/},
+      {what: 'an answer past its limit', body: 'x'.repeat(tableLimit + 1), said: /cannot reach .*longer than/},
+    ];
+    for (const answer of answers) {
+      server.held.length = 0;
+      server.changed['/api/v1/scores'] = answer.body;
+      tab.console.length = 0;
+      await web.press(tab, 'w');
+      await web.waitFor(`${answer.what}: the table asked for`, 10, () => server.held.length > 0);
+      await framesMove(tab, `${answer.what}: the frames stopped while the table hangs`);
+      server.release();
+      server.holding = (path) => path.startsWith('/api/');
+      await web.waitFor(`${answer.what}: words on the console`, 10, () => tab.console.some((l) => answer.said.test(l)));
+      await framesMove(tab, `${answer.what}: the frames stopped after the answer`);
+      await web.press(tab, 'Escape');
+      await waitForScreen(tab, StateTitle, `${answer.what}: the title again`);
+    }
   },
 
   // One changed byte in the preloaded data: the game's own words, not a blank canvas.
@@ -622,6 +651,14 @@ function questionLine(shot, fit) {
 function pictureShare(shot, fit, area, colour) {
   const x = Math.round(fit.rect.x + area.x * fit.rect.width), y = Math.round(fit.rect.y + area.y * fit.rect.height);
   return web.regionShare(shot, Math.round(area.w * fit.rect.width), Math.round(area.h * fit.rect.height), x, y, colour);
+}
+
+// Five frames a second at the very least, over a second, as the desktop's test asks.
+async function framesMove(t, what) {
+  const before = (await gameState(t)).frames;
+  await web.sleep(1000);
+  const after = (await gameState(t)).frames;
+  check(after >= before + 5, `${what} (${after - before} frames in a second)`);
 }
 
 // Where the world page letters its heading, its first row, and the words when it is not reached.
