@@ -571,6 +571,34 @@ const cases = {
     }
   },
 
+  // The server gone after the page came from it: a game shared with Y waits in the outbox, the
+  // game says it cannot reach the server, and it is sent once the server is back on its port.
+  async world_table_server_back(tab) {
+    let world = await startWorldServer();
+    try {
+      const game = knownGame('row');
+      const port = new URL(world.base).port;
+      const base = world.base;
+      await openGame(tab, base);
+      check(await web.evaluate(tab, 'Module.zathroweServer') === base.replace(/\/$/, ''),
+            'the page does not use the server it came from');
+      await world.stop();
+      const played = await playKnownGameToList(tab, base, game, 'the server gone', {reload: false});
+      check(questionLine(played.shot, played.fit) >= 0.05, 'no question with the server gone');
+      await web.press(tab, 'y');
+      await web.waitFor('words of the server gone', 10, () => tab.console.some((l) => /world table: cannot reach/.test(l)));
+      const outbox = "Module.FS.readdir(ENV.HOME + '/.local/share/zathrowe/outbox').filter((n) => n.endsWith('.zrp')).length";
+      check(await web.evaluate(tab, outbox) === 1, 'the game is not in the outbox while the server is gone');
+      world = await startWorldServer(port);
+      await web.waitFor('the rank once the server is back', 30, () => tab.console.some((l) => /world rank 1 of 1\b/.test(l)));
+      const table = await world.table();
+      check(table.total === 1 && table.scores[0].score === game.score, `the server's table: ${JSON.stringify(table)}`);
+      check(await web.evaluate(tab, outbox) === 0, 'the game is still in the outbox');
+    } finally {
+      await world.stop();
+    }
+  },
+
   // One changed byte in the preloaded data: the game's own words, not a blank canvas.
   async corrupted_data(tab, base) {
     await web.navigate(tab, base + 'corrupt/');
@@ -586,10 +614,10 @@ const WorldSecondSize = {width: 1280, height: 720, deviceScaleFactor: 1};
 
 // The real zathrowe-server beside the desktop game, on 127.0.0.1 with a store of its own, serving
 // the site too; its log (standard error) kept.
-async function startWorldServer() {
+async function startWorldServer(port = 0) {
   const binary = process.env.ZATHROWE_SERVER || join(dirname(desktopGame), 'zathrowe-server');
   const folder = mkdtempSync(join(tmpdir(), 'zathrowe-web-world-'));
-  const child = spawn(binary, ['--listen', '127.0.0.1:0', '--db', join(folder, 'world.sqlite'),
+  const child = spawn(binary, ['--listen', `127.0.0.1:${port}`, '--db', join(folder, 'world.sqlite'),
     '--workers', '1', '--site', site], {stdio: ['ignore', 'ignore', 'pipe']});
   const server = {log: '', child};
   child.stderr.on('data', (bytes) => { server.log += bytes.toString(); });
@@ -622,8 +650,8 @@ const KnownGameClock = 10; // the game's clock runs ten times the real one while
 // The known game played from the title of the page at `base` to its name entry (at the score
 // zathrowe-sim gives it, as the desktop's tests check), named, and on to the list; the list's
 // picture and where the canvas is.
-async function playKnownGameToList(t, base, game, what) {
-  await openGame(t, base);
+async function playKnownGameToList(t, base, game, what, {reload = true} = {}) {
+  if (reload) await openGame(t, base);
   check(await web.evaluate(t, 'Module.zathroweServer') === base.replace(/\/$/, ''),
         `${what}: the page does not use the server it came from`);
   await waitForScreen(t, StateTitle, `${what}: the title`);
