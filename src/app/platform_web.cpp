@@ -256,6 +256,9 @@ static void runOnePass()
     if (web.loopPass())
         return;
     emscripten_cancel_main_loop();
+    // The page's runtime never exits, so the desktop's end of the run (atexit) never comes here:
+    // the requests still out are let go now, with nobody left to take their answers.
+    platformStopRequests();
     zathroweGameClosed();
 }
 
