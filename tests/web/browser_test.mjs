@@ -572,7 +572,8 @@ const cases = {
   },
 
   // The server gone after the page came from it: a game shared with Y waits in the outbox, the
-  // game says it cannot reach the server, and it is sent once the server is back on its port.
+  // game says it cannot reach the server, and it is sent once the server is back on its port;
+  // then row 1 of the world page plays its replay to its score.
   async world_table_server_back(tab) {
     let world = await startWorldServer();
     try {
@@ -594,6 +595,14 @@ const cases = {
       const table = await world.table();
       check(table.total === 1 && table.scores[0].score === game.score, `the server's table: ${JSON.stringify(table)}`);
       check(await web.evaluate(tab, outbox) === 0, 'the game is still in the outbox');
+      // And the world page's row 1: its replay downloaded, checked and watched to its score.
+      await openWorldPage(tab, played.fit, null);
+      await web.press(tab, '1');
+      await web.press(tab, 'ArrowRight'); // 2x
+      await web.press(tab, 'ArrowRight'); // 4x
+      const said = await web.waitFor("row 1's replay watched to its end", 30, () =>
+        tab.console.find((l) => /watched to its end/.test(l) || /desync|refused|could not be had/.test(l)));
+      check(said.includes(`: watched to its end: score ${game.score} in `), "row 1's replay: " + said);
     } finally {
       await world.stop();
     }
