@@ -1,6 +1,7 @@
 // The browser version in headless Chromium, driven by puppeteer-core: the title draws, the
 // keys play, a rebind survives a reload, replays cross over between the desktop and the
-// browser, and damaged data shows the game's own words. One case per run, named on the command
+// browser, damaged data shows the game's own words, and a page served by zathrowe-server plays
+// against that server's world table. One case per run, named on the command
 // line, so that CTest names the case that failed. Each case gets the session's first tab, the
 // server and the session (for more tabs).
 // Usage: node browser_test.mjs SITE DESKTOP_GAME SOURCE_DIR CASE
