@@ -83,7 +83,11 @@ function(zathrowe_web_page target)
     -sALLOW_MEMORY_GROWTH=1
     -sFORCE_FILESYSTEM=1
     -sEXPORTED_RUNTIME_METHODS=FS,ccall
-    -sDISABLE_EXCEPTION_CATCHING=0)
+    -sDISABLE_EXCEPTION_CATCHING=0
+    # The requests to the world's table: Emscripten's fetch, in memory only (not its own cache
+    # in IndexedDB, which the page would wait for at start-up).
+    -sFETCH=1
+    -sFETCH_SUPPORT_INDEXEDDB=0)
   # The page's files too: the site is copied together after each link, so a change to any of
   # them links again rather than leave the old copy in the site.
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS

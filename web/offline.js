@@ -24,7 +24,12 @@ self.addEventListener('activate', function(event) {
 
 self.addEventListener('fetch', function(event) {
   var request = event.request;
-  if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
+  var url = new URL(request.url);
+  if (request.method !== 'GET' || url.origin !== self.location.origin) return;
+  // The world's table is news, never kept: offline it cannot be reached, and the game says so.
+  // (The server's health check is kept as the site's files are: a page that came from the
+  // server and is played offline still knows its server, and shares its games once it is back.)
+  if (url.pathname.indexOf('/api/') === 0) return;
   event.respondWith(fetch(request).then(function(response) {
     if (response.ok) {
       var copy = response.clone();

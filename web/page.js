@@ -206,8 +206,40 @@ function fetchMusic() {
   });
 }
 
+// The world's score table: a page that zathrowe-server serves (--site) plays against that
+// server, as --server names one on the desktop. Asked once, while the game's files download:
+// the server's health check answers "ok"; a plain file server has none, and the game plays as
+// it always did, its world table saying that it cannot be reached. Module.zathroweServer says
+// what was found ('' for none).
+var HealthSeconds = 5;
+var serverFound = (function() {
+  if (!/^https?:$/.test(location.protocol) || typeof fetch !== 'function') return Promise.resolve('');
+  var controller = typeof AbortController === 'function' ? new AbortController() : null;
+  var timer = controller ? setTimeout(function() { controller.abort(); }, HealthSeconds * 1000) : 0;
+  return fetch(location.origin + '/healthz', {cache: 'no-store', signal: controller ? controller.signal : undefined})
+    .then(function(response) {
+      return response.ok ? response.text() : '';
+    })
+    .then(function(text) { return /^ok\s*$/.test(text) ? location.origin : ''; },
+          function() { return ''; })
+    .then(function(origin) {
+      clearTimeout(timer);
+      return origin;
+    });
+})();
+
 var Module = {
   canvas: canvas,
+  // The game's command line; the server, when there is one, joins it before main() runs.
+  arguments: [],
+  preRun: [function() {
+    addRunDependency('zathrowe-server');
+    serverFound.then(function(origin) {
+      Module.zathroweServer = origin;
+      if (origin) Module.arguments.push('--server', origin);
+      removeRunDependency('zathrowe-server');
+    });
+  }],
   print: function(text) { console.log(text); },
   printErr: function(text) {
     if (heardErrors) heardErrors.push(text);

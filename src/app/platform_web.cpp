@@ -5,14 +5,18 @@
 #include <cstddef>
 
 #include <emscripten.h>
+#include <emscripten/fetch.h>
 #include <sys/random.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <SDL/SDL.h>
 
@@ -29,6 +33,22 @@ int zathroweBackingWidth();
 int zathroweBackingHeight();
 }
 
+// A known game, as the desktop's tests play one with zathrowe-scripted: the generator seeded and
+// the world as at the start of the program at its first tick, the script's keys handed to the
+// game right before their own ticks, so that it plays as zathrowe-sim plays it, however the
+// browser paces its frames; the game's clock runs clockFactor times the real one until it ends.
+struct KnownGame {
+    bool playing = false;
+    uint32_t seed = 0;
+    std::vector<ScriptedKey> script;
+    size_t nextKey = 0;
+    long ticksRun = 0;
+    uint32_t clockFactor = 1;
+    uint32_t (*realClockMs)() = nullptr;
+    uint32_t lastRealMs = 0; // the real clock when the game's was last read
+    uint32_t clockMs = 0;    // the game's clock then
+};
+
 // What the browser platform keeps for the whole run.
 struct WebPlatform {
     bool (*loopPass)() = nullptr;    // the shell's pass, run once per frame of the browser
@@ -36,12 +56,18 @@ struct WebPlatform {
     uint32_t ticksRun = 0;           // since the start, for the page
     uint32_t framesShown = 0;        // likewise
     uint8_t dpadHeld = 0;            // the hat the d-pad's buttons make
+    KnownGame known;                 // a game the browser tests play
 };
 // The browser's platform part is one per page and no other file may see it (its differences stay
 // behind platform.h), so it is this file's own record rather than a field of the shell.
 static WebPlatform web;
 
 // ---- start-up and the error words --------------------------------------------------------------
+
+// Emscripten's C library starts with a umask that takes every permission away, where a desktop's
+// shell gives 022: a file made as fopen makes one (the high-score table) would get none, and the
+// game could not read its own table back. Set before main(), so that no file is made before it.
+__attribute__((constructor)) static void maskAsADesktopDoes() { umask(S_IWGRP | S_IWOTH); }
 
 // The browser's SDL looks at the pads only when SDL_Init itself was asked for them: its
 // SDL_InitSubSystem, which the gamepad code calls later, does nothing.
@@ -188,10 +214,43 @@ void platformSleepMs(uint32_t) {}
 
 // ---- the loop ----------------------------------------------------------------------------------
 
+static void tickKnownGame()
+{
+    KnownGame &known = web.known;
+    if (++known.ticksRun == 1) {
+        world = worldAtProgramStart();
+        seedRandomGenerator(known.seed);
+        randomSource = nextRandom;
+    }
+    for (;
+         known.nextKey < known.script.size() && known.script[known.nextKey].tick <= known.ticksRun;
+         ++known.nextKey)
+        sendScriptedKey(known.script[known.nextKey]);
+    // As zathrowe-sim: a pause or a quit that arrives with the tick takes that tick's place.
+    if (!gameFrozen() && !world.run.quitRequested)
+        web.countedTick();
+    // Over: the player (the test) takes it from here, at the real pace.
+    if (world.run.gameState == StateNameEntry || world.run.gameState == StateScoreList)
+        known.playing = false;
+}
+
 static void countTick()
 {
     ++web.ticksRun;
-    web.countedTick();
+    if (web.known.playing)
+        tickKnownGame();
+    else
+        web.countedTick();
+}
+
+// Never goes back: sped up while a known game plays, at the real pace otherwise.
+static uint32_t knownGameClockMs()
+{
+    KnownGame &known = web.known;
+    const uint32_t now = known.realClockMs();
+    known.clockMs += (now - known.lastRealMs) * (known.playing ? known.clockFactor : 1);
+    known.lastRealMs = now;
+    return known.clockMs;
 }
 
 static void runOnePass()
@@ -199,6 +258,9 @@ static void runOnePass()
     if (web.loopPass())
         return;
     emscripten_cancel_main_loop();
+    // The page's runtime never exits, so the desktop's end of the run (atexit) never comes here:
+    // the requests still out are let go now, with nobody left to take their answers.
+    platformStopRequests();
     zathroweGameClosed();
 }
 
@@ -218,24 +280,131 @@ void platformFinishBeside() {}
 void platformRunDetached(std::function<void()> job) { job(); }
 
 // ---- requests to a server ---------------------------------------------------------------------
-// Not yet made in the browser: every request answers at once that no server can be reached, so
-// that the game plays exactly as it does offline.
+// Emscripten's fetch (an XMLHttpRequest the browser runs beside the page): its callbacks come from
+// the browser's own event loop between two frames, and only put the answer in the queue that the
+// game's pass takes from. Nothing here ever waits: no synchronous request, no ASYNCIFY.
+// The fetch in this Emscripten cannot call an XMLHttpRequest off once sent (closing a fetch still
+// in flight frees its record under the request's feet), so a request whose answer has already
+// been given (past its limit) or that is no longer wanted (the run ended) is left to finish, and
+// its record is closed when its last callback comes, with nothing more handed to the game.
+
+struct WebRequest {
+    size_t answerLimitBytes = 0;
+    std::string body;        // the bytes sent, kept as long as the fetch may read them
+    std::string contentType; // likewise, for its header
+    bool answered = false;   // the game has had its one answer (or will have none)
+};
 
 struct WebRequests {
     uint32_t lastNumber = 0;
-    std::deque<NetAnswer> answers; // waiting to be taken by the game's pass
+    bool stopped = false;                       // the run ended: no more requests go out
+    std::map<uint32_t, WebRequest> outstanding; // by number, until the fetch's last callback
+    std::deque<NetAnswer> answers;              // waiting to be taken by the game's pass
 };
 // Like `web`, the browser's own, behind platform.h.
 static WebRequests requests;
 
-uint32_t platformStartRequest(const NetRequest &)
+// The fetch carries the request's number as its user data: the record itself may be gone when a
+// late callback comes.
+static uint32_t numberOf(const emscripten_fetch_t *fetch)
+{
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(fetch->userData));
+}
+
+static void answerUnreachable(uint32_t number, const std::string &why)
 {
     NetAnswer answer;
-    answer.request = ++requests.lastNumber;
+    answer.request = number;
     answer.outcome = NetUnreachable;
-    answer.why = "no network here";
-    requests.answers.push_back(answer);
-    return answer.request;
+    answer.why = why;
+    requests.answers.push_back(std::move(answer));
+}
+
+// An HTTP status is a three-digit number; the browser gives 0 (or nothing) when no answer came:
+// no connection, a broken one, the time run out.
+constexpr unsigned short LowestStatus = 100, HighestStatus = 599;
+
+// The fetch's last callback, whatever its outcome (a status outside 2xx comes here too).
+static void fetchEnded(emscripten_fetch_t *fetch)
+{
+    const uint32_t number = numberOf(fetch);
+    const auto found = requests.outstanding.find(number);
+    if (found != requests.outstanding.end() && !found->second.answered) {
+        const unsigned short status = fetch->status;
+        const uint64_t length = fetch->numBytes;
+        if (status < LowestStatus || status > HighestStatus || fetch->readyState != 4) {
+            answerUnreachable(number, status == 0
+                                          ? "no answer (no connection, or the time ran out)"
+                                          : "no answer (" + std::string(fetch->statusText) + ")");
+        } else if (length > found->second.answerLimitBytes) {
+            answerUnreachable(number, "the answer is longer than " +
+                                          std::to_string(found->second.answerLimitBytes) +
+                                          " bytes");
+        } else {
+            NetAnswer answer;
+            answer.request = number;
+            answer.outcome = NetAnswered;
+            answer.status = status;
+            answer.body.assign(fetch->data ? fetch->data : "", static_cast<size_t>(length));
+            requests.answers.push_back(std::move(answer));
+        }
+    }
+    if (found != requests.outstanding.end())
+        requests.outstanding.erase(found);
+    emscripten_fetch_close(fetch);
+}
+
+// Bytes as they come: an answer that grows past its limit is given up at once, not at its end.
+static void fetchProgressed(emscripten_fetch_t *fetch)
+{
+    const auto found = requests.outstanding.find(numberOf(fetch));
+    if (found == requests.outstanding.end() || found->second.answered)
+        return;
+    if (fetch->dataOffset + fetch->numBytes > found->second.answerLimitBytes) {
+        found->second.answered = true;
+        answerUnreachable(found->first, "the answer is longer than " +
+                                            std::to_string(found->second.answerLimitBytes) +
+                                            " bytes");
+    }
+}
+
+uint32_t platformStartRequest(const NetRequest &request)
+{
+    const uint32_t number = ++requests.lastNumber;
+    if (requests.stopped) {
+        answerUnreachable(number, "the game is closing");
+        return number;
+    }
+    // In the table before the fetch starts: a request the browser refuses at once calls back
+    // before emscripten_fetch returns.
+    WebRequest &kept = requests.outstanding[number];
+    kept.answerLimitBytes = request.answerLimitBytes;
+    kept.body = request.body;
+    kept.contentType = request.contentType;
+
+    emscripten_fetch_attr_t attributes;
+    emscripten_fetch_attr_init(&attributes);
+    std::snprintf(attributes.requestMethod, sizeof attributes.requestMethod, "%s",
+                  request.method == NetPost ? "POST" : "GET");
+    // Into memory only, never the browser's database, and always from the network.
+    attributes.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY | EMSCRIPTEN_FETCH_REPLACE;
+    // The browser's request has one clock for all of it: the whole request's.
+    attributes.timeoutMSecs = NetTotalTimeoutMs;
+    attributes.userData = reinterpret_cast<void *>(static_cast<uintptr_t>(number));
+    attributes.onsuccess = fetchEnded;
+    attributes.onerror = fetchEnded;
+    attributes.onprogress = fetchProgressed;
+    const char *headers[] = {"Content-Type", kept.contentType.c_str(), nullptr};
+    if (request.method == NetPost) {
+        attributes.requestHeaders = headers;
+        attributes.requestData = kept.body.data();
+        attributes.requestDataSize = kept.body.size();
+    }
+    if (!emscripten_fetch(&attributes, request.url.c_str())) {
+        requests.outstanding.erase(number);
+        answerUnreachable(number, "the browser would not make the request");
+    }
+    return number;
 }
 
 bool platformTakeAnswer(NetAnswer &answer)
@@ -247,7 +416,13 @@ bool platformTakeAnswer(NetAnswer &answer)
     return true;
 }
 
-void platformStopRequests() { requests.answers.clear(); }
+void platformStopRequests()
+{
+    requests.stopped = true;
+    for (auto &[number, request] : requests.outstanding)
+        request.answered = true; // finishes on its own; nobody takes its answer
+    requests.answers.clear();
+}
 
 // ---- key names ---------------------------------------------------------------------------------
 
@@ -447,6 +622,38 @@ EMSCRIPTEN_KEEPALIVE int zathroweTouchAction(const char *name, int down)
         return 0;
     }
     return 0;
+}
+
+// The browser tests' known game (tests/known_games): the seed, the key script in zathrowe-sim's
+// form, and how many times faster than the real one the game's clock runs while it plays (1 to
+// 20). Played from the next tick on, from the title; 0 with the reason on the console when the
+// script cannot be read.
+constexpr uint32_t FastestKnownGameClock = 20;
+
+EMSCRIPTEN_KEEPALIVE int zathrowePlayKnownGame(uint32_t seed, const char *script,
+                                               uint32_t clockFactor)
+{
+    KnownGame &known = web.known;
+    std::string error;
+    std::vector<ScriptedKey> keys;
+    if (clockFactor < 1 || clockFactor > FastestKnownGameClock ||
+        !parseKeyScript(script, keys, error)) {
+        std::fprintf(stderr, "zathrowe: no known game: %s\n",
+                     error.empty() ? "the clock's factor is out of range" : error.c_str());
+        return 0;
+    }
+    if (!known.realClockMs) {
+        known.realClockMs = loopHooks.readClockMs;
+        known.lastRealMs = known.clockMs = known.realClockMs();
+        loopHooks.readClockMs = knownGameClockMs;
+    }
+    known.seed = seed;
+    known.script = std::move(keys);
+    known.nextKey = 0;
+    known.ticksRun = 0;
+    known.clockFactor = clockFactor;
+    known.playing = true;
+    return 1;
 }
 
 // What the page (and the browser tests, which cannot see the canvas's world) may read of the

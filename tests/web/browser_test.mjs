@@ -1,17 +1,19 @@
 // The browser version in headless Chromium, driven by puppeteer-core: the title draws, the
 // keys play, a rebind survives a reload, replays cross over between the desktop and the
-// browser, and damaged data shows the game's own words. One case per run, named on the command
+// browser, damaged data shows the game's own words, and a page served by zathrowe-server plays
+// against that server's world table. One case per run, named on the command
 // line, so that CTest names the case that failed. Each case gets the session's first tab, the
 // server and the session (for more tabs).
 // Usage: node browser_test.mjs SITE DESKTOP_GAME SOURCE_DIR CASE
-import {execFileSync} from 'node:child_process';
-import {mkdtempSync, readFileSync, writeFileSync, rmSync} from 'node:fs';
+import {execFileSync, spawn} from 'node:child_process';
+import {mkdtempSync, mkdirSync, readFileSync, writeFileSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
-import {join} from 'node:path';
+import {dirname, join} from 'node:path';
+import {PNG} from 'pngjs';
 import * as web from './driver.mjs';
 
 const [site, desktopGame, sourceDir, caseName] = process.argv.slice(2);
-const StateTitle = 0, StatePlaying = 1, StateScoreList = 2, StateControls = 4;
+const StateTitle = 0, StatePlaying = 1, StateScoreList = 2, StateNameEntry = 3, StateControls = 4;
 const LoadSeconds = 60; // a loaded machine compiles the WebAssembly slowly
 
 async function gameState(tab) {
@@ -460,6 +462,153 @@ const cases = {
     check((await gameState(tab)).frames === frames, 'the game goes on with damaged music');
   },
 
+  // The page served by the real zathrowe-server (--site) plays against it, with a fresh store:
+  // a known game that earns a row, shared with Y, is in the server's table at its true score and
+  // the rank stands under the list; the world page shows the server's row. Asked again at
+  // another size, the same game answered with N sends nothing: the server's log shows no more
+  // games taken. Pictures for the closing note go to ZATHROWE_TEST_SHOTS if named.
+  async world_table(tab) {
+    const world = await startWorldServer();
+    try {
+      const game = knownGame('row');
+      check(game.state === 'nameEntry', 'the row game of tests/known_games earns no row');
+      const shared = await playKnownGameToList(tab, world.base, game, 'window');
+      const asked = questionLine(shared.shot, shared.fit);
+      check(asked >= 0.05, `no question under the list after a game that earned a row (${asked.toFixed(3)})`);
+      keepShot(shared.shot, 'browser-prompt.png');
+      await web.press(tab, 'y');
+      await web.waitFor('the rank after Y', 20, async () => tab.console.some((l) => /world rank 1 of 1\b/.test(l)));
+      // The line under the list, where the question stood, now says the rank: shorter, with
+      // fewer light pixels, but there.
+      const rank = await web.waitFor('the rank under the list', 5, async () => {
+        const shot = await web.screenshot(tab);
+        const share = questionLine(shot, shared.fit);
+        return share >= 0.05 && share < asked * 0.85 ? shot : null;
+      });
+      keepShot(rank, 'browser-rank-note.png');
+      const table = await world.table();
+      check(table.total === 1 && table.scores[0].score === game.score,
+            `the server's table after Y holds ${JSON.stringify(table)}; the game made ${game.score}`);
+      check(/^share = yes$/m.test(await web.evaluate(tab, SettingsText)), 'Y was not kept');
+      await web.waitFor("Y in the browser's storage", 10, async () =>
+        /^share = yes$/m.test(await web.evaluate(tab, StoredSettingsScript)));
+      await openWorldPage(tab, shared.fit, 'browser-world-page.png');
+
+      // N, at another size: the settings file gone from the browser's storage, the page loaded
+      // again, the question is asked again.
+      const syncs = await web.evaluate(tab, 'Module.zathroweSyncs || 0');
+      await web.evaluate(tab, "Module.FS.unlink(ENV.HOME + '/.config/zathrowe/settings')");
+      await web.waitFor('the settings to be gone from storage', 10, () =>
+        web.evaluate(tab, `(Module.zathroweSyncs || 0) > ${syncs}`));
+      await tab.page.setViewport(WorldSecondSize);
+      const posts = world.posts();
+      const declined = await playKnownGameToList(tab, world.base, game, 'after a reload');
+      check(questionLine(declined.shot, declined.fit) >= 0.05, 'no question after the settings were gone');
+      await web.press(tab, 'n');
+      await web.waitFor('N to be kept', 10, async () =>
+        /^share = no$/m.test(await web.evaluate(tab, `(() => { try { return ${SettingsText}; } catch (e) { return ''; } })()`)));
+      await web.sleep(1000); // as long as a share takes here: a request would be in the log by then
+      check(world.posts() === posts, 'the server heard from a game the player did not share:\n' + world.log.slice(-400));
+      check((await world.table()).total === 1, 'the table grew after N');
+      await openWorldPage(tab, declined.fit, null);
+    } finally {
+      await world.stop();
+    }
+  },
+
+  // A page from a plain file server (no health check of a world server there) plays as ever:
+  // no server in force, nothing asked of the world's table, and its page says it cannot be
+  // reached while a game still plays.
+  async world_table_without_server(tab, base, {server}) {
+    await openGame(tab, base);
+    check(await web.evaluate(tab, 'Module.zathroweServer') === '', 'a plain file server was taken for a world server');
+    await waitForScreen(tab, StateTitle, 'the title');
+    const fit = await canvasFit(tab);
+    await web.press(tab, 'w');
+    const shot = await web.waitFor('the world page\'s words', 10, async () => {
+      const now = await web.screenshot(tab);
+      return pictureShare(now, fit, WorldHeading, web.light) >= 0.03 &&
+             pictureShare(now, fit, WorldUnreachedWords, web.light) >= 0.03 ? now : null;
+    });
+    keepShot(shot, 'browser-world-unreachable.png');
+    check(server.asked.includes('/healthz'), 'the page did not look for a world server: ' + server.asked.join(' '));
+    check(!server.asked.some((path) => path.startsWith('/api/')), 'the page asked a file server for the table: ' + server.asked.join(' '));
+    await web.press(tab, 'Escape');
+    await waitForScreen(tab, StateTitle, 'the title after the world page');
+    await web.press(tab, 'Enter');
+    await waitForScreen(tab, StatePlaying, 'a game');
+  },
+
+  // A world server that hangs, sends junk or more than the table's answer may hold never stops
+  // the frames: the page's file server plays the world server here (its health check answers
+  // "ok"), and holds back or changes the table's answers.
+  async world_table_answers_never_stop_frames(tab, base, {server}) {
+    server.changed['/healthz'] = 'ok\n';
+    server.holding = (path) => path.startsWith('/api/');
+    await openGame(tab, base);
+    check(await web.evaluate(tab, 'Module.zathroweServer') === base.replace(/\/$/, ''),
+          'the page does not take a server that answers its health check');
+    await waitForScreen(tab, StateTitle, 'the title');
+    const limit = /MaxTableAnswerBytes = (\d+)u << (\d+);/.exec(readFileSync(join(sourceDir, 'src/app/app.h'), 'utf8'));
+    check(limit, "no MaxTableAnswerBytes of the form this test reads in src/app/app.h");
+    const tableLimit = Number(limit[1]) << Number(limit[2]);
+    const answers = [
+      {what: 'junk', body: 'no table here', said: /the table's answer \(200\) could not be read/},
+      {what: 'an answer past its limit', body: 'x'.repeat(tableLimit + 1), said: /cannot reach .*longer than/},
+    ];
+    for (const answer of answers) {
+      server.held.length = 0;
+      server.changed['/api/v1/scores'] = answer.body;
+      tab.console.length = 0;
+      await web.press(tab, 'w');
+      await web.waitFor(`${answer.what}: the table asked for`, 10, () => server.held.length > 0);
+      await framesMove(tab, `${answer.what}: the frames stopped while the table hangs`);
+      server.release();
+      server.holding = (path) => path.startsWith('/api/');
+      await web.waitFor(`${answer.what}: words on the console`, 10, () => tab.console.some((l) => answer.said.test(l)));
+      await framesMove(tab, `${answer.what}: the frames stopped after the answer`);
+      await web.press(tab, 'Escape');
+      await waitForScreen(tab, StateTitle, `${answer.what}: the title again`);
+    }
+  },
+
+  // The server gone after the page came from it: a game shared with Y waits in the outbox, the
+  // game says it cannot reach the server, and it is sent once the server is back on its port;
+  // then row 1 of the world page plays its replay to its score.
+  async world_table_server_back(tab) {
+    let world = await startWorldServer();
+    try {
+      const game = knownGame('row');
+      const port = new URL(world.base).port;
+      const base = world.base;
+      await openGame(tab, base);
+      check(await web.evaluate(tab, 'Module.zathroweServer') === base.replace(/\/$/, ''),
+            'the page does not use the server it came from');
+      await world.stop();
+      const played = await playKnownGameToList(tab, base, game, 'the server gone', {reload: false});
+      check(questionLine(played.shot, played.fit) >= 0.05, 'no question with the server gone');
+      await web.press(tab, 'y');
+      await web.waitFor('words of the server gone', 10, () => tab.console.some((l) => /world table: cannot reach/.test(l)));
+      const outbox = "Module.FS.readdir(ENV.HOME + '/.local/share/zathrowe/outbox').filter((n) => n.endsWith('.zrp')).length";
+      check(await web.evaluate(tab, outbox) === 1, 'the game is not in the outbox while the server is gone');
+      world = await startWorldServer(port);
+      await web.waitFor('the rank once the server is back', 30, () => tab.console.some((l) => /world rank 1 of 1\b/.test(l)));
+      const table = await world.table();
+      check(table.total === 1 && table.scores[0].score === game.score, `the server's table: ${JSON.stringify(table)}`);
+      check(await web.evaluate(tab, outbox) === 0, 'the game is still in the outbox');
+      // And the world page's row 1: its replay downloaded, checked and watched to its score.
+      await openWorldPage(tab, played.fit, null);
+      await web.press(tab, '1');
+      await web.press(tab, 'ArrowRight'); // 2x
+      await web.press(tab, 'ArrowRight'); // 4x
+      const said = await web.waitFor("row 1's replay watched to its end", 30, () =>
+        tab.console.find((l) => /watched to its end/.test(l) || /desync|refused|could not be had/.test(l)));
+      check(said.includes(`: watched to its end: score ${game.score} in `), "row 1's replay: " + said);
+    } finally {
+      await world.stop();
+    }
+  },
+
   // One changed byte in the preloaded data: the game's own words, not a blank canvas.
   async corrupted_data(tab, base) {
     await web.navigate(tab, base + 'corrupt/');
@@ -468,6 +617,117 @@ const cases = {
     check(words.includes('Game data corrupted'), 'the page says: ' + words);
   },
 };
+
+// ---- the world's table -------------------------------------------------------------------------
+
+const WorldSecondSize = {width: 1280, height: 720, deviceScaleFactor: 1};
+
+// The real zathrowe-server beside the desktop game, on 127.0.0.1 with a store of its own, serving
+// the site too; its log (standard error) kept.
+async function startWorldServer(port = 0) {
+  const binary = process.env.ZATHROWE_SERVER || join(dirname(desktopGame), 'zathrowe-server');
+  const folder = mkdtempSync(join(tmpdir(), 'zathrowe-web-world-'));
+  const child = spawn(binary, ['--listen', `127.0.0.1:${port}`, '--db', join(folder, 'world.sqlite'),
+    '--workers', '1', '--site', site], {stdio: ['ignore', 'ignore', 'pipe']});
+  const server = {log: '', child};
+  child.stderr.on('data', (bytes) => { server.log += bytes.toString(); });
+  const url = await web.waitFor('zathrowe-server to listen', 10, async () => {
+    const m = /listening on (http:\/\/127\.0\.0\.1:\d+)\//.exec(server.log);
+    return m ? m[1] : null;
+  });
+  server.base = url + '/';
+  server.posts = () => (server.log.match(/^POST \/api\/v1\/scores /gm) || []).length;
+  server.table = async () => (await fetch(url + '/api/v1/scores?limit=8')).json();
+  server.stop = async () => {
+    child.kill('SIGTERM');
+    await new Promise((resolve) => (child.exitCode !== null ? resolve() : child.on('exit', resolve)));
+    rmSync(folder, {recursive: true, force: true});
+  };
+  return server;
+}
+
+// A game of tests/known_games/games.txt: its seed, its key script and how it ends.
+function knownGame(name) {
+  const line = readFileSync(join(sourceDir, 'tests/known_games/games.txt'), 'utf8').split('\n')
+    .find((l) => l.startsWith(name + ' '));
+  const [, seed, tick, state, score] = line.split(/\s+/);
+  return {name, seed: Number(seed), tick: Number(tick), state, score: Number(score),
+          script: readFileSync(join(sourceDir, `tests/known_games/${name}.keys`), 'utf8')};
+}
+
+const KnownGameClock = 10; // the game's clock runs ten times the real one while it plays
+
+// The known game played from the title of the page at `base` to its name entry (at the score
+// zathrowe-sim gives it, as the desktop's tests check), named, and on to the list; the list's
+// picture and where the canvas is.
+async function playKnownGameToList(t, base, game, what, {reload = true} = {}) {
+  if (reload) await openGame(t, base);
+  check(await web.evaluate(t, 'Module.zathroweServer') === base.replace(/\/$/, ''),
+        `${what}: the page does not use the server it came from`);
+  await waitForScreen(t, StateTitle, `${what}: the title`);
+  check(await web.evaluate(t, `Module.ccall('zathrowePlayKnownGame', 'number', ['number', 'string', 'number'],
+    [${game.seed}, ${JSON.stringify(game.script)}, ${KnownGameClock}])`) === 1, `${what}: the known game was refused`);
+  const end = await web.waitFor(`${what}: the known game's end`, 40, async () => {
+    const s = await gameState(t);
+    return s && (s.screen === StateNameEntry || s.screen === StateScoreList) ? s : null;
+  });
+  check(end.screen === StateNameEntry && end.score === game.score,
+        `${what}: the game ended on screen ${end.screen} with ${end.score} points; zathrowe-sim: ${game.state} with ${game.score}`);
+  await web.sleep(300);
+  for (const key of ['r', 'e', 'c', 'Enter']) await web.press(t, key);
+  await waitForScreen(t, StateScoreList, `${what}: the list after the name`);
+  await web.sleep(400);
+  return {shot: await web.screenshot(t), fit: await canvasFit(t)};
+}
+
+// The line under the list (the question, then the rank): the share of its light pixels, where
+// the desktop's test looks for it, as shares of the picture.
+function questionLine(shot, fit) {
+  return pictureShare(shot, fit, {x: 0.03, y: 0.757, w: 0.625, h: 0.033}, web.light);
+}
+
+function pictureShare(shot, fit, area, colour) {
+  const x = Math.round(fit.rect.x + area.x * fit.rect.width), y = Math.round(fit.rect.y + area.y * fit.rect.height);
+  return web.regionShare(shot, Math.round(area.w * fit.rect.width), Math.round(area.h * fit.rect.height), x, y, colour);
+}
+
+// Five frames a second at the very least, over a second, as the desktop's test asks.
+async function framesMove(t, what) {
+  const before = (await gameState(t)).frames;
+  await web.sleep(1000);
+  const after = (await gameState(t)).frames;
+  check(after >= before + 5, `${what} (${after - before} frames in a second)`);
+}
+
+// Where the world page letters its heading, its first row, and the words when it is not reached.
+const WorldHeading = {x: 0.1, y: 0.17, w: 0.4, h: 0.05};
+const WorldFirstRow = {x: 0.15, y: 0.255, w: 0.5, h: 0.04};
+const WorldUnreachedWords = {x: 0.1, y: 0.37, w: 0.6, h: 0.04};
+
+// W from the list: the world page, its first row (yellow: the rank's name and score) in its place.
+async function openWorldPage(t, fit, shotName) {
+  await web.press(t, 'w');
+  await web.waitFor('the world page to show the server\'s rows', 20, async () =>
+    t.console.some((l) => /the world page shows 1 of 1 rows/.test(l)));
+  const shot = await web.waitFor('the world page\'s rows drawn', 5, async () => {
+    const now = await web.screenshot(t);
+    return pictureShare(now, fit, WorldFirstRow, web.yellow) >= 0.02 ? now : null;
+  });
+  if (shotName) keepShot(shot, shotName);
+}
+
+// A screenshot kept for the closing note, when the caller names a folder.
+function keepShot(shot, name) {
+  const folder = process.env.ZATHROWE_TEST_SHOTS;
+  if (!folder) return;
+  mkdirSync(folder, {recursive: true});
+  const png = new PNG({width: shot.width, height: shot.height});
+  for (let i = 0, j = 0; j < shot.rgb.length; i += 4, j += 3) {
+    shot.rgb.copy(png.data, i, j, j + 3);
+    png.data[i + 3] = 255;
+  }
+  writeFileSync(join(folder, name), PNG.sync.write(png));
+}
 
 // The last game's replay, from the browser, through the desktop's --verify-replay.
 async function verifyOnDesktop(bytes) {
@@ -579,6 +839,14 @@ function loudestVolume() {
 
 // The settings file, where the desktop keeps it, under the browser's home.
 const SettingsText = "new TextDecoder().decode(Module.FS.readFile(ENV.HOME + '/.config/zathrowe/settings'))";
+// The same file as the browser's storage holds it for the next visit ('' while it holds none).
+const StoredSettingsScript = `new Promise((resolve) => IDBFS.getDB(ENV.HOME, (error, db) => {
+  if (error) return resolve('');
+  const asked = db.transaction([IDBFS.DB_STORE_NAME]).objectStore(IDBFS.DB_STORE_NAME)
+    .get(ENV.HOME + '/.config/zathrowe/settings');
+  asked.onsuccess = () => resolve(asked.result && asked.result.contents ? new TextDecoder().decode(asked.result.contents) : '');
+  asked.onerror = () => resolve('');
+}))`;
 
 // The browser's standard gamepad layout (the Gamepad API's "standard" mapping).
 const StandardPad = {back: 8, start: 9, dpadRight: 15};

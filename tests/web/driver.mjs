@@ -15,8 +15,9 @@ const MimeTypes = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'app
 // Serves `site`; under /corrupt/ the same files, with one byte of the preloaded data changed.
 // `server.offline = true` makes it answer nothing but a closed connection, as a dead network;
 // `server.changed[path] = text` serves other contents at a path, as a new version of the site.
-// `server.holding = (path) => bool` keeps the answers to such paths back, as a slow network,
-// until `server.release()`; `server.held` lists the paths asked for meanwhile.
+// `server.holding = (path) => bool` keeps the answers to such paths (files or changed ones) back,
+// as a slow network, until `server.release()`; `server.held` lists the paths asked for meanwhile.
+// `server.asked` lists every path asked for.
 // `server.damaging = (path) => bool` changes one byte of such files.
 export function serveSite(site) {
   const server = createServer((request, response) => {
@@ -26,10 +27,19 @@ export function serveSite(site) {
     }
     let path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
     if (path.endsWith('/')) path += 'index.html';
+    server.asked.push(path);
+    const hold = (answer) => {
+      if (!server.holding || !server.holding(path)) return answer();
+      server.held.push(path);
+      server.waiting.push(answer);
+    };
     if (server.changed[path] !== undefined) {
-      response.writeHead(200, {'Content-Type': MimeTypes[extname(path)] || 'application/octet-stream',
-                               'Cache-Control': 'no-store'});
-      response.end(server.changed[path]);
+      // Read when the answer goes, so that a held answer is what the path serves then.
+      hold(() => {
+        response.writeHead(200, {'Content-Type': MimeTypes[extname(path)] || 'application/octet-stream',
+                                 'Cache-Control': 'no-store'});
+        response.end(server.changed[path]);
+      });
       return;
     }
     const corrupt = path.startsWith('/corrupt/');
@@ -50,17 +60,13 @@ export function serveSite(site) {
                                'Cache-Control': 'no-store'});
       response.end(body);
     };
-    if (server.holding && server.holding(path)) {
-      server.held.push(path);
-      server.waiting.push(answer);
-      return;
-    }
-    answer();
+    hold(answer);
   });
   server.changed = {};
   server.holding = null;
   server.damaging = null;
   server.held = [];
+  server.asked = [];
   server.waiting = [];
   server.release = () => {
     server.holding = null;
