@@ -65,6 +65,8 @@ constexpr float NoteTop = 7.5f, NoteBottom = 6.4f; // the top edge, right of the
 constexpr float TitleArtAboveKeys = -0.7f;         // the title's key panel is lettered below this
 constexpr float TitleKeysFirstBaseline = -1.3f, TitleKeysLineStep = 0.68f;
 constexpr float TitleKeysRight = 0.3f, TitleKeyScale = 0.6f, TitleCapPadding = 0.14f;
+constexpr float TitleDoesLeft = 0.75f;                          // each line's words start here
+constexpr float TitleCapPaddingUp = 0.1f, TitleCapEdge = 0.04f; // a cap's reach below its baseline
 
 // How the scenes colour what they draw.
 constexpr float NamingBlinkSeconds = 0.2f; // the named row's blink between yellow and blue
@@ -508,6 +510,83 @@ TEST_F(Screenshots, TitleKeyCapsAfterARebind)
     const Area oldCaps{-4.3f, capLeft - 0.3f, baseline + 0.05f, baseline + 0.3f};
     EXPECT_GT(pixelsNear(before, oldCaps, face, 6), 200) << "no default caps before";
     EXPECT_EQ(pixelsNear(frame, oldCaps, face, 6), 0) << "default caps after the rebind";
+}
+
+// The title's key panel drawn from a view of its own, over the river behind the title.
+Frame drawTitleView(const TitleView &view)
+{
+    beginFrame();
+    drawRiverScene(world);
+    drawTitleScreen(view);
+    return Frame{readFrameRgb()};
+}
+
+// The lowest pixel row, down the column at x, in the panel frame's green edge: the frame's
+// lower edge. -1 when the column shows no edge below the first line.
+int lowestFrameEdgeRow(const Frame &frame, float x)
+{
+    const Rgb edge{140, 191, 64}; // the edge's colour, nearly opaque over the water
+    for (int py = 0; py < pixelRow(TitleKeysFirstBaseline); ++py)
+        if (colourNear(frame.at(pixelColumn(x), py), edge, 30))
+            return py;
+    return -1;
+}
+
+// The rightmost pixel column, along the row at y, in the frame's green edge: its right side.
+int rightmostFrameEdgeColumn(const Frame &frame, float y)
+{
+    const Rgb edge{140, 191, 64};
+    for (int px = WindowWidth - 1; px >= pixelColumn(0.0f); --px)
+        if (colourNear(frame.at(px, pixelRow(y)), edge, 30))
+            return px;
+    return -1;
+}
+
+// The panel's frame is drawn to fit its lines, not printed into the title picture: with an
+// eighth line (an action the shipped panel does not show) the frame reaches below it, one
+// line's step lower than for seven, and the eighth line's cap and words are drawn inside it.
+TEST_F(Screenshots, TitleKeyPanelTakesAnEighthLine)
+{
+    constexpr size_t EightLines = 8;
+    world.run.gameState = StateTitle;
+    TitleView seven = titleScreenView();
+    ASSERT_GE(seven.lines.size(), EightLines - 1);
+    seven.lines.resize(EightLines - 1);
+    TitleView eight = seven;
+    eight.lines.push_back(TitleKeyLine{{"f3"}, "frame rate"});
+    const Frame sevenFrame = drawTitleView(seven);
+    Frame frame = drawTitleView(eight);
+    const PngImage image{WindowWidth, WindowHeight, 3, frame.rgb.data()};
+    EXPECT_NE(writePngFile(image, (folder + "/title-eight-lines.png").c_str()), 0);
+
+    const float baseline =
+        TitleKeysFirstBaseline - TitleKeysLineStep * static_cast<float>(EightLines - 1);
+    const TitleKeyLine &line = eight.lines.back();
+    const std::string cap = line.keys.front();
+    const float capLeft = TitleKeysRight -
+                          GlyphPitch * TitleKeyScale * static_cast<float>(cap.size()) -
+                          2.0f * TitleCapPadding;
+    expectLettering(frame, cap, capLeft + TitleCapPadding, baseline, TitleKeyScale,
+                    {0.1f, 0.1f, 0.08f, 1.0f});
+    expectLettering(frame, line.does, TitleDoesLeft, baseline, TitleKeyScale, Untinted);
+
+    // Down a column left of every cap, the frame's lower edge lies below the eighth cap's foot,
+    // and one line's step (within a pixel) below where it lies for seven lines.
+    const float column = -5.0f;
+    const int edgeRow = lowestFrameEdgeRow(frame, column);
+    const int sevenEdgeRow = lowestFrameEdgeRow(sevenFrame, column);
+    ASSERT_GE(edgeRow, 0) << "no frame edge down the column at " << column;
+    ASSERT_GE(sevenEdgeRow, 0) << "no frame edge for seven lines";
+    EXPECT_LT(edgeRow, pixelRow(baseline - TitleCapPaddingUp - TitleCapEdge))
+        << "the frame's lower edge does not reach below the eighth line";
+    EXPECT_NEAR(sevenEdgeRow - edgeRow, TitleKeysLineStep * PixelsPerUnit, 1.0)
+        << "the frame does not grow by one line";
+    // Along the eighth line's words, the frame's right side lies past their last letter.
+    const float wordsRight =
+        TitleDoesLeft + GlyphPitch * TitleKeyScale * static_cast<float>(line.does.size());
+    const int rightEdge =
+        rightmostFrameEdgeColumn(frame, baseline + TextHeight * TitleKeyScale / 2.0f);
+    EXPECT_GT(rightEdge, pixelColumn(wordsRight)) << "the eighth line's words leave the frame";
 }
 
 TEST_F(Screenshots, GameInProgress)
