@@ -92,7 +92,9 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${ZATHROWE_HOMEPAGE})
 # The library packages come from what the program links, found by dpkg-shlibdeps in
 # cmake/DebianDepends.cmake, which puts sdl12-compat first; SDL opens libGL for the window's
 # OpenGL context only at run time, out of dpkg-shlibdeps's sight.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS libgl1)
+# libcurl4 is opened by the game at its first request to a server, not linked, so that
+# dpkg-shlibdeps cannot see it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libcurl4")
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/cmake/DebianDepends.cmake)
 # Where the build puts the game and the server, both of whose libraries the package needs.
 set(CPACK_ZATHROWE_PROGRAM ${CMAKE_BINARY_DIR}/zathrowe)

@@ -1,5 +1,7 @@
 // The desktop's requests to a server: libcurl on one worker thread of the platform's own, so that a
 // slow, hanging or absent server never holds up the game's thread.
+#include <dlfcn.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -12,6 +14,71 @@
 #include <curl/curl.h>
 
 #include "app/platform.h"
+
+// libcurl is opened at the first request, not linked: linked, it and the thirty libraries it
+// brings (TLS, Kerberos, LDAP, SSH...) were loaded at every start, some 20 ms before the first
+// picture, for a game that names no server unless the player gives one. Its calls, looked up once.
+struct CurlCalls {
+    void *library = nullptr;
+    decltype(&curl_global_init) globalInit = nullptr;
+    decltype(&curl_global_cleanup) globalCleanup = nullptr;
+    decltype(&curl_easy_init) easyInit = nullptr;
+    decltype(&curl_easy_setopt) easySetopt = nullptr;
+    decltype(&curl_easy_getinfo) easyGetinfo = nullptr;
+    decltype(&curl_easy_cleanup) easyCleanup = nullptr;
+    decltype(&curl_easy_strerror) easyStrerror = nullptr;
+    decltype(&curl_slist_append) slistAppend = nullptr;
+    decltype(&curl_slist_free_all) slistFreeAll = nullptr;
+    decltype(&curl_multi_init) multiInit = nullptr;
+    decltype(&curl_multi_add_handle) multiAddHandle = nullptr;
+    decltype(&curl_multi_remove_handle) multiRemoveHandle = nullptr;
+    decltype(&curl_multi_perform) multiPerform = nullptr;
+    decltype(&curl_multi_info_read) multiInfoRead = nullptr;
+    decltype(&curl_multi_poll) multiPoll = nullptr;
+    decltype(&curl_multi_wakeup) multiWakeup = nullptr;
+    decltype(&curl_multi_cleanup) multiCleanup = nullptr;
+};
+static CurlCalls curl; // the platform part's own, filled by openCurl() before the worker starts
+
+// The soname of the libcurl ABI the game is built against (Debian's libcurl4).
+constexpr const char *CurlLibrary = "libcurl.so.4";
+
+template <typename Call>
+static bool lookUp(Call &call, const char *name)
+{
+    call = reinterpret_cast<Call>(dlsym(curl.library, name));
+    return call != nullptr;
+}
+
+// False, with libcurl closed again, when it or one of its calls cannot be had.
+static bool openCurl()
+{
+    curl.library = dlopen(CurlLibrary, RTLD_NOW | RTLD_LOCAL);
+    if (!curl.library)
+        return false;
+    const bool found = lookUp(curl.globalInit, "curl_global_init") &&
+                       lookUp(curl.globalCleanup, "curl_global_cleanup") &&
+                       lookUp(curl.easyInit, "curl_easy_init") &&
+                       lookUp(curl.easySetopt, "curl_easy_setopt") &&
+                       lookUp(curl.easyGetinfo, "curl_easy_getinfo") &&
+                       lookUp(curl.easyCleanup, "curl_easy_cleanup") &&
+                       lookUp(curl.easyStrerror, "curl_easy_strerror") &&
+                       lookUp(curl.slistAppend, "curl_slist_append") &&
+                       lookUp(curl.slistFreeAll, "curl_slist_free_all") &&
+                       lookUp(curl.multiInit, "curl_multi_init") &&
+                       lookUp(curl.multiAddHandle, "curl_multi_add_handle") &&
+                       lookUp(curl.multiRemoveHandle, "curl_multi_remove_handle") &&
+                       lookUp(curl.multiPerform, "curl_multi_perform") &&
+                       lookUp(curl.multiInfoRead, "curl_multi_info_read") &&
+                       lookUp(curl.multiPoll, "curl_multi_poll") &&
+                       lookUp(curl.multiWakeup, "curl_multi_wakeup") &&
+                       lookUp(curl.multiCleanup, "curl_multi_cleanup");
+    if (!found) {
+        dlclose(curl.library);
+        curl = CurlCalls{};
+    }
+    return found;
+}
 
 // One request while libcurl runs it: the request's own bytes stay here until it ends, since
 // libcurl reads the body and the headers from them as it sends.
@@ -78,32 +145,32 @@ static NetAnswer unreachableAnswer(uint32_t number, std::string why)
 // Prepares the easy handle; false when libcurl refuses the request as it stands.
 static bool prepareTransfer(Transfer &transfer)
 {
-    CURL *easy = curl_easy_init();
+    CURL *easy = curl.easyInit();
     if (!easy)
         return false;
     transfer.easy = easy;
     const NetRequest &request = transfer.request;
     // The worker is not the main thread: no signals for the name lookup's timeout.
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(NetConnectTimeoutMs));
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(NetTotalTimeoutMs));
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, "zathrowe/" ZATHROWE_VERSION);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, keepReceived);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
+    curl.easySetopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl.easySetopt(easy, CURLOPT_URL, request.url.c_str());
+    curl.easySetopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl.easySetopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(NetConnectTimeoutMs));
+    curl.easySetopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(NetTotalTimeoutMs));
+    curl.easySetopt(easy, CURLOPT_USERAGENT, "zathrowe/" ZATHROWE_VERSION);
+    curl.easySetopt(easy, CURLOPT_WRITEFUNCTION, keepReceived);
+    curl.easySetopt(easy, CURLOPT_WRITEDATA, &transfer);
+    curl.easySetopt(easy, CURLOPT_PRIVATE, &transfer);
     if (request.method == NetPost) {
-        curl_easy_setopt(easy, CURLOPT_POST, 1L);
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
-                         static_cast<curl_off_t>(request.body.size()));
+        curl.easySetopt(easy, CURLOPT_POST, 1L);
+        curl.easySetopt(easy, CURLOPT_POSTFIELDS, request.body.data());
+        curl.easySetopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                        static_cast<curl_off_t>(request.body.size()));
         // A server that does not answer "100 Continue" would cost every larger body a second.
-        transfer.headers = curl_slist_append(transfer.headers, "Expect:");
+        transfer.headers = curl.slistAppend(transfer.headers, "Expect:");
         if (!request.contentType.empty())
-            transfer.headers = curl_slist_append(transfer.headers,
-                                                 ("Content-Type: " + request.contentType).c_str());
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headers);
+            transfer.headers = curl.slistAppend(transfer.headers,
+                                                ("Content-Type: " + request.contentType).c_str());
+        curl.easySetopt(easy, CURLOPT_HTTPHEADER, transfer.headers);
     }
     return true;
 }
@@ -111,10 +178,10 @@ static bool prepareTransfer(Transfer &transfer)
 static void releaseTransfer(Transfer &transfer)
 {
     if (transfer.easy) {
-        curl_multi_remove_handle(net.multi, transfer.easy);
-        curl_easy_cleanup(transfer.easy);
+        curl.multiRemoveHandle(net.multi, transfer.easy);
+        curl.easyCleanup(transfer.easy);
     }
-    curl_slist_free_all(transfer.headers);
+    curl.slistFreeAll(transfer.headers);
 }
 
 static NetAnswer answerOf(Transfer &transfer, CURLcode result)
@@ -122,9 +189,9 @@ static NetAnswer answerOf(Transfer &transfer, CURLcode result)
     if (result != CURLE_OK)
         return unreachableAnswer(transfer.number, transfer.overran
                                                       ? "the answer was longer than expected"
-                                                      : curl_easy_strerror(result));
+                                                      : curl.easyStrerror(result));
     long status = 0;
-    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+    curl.easyGetinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
     NetAnswer answer;
     answer.request = transfer.number;
     answer.outcome = NetAnswered;
@@ -147,7 +214,7 @@ static bool takeWaiting(Running &running)
     }
     for (auto &transfer : taken) {
         if (!prepareTransfer(*transfer) ||
-            curl_multi_add_handle(net.multi, transfer->easy) != CURLM_OK) {
+            curl.multiAddHandle(net.multi, transfer->easy) != CURLM_OK) {
             queueAnswer(unreachableAnswer(transfer->number, "the request could not be made"));
             releaseTransfer(*transfer);
             continue;
@@ -160,11 +227,11 @@ static bool takeWaiting(Running &running)
 static void answerFinished(Running &running)
 {
     int left = 0;
-    while (CURLMsg *message = curl_multi_info_read(net.multi, &left)) {
+    while (CURLMsg *message = curl.multiInfoRead(net.multi, &left)) {
         if (message->msg != CURLMSG_DONE)
             continue;
         Transfer *done = nullptr;
-        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &done);
+        curl.easyGetinfo(message->easy_handle, CURLINFO_PRIVATE, &done);
         const CURLcode result = message->data.result;
         for (auto it = running.begin(); it != running.end(); ++it) {
             if (it->get() != done)
@@ -182,10 +249,10 @@ static void runWorker()
     Running running;
     while (takeWaiting(running)) {
         int stillRunning = 0;
-        curl_multi_perform(net.multi, &stillRunning);
+        curl.multiPerform(net.multi, &stillRunning);
         answerFinished(running);
         int ready = 0;
-        curl_multi_poll(net.multi, nullptr, 0, WorkerWaitMs, &ready);
+        curl.multiPoll(net.multi, nullptr, 0, WorkerWaitMs, &ready);
     }
     for (auto &transfer : running)
         releaseTransfer(*transfer); // abandoned: the run is ending
@@ -198,7 +265,8 @@ static bool startWorker()
     if (net.started)
         return !net.stopped;
     net.started = true;
-    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK || !(net.multi = curl_multi_init())) {
+    if (!openCurl() || curl.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK ||
+        !(net.multi = curl.multiInit())) {
         net.stopped = true;
         return false;
     }
@@ -224,7 +292,7 @@ uint32_t platformStartRequest(const NetRequest &request)
         const std::lock_guard<std::mutex> held(net.lock);
         net.waiting.push_back(std::move(transfer));
     }
-    curl_multi_wakeup(net.multi);
+    curl.multiWakeup(net.multi);
     return number;
 }
 
@@ -253,14 +321,15 @@ void platformStopRequests()
         net.answers.clear();
     }
     if (net.thread.joinable()) {
-        curl_multi_wakeup(net.multi);
+        curl.multiWakeup(net.multi);
         net.thread.join();
     }
     net.stopped = true;
     if (net.multi)
-        curl_multi_cleanup(net.multi);
+        curl.multiCleanup(net.multi);
     net.multi = nullptr;
-    curl_global_cleanup();
+    if (curl.library)
+        curl.globalCleanup(); // the library itself stays open: unloading it buys nothing at exit
 }
 
 NetWorker::~NetWorker() { platformStopRequests(); }
