@@ -410,16 +410,23 @@ TEST(ControlsPart, AKeyHandedOnReadsBackAsItWasSaved)
     EXPECT_EQ(controlsText(parse.controls, {}), saved);
 }
 
+// The keys a choice on the screen is tried with: every key some action has, and a free one.
+Keys everyDefaultKeyAndAFreeOne()
+{
+    Keys keys = {"x"};
+    for (ControlAction a = 0; a < FixtureActionCount; ++a)
+        for (const std::string &key : defaultKeysOf(a))
+            keys.push_back(key);
+    return keys;
+}
+
 // Every choice the screen can make from the defaults, the action given any key some action has
 // or a free one: what is saved reads back without a problem to the same bindings.
 class ChoiceOf : public ::testing::TestWithParam<ControlAction> {};
 
 TEST_P(ChoiceOf, ReadsBackAsSaved)
 {
-    Keys keys = {"x"};
-    for (ControlAction a = 0; a < FixtureActionCount; ++a)
-        for (const std::string &key : defaultKeysOf(a))
-            keys.push_back(key);
+    const Keys keys = everyDefaultKeyAndAFreeOne();
     for (const std::string &key : keys) {
         ControlBindings bindings;
         if (bindKey(bindings, GetParam(), key).stranded != NoAction)
@@ -444,10 +451,7 @@ class TwoChoicesFrom : public ::testing::TestWithParam<ControlAction> {};
 
 TEST_P(TwoChoicesFrom, ReadBackAsSaved)
 {
-    Keys keys = {"x"};
-    for (ControlAction a = 0; a < FixtureActionCount; ++a)
-        for (const std::string &key : defaultKeysOf(a))
-            keys.push_back(key);
+    const Keys keys = everyDefaultKeyAndAFreeOne();
     int failures = 0;
     for (const std::string &firstKey : keys) {
         ControlBindings first;
