@@ -21,7 +21,7 @@ struct MarkBlock {
 };
 struct Mark {
     char character;
-    MarkBlock blocks[4];
+    MarkBlock blocks[6];
     int count;
 };
 static const Mark marks[] = {
@@ -32,13 +32,16 @@ static const Mark marks[] = {
     {EmDash, {{0.0f, 0.45f, 0.28f, 0.34f}, {}}, 1},
     {'-', {{0.07f, 0.38f, 0.26f, 0.34f}, {}}, 1},
     {'+', {{0.07f, 0.38f, 0.26f, 0.34f}, {0.185f, 0.265f, 0.14f, 0.46f}}, 2},
-    // A question's hook, its stem and its dot; a slash as four steps up to the right.
+    // A question's hook (its top with both shoulders, the right side coming round to the middle),
+    // its stem and its dot; a slash as four steps up to the right.
     {'?',
      {{0.09f, 0.36f, 0.47f, 0.54f},
+      {0.09f, 0.16f, 0.42f, 0.54f},
       {0.29f, 0.36f, 0.33f, 0.54f},
+      {0.19f, 0.36f, 0.33f, 0.40f},
       {0.19f, 0.26f, 0.26f, 0.40f},
       {0.19f, 0.26f, 0.13f, 0.20f}},
-     4},
+     6},
     {'/',
      {{0.05f, 0.15f, 0.13f, 0.24f},
       {0.13f, 0.23f, 0.24f, 0.34f},
