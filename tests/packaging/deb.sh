@@ -28,7 +28,8 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Section)" = games ] || fail "section '$(field Section)'"
 [ -n "$(field Maintainer)" ] || fail "no maintainer"
 [ "$(field Description | wc -l)" -gt 1 ] || fail "no long description"
-# Computed from what the program links: without dpkg-shlibdeps only the hand-named libgl1 is there.
+# Computed from what the program links: without dpkg-shlibdeps only the hand-named libgl1 and
+# libcurl4 (which the game opens at its first request) are there.
 for library_package in libc6 libcurl4 libopenal1 libpng16-16 libvorbisfile3 libx11-6; do
   field Depends | tr ',' '\n' | grep -q "^ *$library_package\b" ||
     fail "Depends lacks $library_package: $(field Depends)"
