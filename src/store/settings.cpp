@@ -14,10 +14,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-// Made before any code runs (constinit): the record holds a string now, and a dynamically
-// constructed global would read as zeros (a silent sound level) to anything that runs during
-// start-up's static initialisation, as the audio tests' child scenarios do.
-constinit Settings settings;
+Settings settings;
 FileBytesWriter settingsFileWriter = writeAllBytes;
 
 static constexpr mode_t CreatedFileMode = 0600; // a new file is the player's own

@@ -1,8 +1,10 @@
 // Scenarios that need OpenAL started afresh (another backend, or none): the test program runs
-// itself again with ZATHROWE_AUDIO_CHILD set, and the scenario runs before GoogleTest does.
+// itself again with ZATHROWE_AUDIO_CHILD set, and the scenario runs as GoogleTest starts, before
+// any test.
 #include "audio/audio_local.h"
 
 #include <AL/al.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
@@ -126,14 +128,21 @@ int runScenario(const char *scenario)
     return 2;
 }
 
-int runScenarioIfAsked()
+void runScenarioIfAsked()
 {
     const char *scenario = std::getenv("ZATHROWE_AUDIO_CHILD");
     if (scenario)
         _exit(runScenario(scenario));
-    return 0;
 }
 
-[[maybe_unused]] const int scenarioChecked = runScenarioIfAsked();
+// The scenario runs once GoogleTest starts, before any test: after every global of the game has
+// been made (the settings hold a string, constructed during static initialisation, which a
+// scenario run then would read as zeros: a silent sound level).
+struct ChildScenario : ::testing::Environment {
+    void SetUp() override { runScenarioIfAsked(); }
+};
+
+[[maybe_unused]] ::testing::Environment *const childScenario =
+    ::testing::AddGlobalTestEnvironment(new ChildScenario);
 
 } // namespace
