@@ -489,7 +489,9 @@ const cases = {
       const table = await world.table();
       check(table.total === 1 && table.scores[0].score === game.score,
             `the server's table after Y holds ${JSON.stringify(table)}; the game made ${game.score}`);
-      check(/^share = yes$/m.test(await web.evaluate(tab, SettingsText)), 'Y was not kept');
+      // The answer is saved with the settings once they have settled, as every choice is.
+      await web.waitFor('Y to be kept', 10, async () =>
+        /^share = yes$/m.test(await web.evaluate(tab, `(() => { try { return ${SettingsText}; } catch (e) { return ''; } })()`)));
       await web.waitFor("Y in the browser's storage", 10, async () =>
         /^share = yes$/m.test(await web.evaluate(tab, StoredSettingsScript)));
       await openWorldPage(tab, shared.fit, 'browser-world-page.png');
