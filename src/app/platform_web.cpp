@@ -563,7 +563,7 @@ EMSCRIPTEN_KEEPALIVE const char *zathroweMusicFiles()
     paths.clear();
     for (int i = 0; i < DataFileCount; ++i) {
         if (dataFileTable[i].role == DataRole::Music)
-            paths += dataFilePath(dataFileTable[i].name) + "\n";
+            paths += dataFilePathOf(static_cast<DataFileId>(i)) + "\n";
     }
     return paths.c_str();
 }

@@ -22,11 +22,6 @@ static_assert(std::all_of(std::begin(cueFiles), std::end(cueFiles),
               "cueFiles needs a row of the data list for every SoundCue");
 constexpr DataFileId musicFile = FileJungleOgg;
 
-static std::string dataFilePathOf(DataFileId file)
-{
-    return dataFilePath(dataFileTable[file].name);
-}
-
 static constexpr float CueGain = 1.0f;
 static constexpr int DecodeChunkBytes = 32768;
 

@@ -309,7 +309,7 @@ void loadPictureFile(const PictureFile &picture)
     if (!fitsTheStore(picture))
         return;
     TextureName *frames = textures.frames[picture.set] + picture.firstFrame;
-    const std::string path = dataFilePath(dataFileTable[picture.file].name);
+    const std::string path = dataFilePathOf(picture.file);
     switch (picture.load) {
     case LoadRgb: frames[0] = loadTextureRgb(path.c_str()); break;
     case LoadRgba:
@@ -344,7 +344,7 @@ void decodePictures()
     std::vector<uint8_t> bytes;
     for (int i = 0; i < PictureFileCount; ++i) {
         DecodedPicture decoded;
-        decoded.path = dataFilePath(dataFileTable[pictureFiles[i].file].name);
+        decoded.path = dataFilePathOf(pictureFiles[i].file);
         decoded.mode = readModeOf(pictureFiles[i].load);
         if (decoded.path != lastPath && !takeCheckedDataBytes(decoded.path, bytes))
             bytes.clear(); // not checked beforehand: loadTextures reads the file itself

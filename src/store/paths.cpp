@@ -27,6 +27,8 @@ void setDataFolder(const std::string &folder) { dataFolderSetting() = folder; }
 
 std::string dataFilePath(const char *fileName) { return dataFolder() + "/" + fileName; }
 
+std::string dataFilePathOf(DataFileId file) { return dataFilePath(dataFileTable[file].name); }
+
 const std::string &highScorePath() { return highScorePathSetting(); }
 
 void setHighScorePath(const std::string &path) { highScorePathSetting() = path; }

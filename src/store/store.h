@@ -211,6 +211,8 @@ constexpr uint64_t MaxDataFileBytes = 16u << 20;
 
 // The data files, each with its CRC-32; every picture and sound the game loads is one of them.
 extern const DataFileEntry dataFileTable[DataFileCount];
+// Where a row's file is read from: its name in the data folder.
+std::string dataFilePathOf(DataFileId file);
 // What the last checkDataFiles found.
 struct DataCheckReport {
     int32_t dataFilesChecked;     // files read, for diagnosis
