@@ -31,17 +31,46 @@ static uint32_t tableEntry(uint32_t byteValue)
     return reflectBits(r, 32);
 }
 
+static uint32_t afterByte(const Crc32 &table, uint32_t crcRegister, uint8_t byte)
+{
+    return (crcRegister >> 8) ^ table.entries[(crcRegister ^ byte) & 0xFFu];
+}
+
 void buildCrcTable(Crc32 &table)
 {
     for (uint32_t i = 0; i < 256; ++i)
         table.entries[i] = tableEntry(i);
+    for (uint32_t i = 0; i < 256; ++i) {
+        uint32_t carried = table.entries[i];
+        for (uint32_t *slice : table.slices) {
+            carried = afterByte(table, carried, 0);
+            slice[i] = carried;
+        }
+    }
 }
 
+static uint32_t littleEndianWord(const uint8_t *bytes)
+{
+    return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
+           uint32_t{bytes[3]} << 24;
+}
+
+// Eight bytes in one step: each byte's entry carried through the bytes after it, which is what
+// the byte-at-a-time loop gives, in a quarter of the time. The start-up check sums every data
+// file, the music among them, before the window opens.
 void crcUpdate(const Crc32 &table, uint32_t &crcRegister, const void *data, size_t length)
 {
     const uint8_t *bytes = static_cast<const uint8_t *>(data);
-    for (size_t i = 0; i < length; ++i)
-        crcRegister = (crcRegister >> 8) ^ table.entries[(crcRegister ^ bytes[i]) & 0xFFu];
+    const uint32_t(&s)[7][256] = table.slices;
+    for (; length >= 8; bytes += 8, length -= 8) {
+        const uint32_t low = littleEndianWord(bytes) ^ crcRegister;
+        const uint32_t high = littleEndianWord(bytes + 4);
+        crcRegister = s[6][low & 0xFFu] ^ s[5][(low >> 8) & 0xFFu] ^ s[4][(low >> 16) & 0xFFu] ^
+                      s[3][low >> 24] ^ s[2][high & 0xFFu] ^ s[1][(high >> 8) & 0xFFu] ^
+                      s[0][(high >> 16) & 0xFFu] ^ table.entries[high >> 24];
+    }
+    for (; length > 0; ++bytes, --length)
+        crcRegister = afterByte(table, crcRegister, *bytes);
 }
 
 uint32_t crcOfBuffer(const Crc32 &table, const void *data, size_t length)

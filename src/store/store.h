@@ -52,6 +52,9 @@ int finishStandardOutput(const char *program, int status);
 
 struct Crc32 {
     uint32_t entries[256];
+    // The same sums eight bytes at a time: slices[k][b] is byte b's entry carried through k + 1
+    // more zero bytes. Built with the entries; the byte table alone gives the same values.
+    uint32_t slices[7][256];
 };
 
 extern Crc32 crcTable;

@@ -91,6 +91,40 @@ TEST(Crc32, UpdatingInTwoPiecesEqualsOnePass)
     EXPECT_EQ(untouched, 0x12345678u);
 }
 
+// The sum a byte at a time, from the entries alone, as the check values define it.
+uint32_t crcByteAtATime(const Crc32 &table, const std::string &bytes)
+{
+    uint32_t crcRegister = 0xFFFFFFFF;
+    for (const char byte : bytes)
+        crcRegister =
+            (crcRegister >> 8) ^ table.entries[(crcRegister ^ static_cast<uint8_t>(byte)) & 0xFFu];
+    return crcRegister ^ 0xFFFFFFFF;
+}
+
+// Eight bytes a step, then what is left a byte at a time: every length round the step, from
+// every start within one (a start off the word's alignment reads its bytes all the same).
+class CrcByTheEight : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(CrcByTheEight, EqualsTheSumAByteAtATime)
+{
+    Crc32 table = freshTable();
+    const std::string bytes = patternBytes(64);
+    for (size_t start = 0; start < 8; ++start) {
+        const std::string piece = bytes.substr(start, GetParam());
+        EXPECT_EQ(crcOfBuffer(table, piece.data(), piece.size()), crcByteAtATime(table, piece))
+            << "from byte " << start;
+        EXPECT_EQ(crcOfBuffer(table, bytes.data() + start, GetParam()),
+                  crcByteAtATime(table, piece))
+            << "in place from byte " << start;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, CrcByTheEight,
+                         ::testing::Values(0, 1, 7, 8, 9, 15, 16, 17, 23, 24, 25, 55),
+                         [](const ::testing::TestParamInfo<size_t> &info) {
+                             return "Bytes" + std::to_string(info.param);
+                         });
+
 TEST(Crc32, FilesOfAnyLengthMatchTheirBuffer)
 {
     Crc32 table = freshTable();
