@@ -2,7 +2,9 @@
 // needs drawn as small blocks beside them, in rows that can be centred, scaled and shadowed.
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "render/render_local.h"
 
@@ -89,9 +91,17 @@ static void drawMark(const Mark &mark, float left)
 using Offset = float[2];
 constexpr Offset NoOffset[1] = {{0.0f, 0.0f}};
 
+// A corner in the row's unscaled units, placed where the row is. A row placed by the matrix
+// instead is at 0, 0 and scale 1, which leave every corner exactly as given.
+static void glyphCorner(const LetteringRow &row, float s, float t, float x, float y)
+{
+    glTexCoord2f(s, t);
+    glVertex3f(row.x + row.scale * x, row.y + row.scale * y, 0.0f);
+}
+
 // Every copy of one glyph of the row, at each offset, inside an open glBegin(GL_QUADS).
-static void addGlyphQuads(const std::string &text, size_t most, TextureName glyph,
-                          const Offset *offsets, size_t offsetCount)
+static void addGlyphQuads(const LetteringRow &row, const std::string &text, size_t most,
+                          TextureName glyph, const Offset *offsets, size_t offsetCount)
 {
     for (size_t i = 0; i < text.size() && i < most; ++i) {
         if (glyphOf(text[i]) != glyph)
@@ -99,42 +109,45 @@ static void addGlyphQuads(const std::string &text, size_t most, TextureName glyp
         for (size_t k = 0; k < offsetCount; ++k) {
             const float left = slotLeft(i) + offsets[k][0], right = left + LetterWidth;
             const float bottom = offsets[k][1], top = bottom + LetterHeight;
-            glTexCoord2f(0.0f, 0.0f);
-            glVertex3f(left, bottom, 0.0f);
-            glTexCoord2f(1.0f, 0.0f);
-            glVertex3f(right, bottom, 0.0f);
-            glTexCoord2f(1.0f, 1.0f);
-            glVertex3f(right, top, 0.0f);
-            glTexCoord2f(0.0f, 1.0f);
-            glVertex3f(left, top, 0.0f);
+            glyphCorner(row, 0.0f, 0.0f, left, bottom);
+            glyphCorner(row, 1.0f, 0.0f, right, bottom);
+            glyphCorner(row, 1.0f, 1.0f, right, top);
+            glyphCorner(row, 0.0f, 1.0f, left, top);
         }
     }
 }
 
-// The row in the current colour, once at each offset, in unscaled units from its first slot. A
-// glyph at a time, all its copies in one draw: a software renderer pays by the draw, and the
-// title's key panel has hundreds of letters and outline copies. The picture is the one drawn
-// letter by letter: a row's letters never overlap, and copies of one colour blend alike in any
+// The rows' glyphs in the current colour, once at each offset: a glyph at a time, all its copies
+// in every row in one draw. A software renderer pays by the draw, and the title's key panel has
+// hundreds of letters and outline copies. The picture is the one drawn letter by letter as long
+// as no two rows overlap: a row's letters never do, and copies of one colour blend alike in any
 // order.
-static void drawLetters(const std::string &text, size_t most, const Offset *offsets,
-                        size_t offsetCount)
+static void drawGlyphsOfRows(const std::vector<LetteringRow> &rows, const Offset *offsets,
+                             size_t offsetCount)
 {
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
-    for (size_t i = 0; i < text.size() && i < most; ++i) {
-        const TextureName glyph = glyphOf(text[i]);
-        bool drawnBefore = false;
-        for (size_t j = 0; j < i && glyph != 0; ++j)
-            drawnBefore = drawnBefore || glyphOf(text[j]) == glyph;
-        if (glyph == 0 || drawnBefore)
-            continue;
-        glBindTexture(GL_TEXTURE_2D, glyph);
-        glBegin(GL_QUADS);
-        addGlyphQuads(text, most, glyph, offsets, offsetCount);
-        glEnd();
-    }
+    std::vector<TextureName> drawn;
+    for (const LetteringRow &row : rows)
+        for (const char character : row.text) {
+            const TextureName glyph = glyphOf(character);
+            if (glyph == 0 || std::find(drawn.begin(), drawn.end(), glyph) != drawn.end())
+                continue;
+            drawn.push_back(glyph);
+            glBindTexture(GL_TEXTURE_2D, glyph);
+            glBegin(GL_QUADS);
+            for (const LetteringRow &each : rows)
+                addGlyphQuads(each, each.text, each.text.size(), glyph, offsets, offsetCount);
+            glEnd();
+        }
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_BLEND);
+}
+
+// The row's marks, at each offset, in unscaled units from its first slot.
+static void drawMarks(const std::string &text, size_t most, const Offset *offsets,
+                      size_t offsetCount)
+{
     for (size_t i = 0; i < text.size() && i < most; ++i)
         if (const Mark *mark = glyphOf(text[i]) == 0 ? markOf(text[i]) : nullptr)
             for (size_t k = 0; k < offsetCount; ++k) {
@@ -143,6 +156,14 @@ static void drawLetters(const std::string &text, size_t most, const Offset *offs
                 drawMark(*mark, slotLeft(i));
                 glPopMatrix();
             }
+}
+
+// The row in the current colour, once at each offset, in unscaled units from its first slot.
+static void drawLetters(const std::string &text, size_t most, const Offset *offsets,
+                        size_t offsetCount)
+{
+    drawGlyphsOfRows({LetteringRow{text.substr(0, most), 0.0f, 0.0f, 1.0f}}, offsets, offsetCount);
+    drawMarks(text, most, offsets, offsetCount);
 }
 
 // The row's frame: its first slot's corner at (x, y), its units scaled.
@@ -197,4 +218,31 @@ void drawLetteringShadowed(const std::string &text, float x, float y, float scal
     setColour(colour);
     drawLetters(text, text.size(), NoOffset, 1);
     glPopMatrix();
+}
+
+// Each row's marks, placed as drawLettering places its row.
+static void drawMarksOfRows(const std::vector<LetteringRow> &rows, const Offset *offsets,
+                            size_t offsetCount)
+{
+    for (const LetteringRow &row : rows) {
+        glPushMatrix();
+        placeRow(row.x, row.y, row.scale);
+        drawMarks(row.text, row.text.size(), offsets, offsetCount);
+        glPopMatrix();
+    }
+}
+
+void drawLetteringRows(const std::vector<LetteringRow> &rows)
+{
+    drawGlyphsOfRows(rows, NoOffset, 1);
+    drawMarksOfRows(rows, NoOffset, 1);
+}
+
+void drawLetteringRowsShadowed(const std::vector<LetteringRow> &rows, const Colour &colour)
+{
+    setColour(OutlineColour);
+    drawGlyphsOfRows(rows, OutlineOffsets, OutlineCopies);
+    drawMarksOfRows(rows, OutlineOffsets, OutlineCopies);
+    setColour(colour);
+    drawLetteringRows(rows);
 }

@@ -38,6 +38,7 @@ struct PictureFile {
 // Every set's textures, frame 0 first; texture name 0 where nothing was loaded.
 struct Textures {
     TextureName frames[PictureSetCapacity][MaxFramesPerSet];
+    TextureName plain; // one white texel, for plain shapes drawn as pictures are
 };
 extern Textures textures;
 

@@ -81,6 +81,15 @@ void drawLetteringCentred(const std::string &text, float centreX, float y, float
 // Over a dark outline, to read on any water; ends with the current colour set to `colour`.
 void drawLetteringShadowed(const std::string &text, float x, float y, float scale,
                            const Colour &colour);
+// Rows that never overlap, drawn together in fewer draws than one by one, to the same picture.
+struct LetteringRow {
+    std::string text;
+    float x; // the first slot's lower left corner, world units
+    float y;
+    float scale;
+};
+void drawLetteringRows(const std::vector<LetteringRow> &rows);
+void drawLetteringRowsShadowed(const std::vector<LetteringRow> &rows, const Colour &colour);
 float letteringWidth(const std::string &text, float scale);
 constexpr float LetterSlotHeight = 0.6f; // world units at the table's lettering size
 // A dark, see-through band, for words that moving trunks and stones may pass under.

@@ -10,7 +10,9 @@ constexpr float PopupGlyphHalfWidth = 0.5f; // world units before the pop-up's s
 constexpr float PopupGlyphHalfHeight = 0.7f;
 constexpr int PopupTextBytes = 8; // "+%d" fits 7 characters and the terminating zero
 
-void setColour(const Colour &colour) { glColor3f(colour.red, colour.green, colour.blue); }
+// Given with its alpha, as every colour with a see-through part is: OpenGL lays out a colour of
+// three components apart, another state for a software renderer to compile.
+void setColour(const Colour &colour) { glColor4f(colour.red, colour.green, colour.blue, 1.0f); }
 
 float lerp(float a, float b, float t) { return a + (b - a) * t; }
 

@@ -26,11 +26,12 @@ struct TextureLayout {
 static const TextureLayout RgbLayout{PngModeRgb, 3, GL_RGB, GL_RGB, false};
 static const TextureLayout RgbaLayout{PngModeRgba, 4, GL_RGBA, GL_RGBA, false};
 // A one-channel picture (the letters) is coverage: white whose opacity is the channel, so that
-// the colour it is drawn with shows through. Luminance 1 and alpha, not an alpha-only texture:
-// the browser's fixed-function emulation samples an alpha-only texture's colour as black, and
-// modulating by a luminance of exactly 1 leaves the desktop's pixels as they were.
-static const TextureLayout CoverageLayout{PngModeOneChannel, 2, GL_LUMINANCE_ALPHA,
-                                          GL_LUMINANCE_ALPHA, true};
+// the colour it is drawn with shows through. White and alpha, not an alpha-only texture: the
+// browser's fixed-function emulation samples an alpha-only texture's colour as black, and
+// modulating by a white of exactly 1 leaves the pixels as they were. Uploaded as RGBA, the
+// pictures' own format, the letters draw in the state the pictures already have: software
+// OpenGL compiles every further state, texture formats among them, the first time it draws.
+static const TextureLayout CoverageLayout{PngModeOneChannel, 4, GL_RGBA, GL_RGBA, true};
 
 // The pass a loader makes over the whole picture before it uploads it.
 enum PixelPassKind { PassNone, PassRedShift, PassColourKey };
@@ -149,10 +150,10 @@ static const uint8_t *uploadPixels(const TextureLayout &layout, const PngImage &
     if (!layout.coverageAsWhite)
         return image.pixels;
     size_t count = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
-    expanded.resize(count * 2);
+    expanded.resize(count * 4);
     for (size_t i = 0; i < count; ++i) {
-        expanded[i * 2] = 255;
-        expanded[i * 2 + 1] = image.pixels[i];
+        expanded[i * 4] = expanded[i * 4 + 1] = expanded[i * 4 + 2] = 255;
+        expanded[i * 4 + 3] = image.pixels[i];
     }
     return expanded.data();
 }
@@ -361,8 +362,21 @@ void decodePictures()
     }
 }
 
+// With software OpenGL every distinct drawing state is compiled the first time it draws, and the
+// first frame waits for each. Plain shapes drawn through a white texel share the pictures' state.
+static TextureName makePlainTexel()
+{
+    const uint8_t white[4] = {255, 255, 255, 255};
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    uploadBound(RgbaLayout, 1, 1, white);
+    return name;
+}
+
 void loadTextures()
 {
+    textures.plain = makePlainTexel();
     for (int i = 0; i < PictureFileCount; ++i)
         loadPictureFile(pictureFiles[i]);
     releaseDecodedPictures();

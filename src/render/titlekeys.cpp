@@ -38,6 +38,29 @@ constexpr int FrameCornerSteps = 12;    // straight pieces per rounded corner
 constexpr float FrameFill[4] = {0.02f, 0.08f, 0.05f, 0.72f};
 constexpr float FrameEdge[4] = {0.55f, 0.75f, 0.25f, 0.9f};
 
+// The frame and the caps are drawn through the white texel with the pictures' blending, so that
+// the whole title panel draws in the pictures' state: a software OpenGL compiles each state the
+// first time it draws, and the first frame waited for three more.
+static void beginPlainShapes()
+{
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, textures.plain);
+    glEnable(GL_BLEND);
+}
+
+static void endPlainShapes()
+{
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+}
+
+// Every corner names its place on the texel, as a picture's corners do: the same vertex layout.
+static void plainShapeCorner(float x, float y)
+{
+    glTexCoord2f(0.5f, 0.5f);
+    glVertex3f(x, y, 0.0f);
+}
+
 struct FramePoint {
     float x;
     float y;
@@ -74,24 +97,23 @@ void drawTitleFrame(size_t lines)
     const float bottom = titleFrameBottom(lines);
     const std::vector<FramePoint> outer = roundedOutline(bottom, 0.0f);
     const std::vector<FramePoint> inner = roundedOutline(bottom, FrameEdgeWidth);
-    glDisable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
+    beginPlainShapes();
     glColor4fv(FrameFill);
     // A rounded box is convex, so a fan from its first corner fills it; the browser's GL has no
     // GL_POLYGON.
     glBegin(GL_TRIANGLE_FAN);
     for (const FramePoint &point : outer)
-        glVertex2f(point.x, point.y);
+        plainShapeCorner(point.x, point.y);
     glEnd();
     glColor4fv(FrameEdge);
     glBegin(GL_TRIANGLE_STRIP);
     for (size_t i = 0; i <= outer.size(); ++i) {
         const size_t at = i % outer.size();
-        glVertex2f(outer[at].x, outer[at].y);
-        glVertex2f(inner[at].x, inner[at].y);
+        plainShapeCorner(outer[at].x, outer[at].y);
+        plainShapeCorner(inner[at].x, inner[at].y);
     }
     glEnd();
-    glDisable(GL_BLEND);
+    endPlainShapes();
 }
 
 // At most this many caps a line, the first keys in force.
@@ -104,21 +126,6 @@ static std::vector<std::string> capsOfLine(const TitleKeyLine &line)
     return caps;
 }
 
-// One cap whose right edge is at `right`; returns where its left edge is.
-static float drawKeyCap(const std::string &name, float right, float baseline)
-{
-    const float left = right - letteringWidth(name, KeyScale) - 2.0f * CapPadding;
-    const float bottom = baseline - CapPaddingUp, top = baseline + KeyHeight + CapPaddingUp;
-    setColour(CapEdge);
-    drawPlainQuad(left - CapEdgeWidth, right + CapEdgeWidth, bottom - CapEdgeWidth,
-                  top + CapEdgeWidth);
-    setColour(CapFace);
-    drawPlainQuad(left, right, bottom, top);
-    setColour(CapLettering);
-    drawLettering(name, left + CapPadding, baseline, KeyScale, name.size());
-    return left;
-}
-
 std::vector<std::string> titleKeyCaps(const std::vector<TitleKeyLine> &lines)
 {
     std::vector<std::string> all;
@@ -128,16 +135,78 @@ std::vector<std::string> titleKeyCaps(const std::vector<TitleKeyLine> &lines)
     return all;
 }
 
-void drawTitleKeyPanel(const std::vector<TitleKeyLine> &lines)
+// Where one cap stands, world units: its face's sides and its name's row.
+struct KeyCap {
+    float left;
+    float right;
+    float bottom;
+    float top;
+    LetteringRow name;
+};
+
+// Every line's caps, laid out from the words leftwards, so that every line's caps end in one
+// column.
+static std::vector<KeyCap> layOutCaps(const std::vector<TitleKeyLine> &lines)
 {
+    std::vector<KeyCap> caps;
     float baseline = FirstBaseline;
     for (const TitleKeyLine &line : lines) {
-        // Drawn from the words leftwards, so that every line's caps end in one column.
-        const std::vector<std::string> caps = capsOfLine(line);
+        const std::vector<std::string> names = capsOfLine(line);
         float right = KeysRight;
-        for (size_t c = caps.size(); c-- > 0;)
-            right = drawKeyCap(caps[c], right, baseline) - CapGap;
-        drawLetteringShadowed(line.does, DoesLeft, baseline, KeyScale, DoesWhite);
+        for (size_t c = names.size(); c-- > 0;) {
+            const float left = right - letteringWidth(names[c], KeyScale) - 2.0f * CapPadding;
+            caps.push_back({.left = left,
+                            .right = right,
+                            .bottom = baseline - CapPaddingUp,
+                            .top = baseline + KeyHeight + CapPaddingUp,
+                            .name = {names[c], left + CapPadding, baseline, KeyScale}});
+            right = left - CapGap;
+        }
         baseline -= LineStep;
     }
+    return caps;
+}
+
+static std::vector<LetteringRow> doesRows(const std::vector<TitleKeyLine> &lines)
+{
+    std::vector<LetteringRow> rows;
+    float baseline = FirstBaseline;
+    for (const TitleKeyLine &line : lines) {
+        rows.push_back({line.does, DoesLeft, baseline, KeyScale});
+        baseline -= LineStep;
+    }
+    return rows;
+}
+
+// Every cap's edge in one draw and every face in another, which caps never overlapping allows.
+// Ending the draw between the two colours keeps each draw in one colour: OpenGL would otherwise
+// gather them into a draw with a colour per corner, another state to compile.
+static void drawCapFaces(const std::vector<KeyCap> &caps)
+{
+    beginPlainShapes();
+    setColour(CapEdge);
+    for (const KeyCap &cap : caps)
+        drawTexturedQuad(cap.left - CapEdgeWidth, cap.right + CapEdgeWidth,
+                         cap.bottom - CapEdgeWidth, cap.top + CapEdgeWidth, 0.0f);
+    endPlainShapes();
+    beginPlainShapes();
+    setColour(CapFace);
+    for (const KeyCap &cap : caps)
+        drawTexturedQuad(cap.left, cap.right, cap.bottom, cap.top, 0.0f);
+    endPlainShapes();
+}
+
+// The caps, their names and the words, each kind for all the lines at once: the lines never
+// overlap, and a software renderer pays by the draw.
+void drawTitleKeyPanel(const std::vector<TitleKeyLine> &lines)
+{
+    const std::vector<KeyCap> caps = layOutCaps(lines);
+    drawCapFaces(caps);
+    std::vector<LetteringRow> names;
+    names.reserve(caps.size());
+    for (const KeyCap &cap : caps)
+        names.push_back(cap.name);
+    setColour(CapLettering);
+    drawLetteringRows(names);
+    drawLetteringRowsShadowed(doesRows(lines), DoesWhite);
 }
