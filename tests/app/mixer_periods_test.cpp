@@ -1,7 +1,6 @@
 // The desktop's mixing periods for OpenAL Soft: the game's own unless the player configured the
 // library, each case checked in a fresh process (the library reads its configuration once) by the
 // refresh rate the opened device reports, its frequency over the period's frames.
-#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -70,11 +69,7 @@ TEST_P(MixerPeriods, DeviceMixesInThePeriodsChosen)
 
 INSTANTIATE_TEST_SUITE_P(Desktop, MixerPeriods, ::testing::ValuesIn(periodCases),
                          [](const ::testing::TestParamInfo<PeriodCase> &info) {
-                             std::string name = info.param.what;
-                             for (char &ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return name;
+                             return caseName(info.param.what);
                          });
 
 } // namespace

@@ -1,6 +1,5 @@
 // The start-up check of the data files: the shipped folder passes, a damaged, shortened,
 // lengthened or missing file fails after exactly the files before it, extra files do not matter.
-#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -236,11 +235,7 @@ TEST_P(LateMusicDamageTest, IsRefusedWithItsPathAndNothingKept)
 
 INSTANTIATE_TEST_SUITE_P(Music, LateMusicDamageTest, ::testing::ValuesIn(musicDamages),
                          [](const ::testing::TestParamInfo<MusicDamage> &info) {
-                             std::string name = info.param.what;
-                             for (char &c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             return name;
+                             return caseName(info.param.what);
                          });
 
 TEST(DataFileCheck, EmptyWorkingFolderFailsAtTheFirstFile)
